@@ -1,0 +1,69 @@
+// One glove: configuration, calibration ranges, sample windows and derived values.
+#pragma once
+
+#include <wx/string.h>
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+// A consistent copy of the values the displays and the project file read.
+struct GloveValues {
+    float percent[5] = {0, 0, 0, 0, 0};
+    float roll = 0;
+    float pitch = 0;
+    float acc[3] = {0, 0, 0};
+    int fmin[5] = {0, 0, 0, 0, 0};
+    int fmax[5] = {1024, 1024, 1024, 1024, 1024};
+    bool selfcalib = false;
+};
+
+class DataGlove {
+public:
+    static constexpr int kFingers = 5;
+    static constexpr int kAxes = 3;
+    static constexpr int kPayloadSize = 17;
+    static constexpr int kHistory = 2000;
+
+    DataGlove();
+    DataGlove(const DataGlove& other);
+    DataGlove& operator=(const DataGlove& other);
+
+    int Reset();
+    // Called by the glove's sampling thread with the 17 payload bytes of one packet.
+    int Decode(const unsigned char* payload);
+    int Compute();
+
+    // Consistent copy for readers on other threads; holds the lock only while copying.
+    GloveValues Snapshot() const;
+    // Self-calibration restarts from 511..512 and learns from the following packets.
+    void StartSelfCalibration();
+    void SetRanges(const int mins[kFingers], const int maxs[kFingers]);
+
+    // Set on the GUI thread before any thread streams the glove; never changed while it does.
+    wxString label;
+    int id = 0;
+    int comport = 0;
+    int type = 0;
+
+    // Written by the GUI thread (Start/Stop/close), read by the sampling thread before each packet.
+    std::atomic<bool> sampling{false};
+
+    // Everything from here to the end is guarded by `lock`: the sampling thread holds it for one
+    // sample's update inside Decode; other threads hold it only to copy or set values.
+    mutable std::mutex lock;
+    bool selfcalib = false;
+    int fmin[kFingers];
+    int fmax[kFingers];
+    float percent[kFingers];
+    float roll = 0;
+    float pitch = 0;
+    float acc[kAxes];
+    int numsamples = 10;
+    int fingerhist[kHistory];
+    int acchist[kHistory];
+
+private:
+    void CopyFrom(const DataGlove& other);
+    int ComputeLocked();
+};

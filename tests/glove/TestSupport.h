@@ -1,0 +1,51 @@
+// Shared fixtures for the glove tests: a private WINDIR and a message recorder.
+#pragma once
+
+#include "Messages.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+class ScopedWinDir {
+public:
+    ScopedWinDir() {
+        char tmpl[] = "/tmp/velmara-test-XXXXXX";
+        m_dir = mkdtemp(tmpl);
+        setenv("WINDIR", m_dir.c_str(), 1);
+    }
+    ~ScopedWinDir() {
+        std::string cmd = "rm -rf '" + m_dir + "'";
+        (void)!std::system(cmd.c_str());
+    }
+    const std::string& Dir() const { return m_dir; }
+    std::string File(const std::string& name = "mirel.ini") const { return m_dir + "/" + name; }
+
+private:
+    std::string m_dir;
+};
+
+class MessageRecorder {
+public:
+    MessageRecorder() {
+        m_old = SetMessageSink([this](const wxString& t) { messages.push_back(t); });
+    }
+    ~MessageRecorder() { SetMessageSink(m_old); }
+    std::vector<wxString> messages;
+
+private:
+    MessageSink m_old;
+};
+
+inline std::vector<uint8_t> ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
