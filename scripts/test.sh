@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and runs every test: a plain build (all tests, GUI tests on
+# a private Xvfb screen), an ASan+UBSan build, a TSan build of the threaded tests, and a
+# bounded fuzzing run of the project-file parser. Exits non-zero on any failure.
+#   FUZZ_SECONDS   fuzzing time (default 60)
+#   JOBS           parallel build jobs (default: number of cores)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$PWD
+JOBS=${JOBS:-$(nproc)}
+FUZZ_SECONDS=${FUZZ_SECONDS:-60}
+
+./scripts/setup-deps.sh
+
+# shellcheck source=scripts/xvfb.sh
+source scripts/xvfb.sh
+start_xvfb
+
+configure_and_build() { # dir, extra cmake args...
+  local dir=$1; shift
+  cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$dir" -j "$JOBS"
+}
+
+echo "== plain build and all tests"
+configure_and_build build/test-plain
+(cd build/test-plain && ctest -j "$JOBS" --output-on-failure)
+
+echo "== ASan + UBSan"
+configure_and_build build/test-asan -DVELMARA_ASAN=ON -DVELMARA_BENCH=OFF
+(cd build/test-asan &&
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest -j "$JOBS" --output-on-failure -LE gui &&
+  # GTK and fontconfig keep caches until exit, which LeakSanitizer would report.
+  ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest -j "$JOBS" --output-on-failure -L gui)
+
+echo "== TSan (threaded tests)"
+configure_and_build build/test-tsan -DVELMARA_TSAN=ON -DVELMARA_BENCH=OFF
+(cd build/test-tsan &&
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$ROOT/scripts/tsan.supp" \
+    setarch "$(uname -m)" -R ctest -j "$JOBS" --output-on-failure -L tsan)
+
+echo "== fuzzing the project-file parser for ${FUZZ_SECONDS}s"
+configure_and_build build/test-fuzz -DCMAKE_CXX_COMPILER=clang++ -DVELMARA_FUZZ=ON \
+  -DVELMARA_GUI=OFF -DVELMARA_BENCH=OFF
+./scripts/fuzz.sh build/test-fuzz "$FUZZ_SECONDS"
+
+echo "== all test stages passed"
