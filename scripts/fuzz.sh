@@ -8,9 +8,11 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 cp "$ROOT"/fuzz/corpus/* "$WORK"/
+set +e
 "$BUILD/fuzz/fuzz_project_file" -max_total_time="$SECONDS_TO_RUN" -max_len=4096 \
   -artifact_prefix="$WORK/" -print_final_stats=1 "$WORK" 2>&1 | tail -15
 status=${PIPESTATUS[0]}
+set -e
 if [ "$status" -ne 0 ]; then
   echo "fuzzing found a problem (exit $status); artifacts:" >&2
   ls "$WORK" >&2

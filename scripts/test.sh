@@ -16,10 +16,13 @@ FUZZ_SECONDS=${FUZZ_SECONDS:-60}
 source scripts/xvfb.sh
 start_xvfb
 
-configure_and_build() { # dir, extra cmake args...
+configure() { # dir, extra cmake args...
   local dir=$1; shift
   cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$dir" -j "$JOBS"
+}
+configure_and_build() { # dir, extra cmake args...
+  configure "$@"
+  cmake --build "$1" -j "$JOBS"
 }
 
 echo "== plain build and all tests"
@@ -42,8 +45,9 @@ configure_and_build build/test-tsan -DVELMARA_TSAN=ON -DVELMARA_BENCH=OFF
     setarch "$(uname -m)" -R ctest -j "$JOBS" --output-on-failure -L tsan)
 
 echo "== fuzzing the project-file parser for ${FUZZ_SECONDS}s"
-configure_and_build build/test-fuzz -DCMAKE_CXX_COMPILER=clang++ -DVELMARA_FUZZ=ON \
+configure build/test-fuzz -DCMAKE_CXX_COMPILER=clang++ -DVELMARA_FUZZ=ON \
   -DVELMARA_GUI=OFF -DVELMARA_BENCH=OFF
+cmake --build build/test-fuzz -j "$JOBS" --target fuzz_project_file
 ./scripts/fuzz.sh build/test-fuzz "$FUZZ_SECONDS"
 
 echo "== all test stages passed"
