@@ -3,9 +3,13 @@
 #include <cmath>
 #include <cstring>
 
-DataGlove::DataGlove() { Reset(); }
+DataGlove::DataGlove() {
+    Reset();
+}
 
-DataGlove::DataGlove(const DataGlove& other) { CopyFrom(other); }
+DataGlove::DataGlove(const DataGlove& other) {
+    CopyFrom(other);
+}
 
 DataGlove& DataGlove::operator=(const DataGlove& other) {
     if (this != &other)
@@ -93,8 +97,7 @@ int DataGlove::ComputeLocked() {
     for (int j = 0; j < kFingers; ++j) {
         const int span = fmax[j] - fmin[j];
         // An empty range only comes from a damaged file; show 0 rather than inf or NaN.
-        percent[j] = span == 0 ? 0.0f
-                               : static_cast<float>((media[j] - fmin[j]) * 100.0 / span);
+        percent[j] = span == 0 ? 0.0f : static_cast<float>((media[j] - fmin[j]) * 100.0 / span);
     }
     for (int j = 0; j < kAxes; ++j) {
         float sum = 0;

@@ -58,8 +58,8 @@ bool ReplaceFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     const int fd = ::mkstemp(&tmp[0]);
     if (fd < 0)
         return false;
-    bool ok = ::fchmod(fd, 0644) == 0 && WriteAll(fd, bytes.data(), bytes.size()) &&
-              ::fsync(fd) == 0;
+    bool ok =
+        ::fchmod(fd, 0644) == 0 && WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     if (ok)
         ok = ::rename(tmp.c_str(), path.c_str()) == 0;
@@ -106,7 +106,9 @@ wxString LabelFromBytes(const std::string& bytes) {
 
 Project::Project() = default;
 
-Project::~Project() { m_gloves.Clear(); }
+Project::~Project() {
+    m_gloves.Clear();
+}
 
 void Project::AddGlove(wxString label, int comport, int type) {
     const int id = NextId();
@@ -180,7 +182,8 @@ void Project::Save() {
     }
     const std::string path = ProjectFilePath();
     if (path.empty() || !ReplaceFile(path, EncodeProject(records)))
-        ShowMessage(wxGetTranslation("Cannot save the project, check for enough space on the disk"));
+        ShowMessage(
+            wxGetTranslation("Cannot save the project, check for enough space on the disk"));
 }
 
 void Project::Load() {
@@ -207,8 +210,9 @@ void Project::Load() {
             wxGetTranslation("The project file is damaged. %d complete glove records were kept."),
             static_cast<int>(parsed.gloves.size()));
         if (!copy.empty())
-            text += " " + wxString::Format(wxGetTranslation("A copy of the damaged file was kept as %s."),
-                                           wxString::FromUTF8(copy.c_str()));
+            text += " " +
+                    wxString::Format(wxGetTranslation("A copy of the damaged file was kept as %s."),
+                                     wxString::FromUTF8(copy.c_str()));
         ShowMessage(text);
     }
 }

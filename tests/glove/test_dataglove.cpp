@@ -39,8 +39,8 @@ TEST(DataGloveDecode, AccelerometerWordsFollowTheGlovesSignConvention) {
     struct Case {
         int word;
         int expected;
-    } cases[] = {{0x0000, 0}, {0x7FFF, 32767}, {0x8000, -32767}, {0xFFFF, 0}, {0x8001, -32766},
-                 {0x0100, 256}};
+    } cases[] = {{0x0000, 0}, {0x7FFF, 32767},  {0x8000, -32767},
+                 {0xFFFF, 0}, {0x8001, -32766}, {0x0100, 256}};
     for (const Case& c : cases) {
         DataGlove g;
         g.Decode(Uniform(c.word, 0).data());
@@ -53,8 +53,8 @@ TEST(DataGloveDecode, FingerUsesTenBitsAndIgnoresTheRestOfTheHighByte) {
     struct Case {
         int word;
         int expected;
-    } cases[] = {{0xFFFF, 1023}, {0x0000, 0}, {0xFC00, 0}, {0x0203, 515}, {0xFE03, 515},
-                 {0x03FF, 1023}};
+    } cases[] = {{0xFFFF, 1023}, {0x0000, 0},   {0xFC00, 0},
+                 {0x0203, 515},  {0xFE03, 515}, {0x03FF, 1023}};
     for (const Case& c : cases) {
         DataGlove g;
         g.Decode(Uniform(0, c.word).data());

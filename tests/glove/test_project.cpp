@@ -13,8 +13,8 @@
 namespace {
 // The 64-byte example: id 1, COM3, Left, label "abc", every range 0..1024.
 std::vector<uint8_t> ExampleFile() {
-    std::vector<uint8_t> b = {1, 0, 0, 0, 1, 0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0, 3, 0, 0, 0,
-                              'a', 'b', 'c', 0};
+    std::vector<uint8_t> b = {1, 0, 0, 0, 1, 0, 0, 0, 3,   0,   0,   0,
+                              1, 0, 0, 0, 3, 0, 0, 0, 'a', 'b', 'c', 0};
     for (int f = 0; f < 5; ++f)
         b.insert(b.end(), {0, 0, 0, 0, 0, 4, 0, 0});
     return b;
@@ -58,7 +58,9 @@ TEST_F(ProjectFileTest, ExampleFileLoadsAndSavesByteForByte) {
 
 TEST_F(ProjectFileTest, RoundTripKeepsOrderIdentityRangesAndHighLabelBytes) {
     Project p;
-    p.AddGlove(LabelFromBytes("Gr\xFC\xDF" "e \xE9\x80\xFF"), 12, 0);
+    p.AddGlove(LabelFromBytes("Gr\xFC\xDF"
+                              "e \xE9\x80\xFF"),
+               12, 0);
     p.AddGlove("second", 256, 7);
     p.AddGlove("", 1, 1);
     p.m_gloves.Item(1).StartSelfCalibration();
@@ -67,7 +69,8 @@ TEST_F(ProjectFileTest, RoundTripKeepsOrderIdentityRangesAndHighLabelBytes) {
     const std::vector<uint8_t> bytes = ReadBytes(dir.File());
     // A label of l bytes makes a record of 57 + l bytes.
     EXPECT_EQ(bytes.size(), 4u + (57 + 9) + (57 + 6) + 57);
-    EXPECT_EQ(std::string(bytes.begin() + 20, bytes.begin() + 29), "Gr\xFC\xDF" "e \xE9\x80\xFF");
+    EXPECT_EQ(std::string(bytes.begin() + 20, bytes.begin() + 29), "Gr\xFC\xDF"
+                                                                   "e \xE9\x80\xFF");
 
     Project q;
     q.Load();

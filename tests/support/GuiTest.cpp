@@ -19,7 +19,9 @@ std::vector<wxString>& Messages() {
     return messages;
 }
 
-void ClearMessages() { Messages().clear(); }
+void ClearMessages() {
+    Messages().clear();
+}
 
 void Pump(int ms) {
     PumpUntil([] { return false; }, ms);
