@@ -1,0 +1,36 @@
+// Pane with the selected glove's roll and pitch dials and its X, Y, Z acceleration bars,
+// scaled to the client area.
+#pragma once
+
+#include <wx/dc.h>
+#include <wx/panel.h>
+
+class Project;
+
+class AccPanel : public wxPanel {
+public:
+    // The window is always named "accpanel"; `name` is accepted for the usual signature.
+    AccPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
+             const wxString& name = "accpanel");
+    ~AccPanel() override;
+
+    // Asks for a repaint without erasing; called on every new sample of the selected glove.
+    void RefreshDisplay();
+
+    // One paint's work on `target`: the picture of a w x h client area drawn off-screen and
+    // copied in one Blit. Nothing is drawn for an empty area.
+    void PaintBuffered(wxDC& target, int w, int h);
+    // The whole picture for a w x h client area, drawn directly on `dc`.
+    void Draw(wxDC& dc, int w, int h);
+
+    // The frame's project; set by the frame before the first paint, not owned.
+    Project* m_project = nullptr;
+    // Diameter of both dials in pixels; follows the client size on every resize.
+    int m_gaugeDiameter;
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    void OnSize(wxSizeEvent& event);
+
+    wxDECLARE_EVENT_TABLE();
+};

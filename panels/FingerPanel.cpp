@@ -1,0 +1,92 @@
+#include "FingerPanel.h"
+
+#include "DrawTextInBox.h"
+#include "FingerLayout.h"
+#include "Project.h"
+
+#include <wx/brush.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/pen.h>
+#include <wx/translation.h>
+
+wxBEGIN_EVENT_TABLE(FingerPanel, wxPanel) EVT_PAINT(FingerPanel::OnPaint)
+    EVT_SIZE(FingerPanel::OnSize) wxEND_EVENT_TABLE()
+
+        FingerPanel::FingerPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos,
+                                 const wxSize& size, long style, const wxString& /*name*/)
+    : wxPanel(parent, id, pos, size, style, "addutentedlg") {
+    SetForegroundColour(wxColour(255, 255, 255));
+    SetBackgroundColour(wxColour(70, 70, 70));
+}
+
+FingerPanel::~FingerPanel() = default;
+
+void FingerPanel::RefreshDisplay() {
+    if (m_project && m_project->m_selectedGlove.load())
+        Refresh(false);
+}
+
+void FingerPanel::OnSize(wxSizeEvent& /*event*/) {
+    Refresh(false);
+}
+
+void FingerPanel::OnPaint(wxPaintEvent& event) {
+    const wxSize size = GetClientSize();
+    wxPaintDC dc(this);
+    PaintBuffered(dc, size.x, size.y);
+    event.Skip();
+}
+
+void FingerPanel::PaintBuffered(wxDC& target, int w, int h) {
+    if (w <= 0 || h <= 0)
+        return; // no bitmap of that size exists
+    wxBitmap bitmap(w, h, -1);
+    wxMemoryDC memDC(bitmap);
+    Draw(memDC, w, h);
+    target.Blit(0, 0, w, h, &memDC, 0, 0, wxCOPY, false);
+}
+
+void FingerPanel::Draw(wxDC& dc, int w, int h) {
+    DataGlove* glove = m_project ? m_project->m_selectedGlove.load() : nullptr;
+    const wxColour grey(70, 70, 70);
+    const wxColour white(255, 255, 255);
+
+    // The black outline is the memory context's initial pen, set here so any dc draws alike.
+    dc.SetPen(wxPen(wxColour(0, 0, 0), 1, wxPENSTYLE_SOLID));
+    dc.SetBrush(wxBrush(grey, wxBRUSHSTYLE_SOLID));
+    dc.DrawRectangle(0, 0, w, h);
+
+    const int type = glove ? glove->type : 0;
+    for (int col = 0; col < display::kFingerColumns; ++col) {
+        const wxString caption = wxGetTranslation(
+            wxString::FromUTF8(display::FingerCaption(col, glove != nullptr, type)));
+        const display::TextBox b = display::FingerCaptionBox(col, w, h);
+        DrawTextInBox(b.left, b.right, b.top, b.bottom, caption, &dc, white);
+    }
+
+    dc.SetBrush(wxBrush(grey, wxBRUSHSTYLE_SOLID));
+    dc.SetPen(wxPen(white, 1, wxPENSTYLE_SOLID));
+    for (int col = 0; col < display::kFingerColumns; ++col) {
+        const display::PixelRect r = display::FingerFrame(col, w, h);
+        dc.DrawRectangle(r.x, r.y, r.width, r.height);
+    }
+
+    if (!glove)
+        return;
+    // One short copy under the glove's lock: bars and numbers show the same sample.
+    const GloveValues values = glove->Snapshot();
+
+    dc.SetBrush(wxBrush(wxColour(0, 255, 0), wxBRUSHSTYLE_SOLID));
+    dc.SetPen(wxPen(white, 1, wxPENSTYLE_SOLID));
+    for (int col = 0; col < display::kFingerColumns; ++col) {
+        const display::PixelRect r = display::FingerBar(col, values.percent[col], w, h);
+        dc.DrawRectangle(r.x, r.y, r.width, r.height);
+    }
+    for (int col = 0; col < display::kFingerColumns; ++col) {
+        const display::TextBox b = display::FingerValueBox(col, w, h);
+        DrawTextInBox(b.left, b.right, b.top, b.bottom,
+                      wxString::Format("%3.2f", static_cast<double>(values.percent[col])), &dc,
+                      white);
+    }
+}

@@ -1,0 +1,34 @@
+// Centre pane: the flexion of the selected glove's five fingers as bars with captions and
+// numbers, scaled to the client area.
+#pragma once
+
+#include <wx/dc.h>
+#include <wx/panel.h>
+
+class Project;
+
+class FingerPanel : public wxPanel {
+public:
+    // The window is always named "addutentedlg"; `name` is accepted for the usual signature.
+    FingerPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
+                const wxString& name = "addutentedlg");
+    ~FingerPanel() override;
+
+    // Repaints when a glove is selected; with none the picture cannot change.
+    void RefreshDisplay();
+
+    // One paint's work on `target`: the picture of a w x h client area drawn off-screen and
+    // copied in one Blit. Nothing is drawn for an empty area.
+    void PaintBuffered(wxDC& target, int w, int h);
+    // The whole picture for a w x h client area, drawn directly on `dc`.
+    void Draw(wxDC& dc, int w, int h);
+
+    // The frame's project; set by the frame before the first paint, not owned.
+    Project* m_project = nullptr;
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    void OnSize(wxSizeEvent& event);
+
+    wxDECLARE_EVENT_TABLE();
+};

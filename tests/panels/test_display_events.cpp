@@ -1,0 +1,153 @@
+// The live displays as windows: real paint events, size events and refresh requests.
+#include "AccPanel.h"
+#include "FingerLayout.h"
+#include "FingerPanel.h"
+#include "GuiTest.h"
+#include "PanelTestSupport.h"
+
+#include <wx/dcclient.h>
+#include <wx/frame.h>
+
+using namespace paneltest;
+
+namespace {
+
+// A shown frame holding one display panel that fills its client area.
+template <typename Panel> class ShownPanel : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_frame = new wxFrame(nullptr, wxID_ANY, "display events");
+        m_panel = new Panel(m_frame, -1, wxPoint(10, 10), wxSize(200, 200), 0);
+        m_panel->m_project = &m_project;
+        m_project.AddGlove("right hand", 4, 0);
+        m_glove = &m_project.m_gloves[0];
+        m_panel->Bind(wxEVT_PAINT, [this](wxPaintEvent& e) {
+            ++m_paints;
+            e.Skip(); // on to the panel's own handler
+        });
+    }
+    void TearDown() override {
+        m_project.m_selectedGlove = nullptr;
+        m_frame->Destroy();
+        guitest::Pump(10);
+    }
+    // Shows the frame with the panel's client area at w x h and waits until it has painted.
+    void ShowAt(int w, int h) {
+        m_frame->SetClientSize(w, h);
+        m_frame->Show();
+        ASSERT_TRUE(guitest::PumpUntil(
+            [&] { return m_panel->GetClientSize() == wxSize(w, h) && m_paints > 0; }));
+        guitest::Pump(100); // let follow-up paints of the first map finish
+    }
+    // What the window shows on screen now.
+    wxImage Capture() {
+        const wxSize size = m_panel->GetClientSize();
+        wxBitmap bitmap(size.x, size.y, -1);
+        wxMemoryDC mem(bitmap);
+        wxClientDC client(m_panel);
+        mem.Blit(0, 0, size.x, size.y, &client, 0, 0);
+        mem.SelectObject(wxNullBitmap);
+        return bitmap.ConvertToImage();
+    }
+
+    Project m_project;
+    DataGlove* m_glove = nullptr;
+    wxFrame* m_frame = nullptr;
+    Panel* m_panel = nullptr;
+    int m_paints = 0;
+};
+
+using FingerWindow = ShownPanel<FingerPanel>;
+using AccWindow = ShownPanel<AccPanel>;
+
+TEST_F(FingerWindow, PaintEventDrawsThePictureOnTheWindow) {
+    m_project.m_selectedGlove = m_glove;
+    SetValues(*m_glove, {50, 50, 50, 50, 50}, 0, 0, {0, 0, 0});
+    ShowAt(400, 300);
+    const wxImage img = Capture();
+    EXPECT_EQ(At(img, 5, 5), kGrey);
+    EXPECT_EQ(At(img, 0, 150), kBlack);
+    const display::PixelRect bar = display::FingerBar(1, 50, 400, 300);
+    EXPECT_EQ(At(img, bar.x + 20, bar.y + 5), kGreen);
+    EXPECT_EQ(At(img, bar.x + 20, bar.y - 5), kGrey);
+}
+
+TEST_F(FingerWindow, RefreshRepaintsOnlyWithASelectedGlove) {
+    ShowAt(400, 300);
+    SetValues(*m_glove, {50, 50, 50, 50, 50}, 0, 0, {0, 0, 0});
+    m_paints = 0;
+    m_panel->RefreshDisplay();
+    guitest::Pump(200);
+    EXPECT_EQ(m_paints, 0) << "nothing to show without a glove";
+
+    m_project.m_selectedGlove = m_glove;
+    m_panel->RefreshDisplay();
+    EXPECT_TRUE(guitest::PumpUntil([&] { return m_paints > 0; }));
+    const display::PixelRect bar = display::FingerBar(0, 50, 400, 300);
+    EXPECT_EQ(At(Capture(), bar.x + 20, bar.y + 5), kGreen) << "the refresh showed the glove";
+}
+
+TEST_F(FingerWindow, ResizeRepaintsAtTheNewSize) {
+    ShowAt(400, 300);
+    m_paints = 0;
+    m_frame->SetClientSize(333, 250);
+    ASSERT_TRUE(guitest::PumpUntil(
+        [&] { return m_panel->GetClientSize() == wxSize(333, 250) && m_paints > 0; }));
+    guitest::Pump(50);
+    const wxImage img = Capture();
+    EXPECT_EQ(At(img, 93, 100), kWhite) << "frame of column 1 at 333 x 250";
+    EXPECT_EQ(At(img, 112, 100), kGrey) << "where it stood at 400 x 300";
+}
+
+TEST_F(FingerWindow, NameAndColoursAreFixed) {
+    FingerPanel other(m_frame, -1, wxPoint(10, 10), wxSize(200, 200), 0, "somethingelse");
+    EXPECT_EQ(other.GetName(), "addutentedlg");
+    EXPECT_EQ(m_panel->GetName(), "addutentedlg");
+    EXPECT_EQ(m_panel->GetForegroundColour(), wxColour(255, 255, 255));
+    EXPECT_EQ(m_panel->GetBackgroundColour(), wxColour(70, 70, 70));
+}
+
+TEST_F(AccWindow, PaintEventDrawsThePictureOnTheWindow) {
+    m_project.m_selectedGlove = m_glove;
+    SetValues(*m_glove, {0, 0, 0, 0, 0}, 0, 90, {1.5f, 0, 0});
+    ShowAt(800, 600);
+    EXPECT_EQ(m_panel->m_gaugeDiameter, 200);
+    const wxImage img = Capture();
+    EXPECT_EQ(At(img, 5, 5), kGrey);
+    EXPECT_EQ(At(img, 60, 300), kGreen) << "roll needle";
+    EXPECT_TRUE(Greenish(At(img, 395, 230))) << "pitch needle, from (395, 200) to (396, 400)";
+    EXPECT_EQ(At(img, 680, 120), kGreen) << "X bar";
+}
+
+TEST_F(AccWindow, SizeEventSetsTheDiameterAndRepaints) {
+    EXPECT_EQ(m_panel->m_gaugeDiameter, 100) << "before any size event";
+    ShowAt(800, 600);
+    EXPECT_EQ(m_panel->m_gaugeDiameter, 200);
+    m_paints = 0;
+    m_frame->SetClientSize(1000, 200);
+    ASSERT_TRUE(guitest::PumpUntil(
+        [&] { return m_panel->GetClientSize() == wxSize(1000, 200) && m_paints > 0; }));
+    EXPECT_EQ(m_panel->m_gaugeDiameter, 140);
+    guitest::Pump(50);
+    // Roll dial centre (165, 100), radius 70: the crosshair ends 70 pixels out.
+    const wxImage img = Capture();
+    EXPECT_EQ(At(img, 165 - 65, 100), (Rgb{120, 120, 120}));
+    EXPECT_EQ(At(img, 165 - 80, 100), kGrey);
+}
+
+TEST_F(AccWindow, RefreshRepaintsEvenWithoutAGlove) {
+    ShowAt(400, 300);
+    m_paints = 0;
+    m_panel->RefreshDisplay();
+    EXPECT_TRUE(guitest::PumpUntil([&] { return m_paints > 0; }));
+}
+
+TEST_F(AccWindow, NameAndColoursAreFixed) {
+    AccPanel other(m_frame, -1, wxPoint(10, 10), wxSize(200, 200), 0, "somethingelse");
+    EXPECT_EQ(other.GetName(), "accpanel");
+    EXPECT_EQ(other.m_gaugeDiameter, 100);
+    EXPECT_EQ(m_panel->GetForegroundColour(), wxColour(255, 255, 255));
+    EXPECT_EQ(m_panel->GetBackgroundColour(), wxColour(0, 0, 0));
+}
+
+} // namespace

@@ -1,0 +1,274 @@
+// The pictures the live displays draw, checked pixel by pixel on off-screen renders.
+#include "AccLayout.h"
+#include "AccPanel.h"
+#include "DrawTextInBox.h"
+#include "FingerLayout.h"
+#include "FingerPanel.h"
+#include "GuiTest.h"
+#include "PanelTestSupport.h"
+#include "TextFit.h"
+
+#include <wx/frame.h>
+
+using namespace paneltest;
+using display::TextBox;
+
+namespace {
+
+class DisplayRender : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_frame = new wxFrame(nullptr, wxID_ANY, "display render");
+        m_finger = new FingerPanel(m_frame, -1, wxPoint(10, 10), wxSize(200, 200), 0);
+        m_acc = new AccPanel(m_frame, -1, wxPoint(10, 10), wxSize(200, 200), 0);
+        m_finger->m_project = &m_project;
+        m_acc->m_project = &m_project;
+        m_project.AddGlove("left hand", 3, 0);
+        m_glove = &m_project.m_gloves[0];
+    }
+    void TearDown() override {
+        m_project.m_selectedGlove = nullptr;
+        m_frame->Destroy();
+        guitest::Pump(10);
+    }
+    void Select() { m_project.m_selectedGlove = m_glove; }
+
+    wxImage Finger(int w, int h) {
+        return Render(w, h, [&](wxMemoryDC& dc) { m_finger->Draw(dc, w, h); });
+    }
+    wxImage Acc(int w, int h) {
+        return Render(w, h, [&](wxMemoryDC& dc) { m_acc->Draw(dc, w, h); });
+    }
+
+    Project m_project;
+    DataGlove* m_glove = nullptr;
+    wxFrame* m_frame = nullptr;
+    FingerPanel* m_finger = nullptr;
+    AccPanel* m_acc = nullptr;
+};
+
+int CountGreen(const wxImage& img) {
+    return Count(img, {0, img.GetWidth(), 0, img.GetHeight()}, Greenish);
+}
+
+TEST_F(DisplayRender, FingerStaticPictureWithoutGlove) {
+    const wxImage img = Finger(400, 300);
+    for (const auto& [x, y] : {std::pair{0, 150}, {399, 150}, {200, 0}, {200, 299}})
+        EXPECT_EQ(At(img, x, y), kBlack) << "one-pixel black border at " << x << "," << y;
+    EXPECT_EQ(At(img, 5, 5), kGrey);
+    for (int col = 0; col < display::kFingerColumns; ++col) {
+        const display::PixelRect f = display::FingerFrame(col, 400, 300);
+        EXPECT_EQ(At(img, f.x, 150), kWhite) << "frame outline, column " << col;
+        EXPECT_EQ(At(img, f.x + f.width / 2, 150), kGrey) << "empty frame, column " << col;
+        EXPECT_GT(Count(img, display::FingerCaptionBox(col, 400, 300), Whitish), 10) << col;
+        EXPECT_EQ(Count(img, display::FingerValueBox(col, 400, 300), Whitish), 0) << col;
+    }
+    EXPECT_EQ(CountGreen(img), 0) << "no bars without a glove";
+}
+
+TEST_F(DisplayRender, FingerBarsStandOnTheFrameBottomAndShowTheirNumbers) {
+    Select();
+    FeedFingers(*m_glove, 512); // half of the 0..1024 range
+    SetValues(*m_glove, {100, 50, 25, 0, 120}, 0, 0, {0, 0, 0});
+    const wxImage img = Finger(400, 300);
+    const float percent[] = {100, 50, 25, 0, 120};
+    for (int col = 0; col < display::kFingerColumns; ++col) {
+        const display::PixelRect bar = display::FingerBar(col, percent[col], 400, 300);
+        const int x = bar.x + bar.width / 2;
+        if (bar.height > 4) {
+            EXPECT_EQ(At(img, x, std::max(bar.y, 0) + 3), kGreen) << "top of bar " << col;
+            EXPECT_EQ(At(img, x, bar.y + bar.height - 3), kGreen) << "foot of bar " << col;
+        } else {
+            EXPECT_EQ(Count(img, {bar.x, bar.x + bar.width, 36, 276}, Greenish), 0) << col;
+        }
+        if (bar.y > 40) {
+            EXPECT_EQ(At(img, x, bar.y - 3), kGrey) << "above bar " << col;
+        }
+        EXPECT_FALSE(Greenish(At(img, x, 275))) << "the bar leaves the frame's last rows " << col;
+        EXPECT_GT(Count(img, display::FingerValueBox(col, 400, 300), Whitish), 10) << col;
+    }
+    EXPECT_EQ(At(img, 348, 2), kGreen) << "120 rises out of the top of the panel";
+}
+
+TEST_F(DisplayRender, FingerValuesComeFromDecodedPackets) {
+    Select();
+    FeedFingers(*m_glove, 512);
+    const wxImage img = Finger(400, 300);
+    const display::PixelRect half = display::FingerBar(2, 50, 400, 300);
+    EXPECT_EQ(At(img, half.x + 20, half.y + 5), kGreen);
+    EXPECT_EQ(At(img, half.x + 20, half.y - 5), kGrey);
+}
+
+TEST_F(DisplayRender, LeftHandSwapsCaptionsButNotValues) {
+    Select();
+    SetValues(*m_glove, {80, 10, 10, 10, 10}, 0, 0, {0, 0, 0});
+    const wxImage right = Finger(400, 300);
+    m_glove->type = 1;
+    const wxImage left = Finger(400, 300);
+    // Same-sized boxes: "Little" over column 0 of the left hand is drawn exactly like "Little"
+    // over column 4 of the right hand, and "Thumb" likewise the other way round.
+    const auto crop = [](const wxImage& img, int col) {
+        const TextBox b = display::FingerCaptionBox(col, 400, 300);
+        return img.GetSubImage(wxRect(b.left, b.top, b.right - b.left, b.bottom - b.top));
+    };
+    const auto same = [](const wxImage& a, const wxImage& b) {
+        return a.GetWidth() == b.GetWidth() && a.GetHeight() == b.GetHeight() &&
+               std::equal(a.GetData(), a.GetData() + a.GetWidth() * a.GetHeight() * 3, b.GetData());
+    };
+    EXPECT_TRUE(same(crop(left, 0), crop(right, 4)));
+    EXPECT_TRUE(same(crop(left, 4), crop(right, 0)));
+    EXPECT_FALSE(same(crop(left, 0), crop(right, 0)));
+    // The first value stays in column 0: a tall bar there in both pictures.
+    const display::PixelRect tall = display::FingerBar(0, 80, 400, 300);
+    EXPECT_EQ(At(left, tall.x + 20, tall.y + 5), kGreen);
+    EXPECT_EQ(At(right, tall.x + 20, tall.y + 5), kGreen);
+}
+
+TEST_F(DisplayRender, AccStaticPictureWithoutGlove) {
+    m_acc->m_gaugeDiameter = display::GaugeDiameter(800, 600);
+    const wxImage img = Acc(800, 600);
+    const Rgb outline{130, 130, 130};
+    const Rgb grid{120, 120, 120};
+    EXPECT_EQ(At(img, 0, 300), outline);
+    EXPECT_EQ(At(img, 400, 599), outline);
+    EXPECT_EQ(At(img, 5, 5), kGrey);
+    EXPECT_EQ(At(img, 182, 300), grid) << "roll crosshair";
+    EXPECT_EQ(At(img, 396, 250), grid) << "pitch crosshair";
+    EXPECT_EQ(At(img, 32 + 5, 300 - 40), kGrey) << "inside the roll dial";
+    EXPECT_EQ(At(img, 20, 300), kGrey) << "outside the roll dial";
+    EXPECT_EQ(At(img, 580, 120), grid) << "bar frame";
+    EXPECT_EQ(CountGreen(img), 0);
+    const display::AccLayout l = display::ComputeAccLayout(800, 600, 200);
+    EXPECT_GT(Count(img, l.rollCaption, Whitish), 10);
+    EXPECT_GT(Count(img, l.axisCaption[2], Whitish), 10);
+    EXPECT_EQ(Count(img, l.rollValue, Whitish), 0);
+    EXPECT_EQ(Count(img, l.axisValue[0], Whitish), 0);
+}
+
+TEST_F(DisplayRender, AccNeedlesBarsAndNumbers) {
+    Select();
+    SetValues(*m_glove, {0, 0, 0, 0, 0}, 0, 30, {1.5f, -1.5f, 0});
+    m_acc->m_gaugeDiameter = display::GaugeDiameter(800, 600);
+    const wxImage img = Acc(800, 600);
+    // Roll 0: horizontal needle over the crosshair from (32, 300) to (232, 300).
+    EXPECT_EQ(At(img, 60, 300), kGreen);
+    EXPECT_EQ(At(img, 200, 300), kGreen);
+    EXPECT_EQ(At(img, 132, 260), (Rgb{120, 120, 120})) << "vertical crosshair stays grey";
+    // Pitch 30: the needle runs down to the right through the centre; sample along it.
+    const display::PixelLine p = display::Needle(396, 300, 100, 30);
+    for (const double t : {0.1, 0.3, 0.7, 0.9}) {
+        const int x = static_cast<int>(p.from.x + t * (p.to.x - p.from.x));
+        const int y = static_cast<int>(p.from.y + t * (p.to.y - p.from.y));
+        EXPECT_TRUE(Greenish(At(img, x, y))) << x << "," << y << " " << At(img, x, y);
+    }
+    EXPECT_FALSE(Greenish(At(img, 396 + 50, 300 - 29))) << "mirror image of the needle";
+    // X 1.5 runs right of the zero line 660, Y -1.5 to its left, Z 0 draws nothing.
+    EXPECT_EQ(At(img, 680, 120), kGreen);
+    EXPECT_EQ(At(img, 640, 120), kGrey);
+    EXPECT_EQ(At(img, 720, 120), kGrey);
+    EXPECT_EQ(At(img, 640, 300), kGreen);
+    EXPECT_EQ(At(img, 680, 300), kGrey);
+    EXPECT_EQ(Count(img, {581, 739, 451, 509}, Greenish), 0);
+    const display::AccLayout l = display::ComputeAccLayout(800, 600, 200);
+    for (const TextBox& box :
+         {l.rollValue, l.pitchValue, l.axisValue[0], l.axisValue[1], l.axisValue[2]})
+        EXPECT_GT(Count(img, box, Whitish), 10) << box.left << "," << box.top;
+}
+
+TEST_F(DisplayRender, AccDiameterIs100UntilTheFirstSizeEvent) {
+    EXPECT_EQ(m_acc->m_gaugeDiameter, 100);
+    Select();
+    const wxImage img = Acc(800, 600);
+    EXPECT_EQ(At(img, 100, 300), kGreen) << "needle from 82 to 182";
+    EXPECT_FALSE(Greenish(At(img, 60, 300))) << "a 200 dial would reach here";
+}
+
+TEST_F(DisplayRender, TextIsCentredFittedAndLeavesItsFontSelected) {
+    const TextBox box{100, 300, 50, 100};
+    int fitted = 0;
+    wxFont font;
+    wxColour colour;
+    const wxImage img = Render(400, 150, [&](wxMemoryDC& dc) {
+        dc.SetBackground(*wxBLACK_BRUSH);
+        dc.Clear();
+        dc.SetFont(wxFont(14, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
+        const wxSize measured = dc.GetTextExtent("Middle");
+        fitted = display::FitFontSize(200, 50, measured.x, measured.y);
+        DrawTextInBox(box.left, box.right, box.top, box.bottom, "Middle", &dc,
+                      wxColour(255, 255, 0));
+        font = dc.GetFont();
+        colour = dc.GetTextForeground();
+    });
+    EXPECT_EQ(font.GetPointSize(), fitted);
+    EXPECT_EQ(colour, wxColour(255, 255, 0));
+    int left = 400, right = -1, top = 150, bottom = -1;
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 400; ++x)
+            if (img.GetRed(x, y) > 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(right, 0) << "text drawn";
+    EXPECT_GE(left, box.left);
+    EXPECT_LT(right, box.right);
+    EXPECT_GE(top, box.top);
+    EXPECT_LT(bottom, box.bottom);
+    EXPECT_NEAR((left + right) / 2.0, 200, 4) << "centred across";
+    EXPECT_GT(bottom - top, 20) << "fitted to the box height, not left at 14 points";
+}
+
+TEST_F(DisplayRender, TinyAndReversedBoxesDrawWithOnePointFonts) {
+    // The fit gives 0 or a negative size for these; wx would assert on such a font.
+    const TextBox boxes[] = {{10, 10, 10, 10}, {10, 12, 10, 30}, {40, 10, 10, 30}};
+    for (const TextBox& b : boxes) {
+        int size = 0;
+        Render(50, 50, [&](wxMemoryDC& dc) {
+            DrawTextInBox(b.left, b.right, b.top, b.bottom, "Acceleration X", &dc, *wxWHITE);
+            size = dc.GetFont().GetPointSize();
+        });
+        EXPECT_EQ(size, 1) << b.left << "," << b.right;
+    }
+    // A panel shrunk to a few pixels draws all its texts that way without complaint.
+    Select();
+    Finger(12, 9);
+    Acc(12, 9);
+}
+
+TEST_F(DisplayRender, EmptyClientAreaPaintsNothing) {
+    Select();
+    for (const wxSize size : {wxSize(0, 300), wxSize(400, 0), wxSize(0, 0)}) {
+        const wxImage fingerImg =
+            Render(20, 20, [&](wxMemoryDC& dc) { m_finger->PaintBuffered(dc, size.x, size.y); });
+        const wxImage accImg =
+            Render(20, 20, [&](wxMemoryDC& dc) { m_acc->PaintBuffered(dc, size.x, size.y); });
+        EXPECT_EQ(At(fingerImg, 0, 0), kUnpainted);
+        EXPECT_EQ(At(accImg, 0, 0), kUnpainted);
+    }
+}
+
+TEST_F(DisplayRender, BufferedPaintCopiesTheWholePicture) {
+    Select();
+    SetValues(*m_glove, {50, 50, 50, 50, 50}, 0, 0, {1.5f, 0, 0});
+    const wxImage direct = Finger(400, 300);
+    const wxImage buffered =
+        Render(400, 300, [&](wxMemoryDC& dc) { m_finger->PaintBuffered(dc, 400, 300); });
+    // The outline's rounded corners let the underlying pixel through, and the two targets
+    // start with different contents there; everything else is the same picture.
+    int differing = 0;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x) {
+            const bool corner = (x == 0 || x == 399) && (y == 0 || y == 299);
+            if (!corner && !(At(direct, x, y) == At(buffered, x, y)))
+                ++differing;
+        }
+    EXPECT_EQ(differing, 0);
+    m_acc->m_gaugeDiameter = 200;
+    const wxImage acc =
+        Render(800, 600, [&](wxMemoryDC& dc) { m_acc->PaintBuffered(dc, 800, 600); });
+    EXPECT_EQ(At(acc, 799, 300), (Rgb{130, 130, 130}));
+    EXPECT_EQ(At(acc, 680, 120), kGreen);
+}
+
+} // namespace
