@@ -1,0 +1,181 @@
+// termios + poll() version of the serial line. The descriptor is non-blocking so that a read of
+// 0 bytes always means end of file; waiting is done by poll() with the caller's time-outs.
+#include "SerialPort.h"
+
+#include "WindowsDir.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int MsUntil(Clock::time_point deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+class PosixSerialPort final : public SerialPort {
+public:
+    ~PosixSerialPort() override { Close(); }
+
+    OpenResult Open(int n) override {
+        Close();
+        const std::string path = SerialDevicePath(n);
+        const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return OpenResult::CannotOpen;
+        // TIOCEXCL keeps other users out but not root; the lock also covers root and this
+        // process. Both are needed for "no sharing".
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            return OpenResult::CannotOpen;
+        }
+        termios tio{};
+        if (::tcgetattr(fd, &tio) != 0) {
+            ::close(fd);
+            return OpenResult::CannotSet;
+        }
+        // Raw 8N1 at 115200; flow control and the rest stay as the line had them, except the
+        // character translation and software flow control that would mangle binary packets.
+        ::cfmakeraw(&tio);
+        tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB);
+        tio.c_cflag |= CS8 | CREAD | CLOCAL;
+        tio.c_cc[VMIN] = 1;
+        tio.c_cc[VTIME] = 0;
+        if (::cfsetispeed(&tio, B115200) != 0 || ::cfsetospeed(&tio, B115200) != 0 ||
+            ::tcsetattr(fd, TCSANOW, &tio) != 0) {
+            ::close(fd);
+            return OpenResult::CannotSet;
+        }
+        m_excl = ::ioctl(fd, TIOCEXCL) == 0;
+        m_fd = fd;
+        return OpenResult::Ok;
+    }
+
+    ReadResult Read(uint8_t* buffer, std::size_t size, const SerialTimeouts& t) override {
+        ReadResult r;
+        if (m_fd < 0) {
+            r.status = ReadStatus::Gone;
+            return r;
+        }
+        const auto deadline = Clock::now() + std::chrono::milliseconds(t.totalMs);
+        while (r.count < size) {
+            const ssize_t got = ::read(m_fd, buffer + r.count, size - r.count);
+            if (got > 0) {
+                r.count += static_cast<std::size_t>(got);
+                continue;
+            }
+            if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+                r.status = ReadStatus::Gone; // end of file or EIO: the far end hung up
+                return r;
+            }
+            if (errno == EINTR)
+                continue;
+            int wait = MsUntil(deadline);
+            if (r.count > 0 && t.intervalMs > 0 && t.intervalMs < wait)
+                wait = t.intervalMs;
+            if (wait == 0) {
+                r.status = ReadStatus::TimedOut;
+                return r;
+            }
+            pollfd p{m_fd, POLLIN, 0};
+            const int ready = ::poll(&p, 1, wait);
+            if (ready < 0 && errno != EINTR) {
+                r.status = ReadStatus::Gone;
+                return r;
+            }
+            if (ready == 0) {
+                r.status = ReadStatus::TimedOut;
+                return r;
+            }
+            // Data that arrived before a hang-up is still read first; the next read() then
+            // reports the hang-up itself.
+            if (ready > 0 && !(p.revents & POLLIN) &&
+                (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+                r.status = ReadStatus::Gone;
+                return r;
+            }
+        }
+        return r;
+    }
+
+    bool Write(const void* data, std::size_t size, int timeoutMs) override {
+        if (m_fd < 0)
+            return false;
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        std::size_t done = 0;
+        while (done < size) {
+            const ssize_t put = ::write(m_fd, bytes + done, size - done);
+            if (put > 0) {
+                done += static_cast<std::size_t>(put);
+                continue;
+            }
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+                return false;
+            pollfd p{m_fd, POLLOUT, 0};
+            const int wait = MsUntil(deadline);
+            if (wait == 0 || ::poll(&p, 1, wait) <= 0 || !(p.revents & POLLOUT))
+                return false;
+        }
+        return true;
+    }
+
+    void Close() override {
+        if (m_fd < 0)
+            return;
+        // The exclusive flag belongs to the line, not to this descriptor: clear it, or the
+        // next open by an ordinary user fails while anyone else still holds the line.
+        if (m_excl)
+            ::ioctl(m_fd, TIOCNXCL);
+        ::close(m_fd); // also releases the lock
+        m_fd = -1;
+        m_excl = false;
+    }
+
+    bool IsOpen() const override { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+    bool m_excl = false;
+};
+
+} // namespace
+
+std::unique_ptr<SerialPort> MakeSerialPort() {
+    return std::make_unique<PosixSerialPort>();
+}
+
+std::string ComPortName(int n) {
+    char name[32];
+    std::snprintf(name, sizeof name, n <= 9 ? "COM%d" : "//./COM%d", n);
+    return name;
+}
+
+std::string PortLinkPath(int n) {
+    const std::string dir = WindowsDirectory();
+    if (dir.empty())
+        return std::string();
+    return dir + "/ports/COM" + std::to_string(n);
+}
+
+std::string SerialDevicePath(int n) {
+    const std::string link = PortLinkPath(n);
+    struct stat st;
+    if (!link.empty() && ::lstat(link.c_str(), &st) == 0)
+        return link; // even when dangling: the operator chose this device and it is missing
+    return "/dev/ttyS" + std::to_string(n - 1);
+}

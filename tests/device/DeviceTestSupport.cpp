@@ -1,0 +1,142 @@
+#include "DeviceTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <pthread.h>
+#include <thread>
+#include <time.h>
+
+namespace devtest {
+
+ScopedWinDir::ScopedWinDir() {
+    char tmpl[] = "/tmp/velmara-device-XXXXXX";
+    m_dir = ::mkdtemp(tmpl);
+    ::setenv("WINDIR", m_dir.c_str(), 1);
+}
+
+ScopedWinDir::~ScopedWinDir() {
+    const std::string cmd = "rm -rf '" + m_dir + "'";
+    (void)!std::system(cmd.c_str());
+    ::unsetenv("WINDIR");
+}
+
+FrameStandIn::FrameStandIn() {
+    Bind(wxEventTypeTag<wxCommandEvent>(wxEVT_NULL), &FrameStandIn::OnRefresh, this,
+         ID_REFRESH_DISPLAYS);
+    m_oldSink = SetMessageSink([this](const wxString& text) { messages.push_back(text); });
+}
+
+FrameStandIn::~FrameStandIn() {
+    SetMessageSink(m_oldSink);
+}
+
+void FrameStandIn::QueueEvent(wxEvent* event) {
+    if (event->GetId() == ID_REFRESH_DISPLAYS) {
+        const int waiting = ++queued - handled.load();
+        int seen = maxWaiting.load();
+        while (waiting > seen && !maxWaiting.compare_exchange_weak(seen, waiting)) {
+        }
+    }
+    wxEvtHandler::QueueEvent(event);
+}
+
+void FrameStandIn::OnRefresh(wxCommandEvent&) {
+    ++handled;
+    refreshPending = false; // the frame clears the flag, then repaints
+}
+
+void ProcessQueued() {
+    wxTheApp->ProcessPendingEvents();
+}
+
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return done();
+        ProcessQueued();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+SampledGlove::SampledGlove(int comport) {
+    glove.comport = comport;
+    glove.sampling = true;
+}
+
+SampledGlove::~SampledGlove() {
+    if (thread)
+        Stop();
+}
+
+bool SampledGlove::Start(std::atomic<DataGlove*>& current, FrameStandIn& frame,
+                         SerialTimeouts timeouts) {
+    thread = new SamplingThread;
+    thread->m_glove = &glove;
+    thread->m_current = &current;
+    thread->m_frame = &frame;
+    thread->m_refreshPending = &frame.refreshPending;
+    thread->m_timeouts = timeouts;
+    if (thread->Create() != wxTHREAD_NO_ERROR) {
+        delete thread;
+        thread = nullptr;
+        return false;
+    }
+    ++glove.users;
+    thread->m_running = true;
+    thread->Run();
+    return true;
+}
+
+std::chrono::milliseconds SampledGlove::Stop() {
+    const auto begin = std::chrono::steady_clock::now();
+    glove.sampling = false;
+    thread->Wait();
+    const auto took = std::chrono::steady_clock::now() - begin;
+    EXPECT_FALSE(thread->m_running.load());
+    EXPECT_EQ(glove.users.load(), 0);
+    delete thread;
+    thread = nullptr;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(took);
+}
+
+std::chrono::microseconds SampledGlove::ThreadCpu() const {
+    clockid_t clock;
+    timespec ts{};
+    if (::pthread_getcpuclockid(static_cast<pthread_t>(thread->GetId()), &clock) != 0 ||
+        ::clock_gettime(clock, &ts) != 0)
+        ADD_FAILURE() << "no CPU clock for the sampling thread";
+    return std::chrono::seconds(ts.tv_sec) + std::chrono::microseconds(ts.tv_nsec / 1000);
+}
+
+Payload PayloadOf(const glovesim::Sample& s) {
+    const glovesim::Packet p = glovesim::BuildPacket(s);
+    Payload out;
+    std::memcpy(out.data(), p.data() + 3, out.size());
+    return out;
+}
+
+std::vector<uint8_t> PacketBytes(const glovesim::Sample& s) {
+    const glovesim::Packet p = glovesim::BuildPacket(s);
+    return std::vector<uint8_t>(p.begin(), p.end());
+}
+
+void ExpectSameRecord(const DataGlove& actual, const std::vector<Payload>& payloads) {
+    DataGlove expected;
+    for (const Payload& p : payloads)
+        expected.Decode(p.data());
+    EXPECT_EQ(0, std::memcmp(actual.fingerhist, expected.fingerhist, sizeof expected.fingerhist));
+    EXPECT_EQ(0, std::memcmp(actual.acchist, expected.acchist, sizeof expected.acchist));
+    const GloveValues a = actual.Snapshot();
+    const GloveValues e = expected.Snapshot();
+    for (int j = 0; j < DataGlove::kFingers; ++j)
+        EXPECT_FLOAT_EQ(a.percent[j], e.percent[j]) << "finger " << j;
+    EXPECT_FLOAT_EQ(a.roll, e.roll);
+    EXPECT_FLOAT_EQ(a.pitch, e.pitch);
+}
+
+} // namespace devtest

@@ -1,0 +1,49 @@
+// The virtual glove's packets must decode to the values it meant to send.
+#include "DataGlove.h"
+#include "GlovePacket.h"
+
+#include <gtest/gtest.h>
+
+using glovesim::BuildPacket;
+using glovesim::Sample;
+
+TEST(GloveSimPacket, DecodesBackToTheSampleAcrossTheWholeRange) {
+    const Sample cases[] = {
+        {{0, 32767, -32767}, {0, 1023, 1, 512, 1022}},
+        {{-1, 1, -16384}, {255, 256, 767, 768, 3}},
+        {{-32766, 16383, 100}, {1000, 24, 32, 10, 20}},
+    };
+    for (const Sample& s : cases) {
+        const glovesim::Packet p = BuildPacket(s);
+        EXPECT_EQ(p[0], 0x20);
+        EXPECT_EQ(p[1], 0x0A);
+        EXPECT_EQ(p[2], 0x14);
+        DataGlove g;
+        g.Decode(p.data() + 3);
+        const int newest = g.numsamples - 1;
+        for (int j = 0; j < 3; ++j)
+            EXPECT_EQ(g.acchist[newest * 3 + j], s.acc[j]) << "axis " << j;
+        for (int j = 0; j < 5; ++j)
+            EXPECT_EQ(g.fingerhist[newest * 5 + j], s.finger[j]) << "finger " << j;
+    }
+}
+
+TEST(GloveSimPacket, MovingHandSweepsTheFingersAndTilts) {
+    int lo[5] = {1023, 1023, 1023, 1023, 1023}, hi[5] = {0, 0, 0, 0, 0};
+    int minX = 32767, maxX = -32767;
+    for (int i = 0; i < 2000; ++i) {
+        const Sample s = glovesim::MovingSample(i * 0.005, static_cast<uint32_t>(i * 2654435761u));
+        for (int j = 0; j < 5; ++j) {
+            ASSERT_GE(s.finger[j], 0);
+            ASSERT_LE(s.finger[j], 1023);
+            lo[j] = std::min(lo[j], s.finger[j]);
+            hi[j] = std::max(hi[j], s.finger[j]);
+        }
+        minX = std::min(minX, s.acc[0]);
+        maxX = std::max(maxX, s.acc[0]);
+    }
+    for (int j = 0; j < 5; ++j)
+        EXPECT_GT(hi[j] - lo[j], 700) << "finger " << j << " hardly moves in 10 s";
+    EXPECT_LT(minX, -10000);
+    EXPECT_GT(maxX, 10000);
+}

@@ -1,0 +1,83 @@
+// A glove that goes away (cable pulled, simulator closed) and comes back.
+#include "DeviceTestSupport.h"
+#include "VirtualPort.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace std::chrono;
+using namespace devtest;
+using glovesim::Sample;
+using glovesim::VirtualPort;
+
+namespace {
+
+const Sample kA{{1000, -2000, 16384}, {100, 300, 500, 700, 900}};
+const Sample kB{{-5, 5, 20000}, {1023, 0, 512, 1, 1000}};
+
+class ReconnectTest : public ::testing::Test {
+protected:
+    ScopedWinDir winDir;
+    FrameStandIn frame;
+    std::atomic<DataGlove*> selected{nullptr};
+    VirtualPort device{PortLinkPath(2)};
+    SampledGlove sampled{2};
+
+    void SetUp() override {
+        ASSERT_TRUE(device.Plug()) << device.Error();
+        selected = &sampled.glove;
+    }
+    void Stream(VirtualPort& port, const Sample& s, int count) {
+        const auto p = PacketBytes(s);
+        for (int i = 0; i < count; ++i)
+            ASSERT_TRUE(port.WriteAll(p.data(), p.size()));
+    }
+};
+
+} // namespace
+
+TEST_F(ReconnectTest, PulledDeviceCostsNoCpuAndStreamingResumesWhenBack) {
+    ASSERT_TRUE(sampled.Start(selected, frame, {300, 100}));
+    device.Receive(3000, "ssss");
+    Stream(device, kA, 10);
+    const LinkStats& stats = sampled.thread->m_stats;
+    ASSERT_TRUE(WaitUntil([&] { return stats.packets == 10; }));
+
+    device.Unplug();
+    std::this_thread::sleep_for(milliseconds(100)); // the thread notices
+    const auto cpuBefore = sampled.ThreadCpu();
+    const auto wallBefore = steady_clock::now();
+    std::this_thread::sleep_for(milliseconds(1500));
+    const auto cpu = duration_cast<microseconds>(sampled.ThreadCpu() - cpuBefore);
+    const auto wall = duration_cast<microseconds>(steady_clock::now() - wallBefore);
+    // A spinning thread would use about as much CPU as wall time.
+    EXPECT_LT(cpu.count(), wall.count() / 50)
+        << "CPU " << cpu.count() << " us in " << wall.count() << " us while the device is gone";
+    EXPECT_EQ(stats.reconnects, 0u);
+    ProcessQueued();
+    EXPECT_TRUE(frame.messages.empty()) << "retries are silent";
+
+    VirtualPort replugged{PortLinkPath(2)}; // a new device behind the same name
+    ASSERT_TRUE(replugged.Plug()) << replugged.Error();
+    replugged.Receive(3000, "ssss");
+    EXPECT_EQ(replugged.Received(), "ssss");
+    EXPECT_EQ(stats.reconnects, 1u);
+    Stream(replugged, kB, 10);
+    ASSERT_TRUE(WaitUntil([&] { return stats.packets == 20; }));
+    sampled.Stop();
+    replugged.Receive(300);
+    EXPECT_EQ(replugged.Received(), "sssseeee");
+    std::vector<Payload> expected(5, PayloadOf(kA));
+    expected.insert(expected.end(), 10, PayloadOf(kB));
+    ExpectSameRecord(sampled.glove, expected);
+}
+
+TEST_F(ReconnectTest, StopWhileDeviceIsGoneIsPromptEvenWithFullTimeouts) {
+    ASSERT_TRUE(sampled.Start(selected, frame, {4000, 100}));
+    device.Receive(3000, "ssss");
+    device.Unplug();
+    std::this_thread::sleep_for(milliseconds(300)); // inside the wait before a retry
+    const auto took = sampled.Stop();
+    EXPECT_LT(took.count(), 500);
+}

@@ -1,0 +1,268 @@
+// The sampling thread against a glove played on a pseudo-terminal, started and stopped the way
+// the frame does it.
+#include "Beep.h"
+#include "DeviceTestSupport.h"
+#include "VirtualPort.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <thread>
+
+using namespace std::chrono;
+using namespace devtest;
+using glovesim::Sample;
+using glovesim::VirtualPort;
+
+namespace {
+
+const Sample kA{{1000, -2000, 16384}, {100, 300, 500, 700, 900}};
+const Sample kB{{-32767, 32767, 0}, {1023, 0, 512, 1, 1000}};
+
+class SamplingThreadTest : public ::testing::Test {
+protected:
+    ScopedWinDir winDir;
+    FrameStandIn frame;
+    std::atomic<DataGlove*> selected{nullptr};
+    VirtualPort device{PortLinkPath(3)};
+    SampledGlove sampled{3};
+
+    void SetUp() override {
+        ASSERT_TRUE(device.Plug()) << device.Error();
+        selected = &sampled.glove;
+    }
+    void Send(const std::vector<uint8_t>& bytes) {
+        ASSERT_TRUE(device.WriteAll(bytes.data(), bytes.size()));
+    }
+    void Send(const Sample& s) { Send(PacketBytes(s)); }
+    void WaitForStart() {
+        device.Receive(3000, "ssss");
+        ASSERT_EQ(device.Received(), "ssss");
+    }
+    bool WaitForPackets(uint64_t n) {
+        return WaitUntil([&] { return sampled.thread->m_stats.packets >= n; });
+    }
+};
+
+} // namespace
+
+TEST_F(SamplingThreadTest, OneRunSendsEachCommandOnceAndDecodesEveryPacket) {
+    const uint64_t beeps = BeepCount();
+    ASSERT_TRUE(sampled.Start(selected, frame));
+    WaitForStart();
+    std::vector<Payload> sent;
+    for (int i = 0; i < 25; ++i) {
+        const Sample& s = i % 3 ? kA : kB;
+        Send(s);
+        sent.push_back(PayloadOf(s));
+    }
+    ASSERT_TRUE(WaitForPackets(25));
+    const LinkStats& stats = sampled.thread->m_stats;
+    EXPECT_EQ(stats.discarded, 0u);
+    EXPECT_EQ(stats.reconnects, 0u);
+    sampled.Stop();
+    device.Receive(500);
+    EXPECT_EQ(device.Received(), "sssseeee");
+    EXPECT_EQ(BeepCount(), beeps + 1);
+    ExpectSameRecord(sampled.glove, sent);
+    ProcessQueued();
+    EXPECT_GE(frame.handled, 1);
+    EXPECT_TRUE(frame.messages.empty());
+}
+
+TEST_F(SamplingThreadTest, SamplingAlreadyOffStillStartsAndStopsTheGlove) {
+    const uint64_t beeps = BeepCount();
+    sampled.glove.sampling = false;
+    ASSERT_TRUE(sampled.Start(selected, frame));
+    ASSERT_TRUE(WaitUntil([&] { return !sampled.thread->m_running; }));
+    sampled.Stop();
+    device.Receive(300);
+    EXPECT_EQ(device.Received(), "sssseeee");
+    EXPECT_EQ(BeepCount(), beeps + 1);
+}
+
+TEST_F(SamplingThreadTest, HeaderScanNeverBacksUp) {
+    // Driven without a thread so that every byte's fate is exact.
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> prefix; // sent before one packet of kA, then one of kB follows
+        uint64_t packets;
+        uint64_t discarded;
+        std::vector<Payload> decoded;
+    } cases[] = {
+        {"doubled first byte loses the packet", {0x20}, 1, 21, {PayloadOf(kB)}},
+        {"header restarting at the third byte", {0x20, 0x0A}, 1, 22, {PayloadOf(kB)}},
+        {"noise before a header",
+         {0x00, 0xFF, 0x0A, 0x14, 0x20, 0x14},
+         2,
+         6,
+         {PayloadOf(kA), PayloadOf(kB)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SamplingThread t;
+        DataGlove glove;
+        glove.comport = 3;
+        t.m_glove = &glove;
+        t.m_timeouts = {150, 100};
+        ASSERT_TRUE(t.OpenPort());
+        std::vector<uint8_t> bytes = c.prefix;
+        for (const Sample* s : {&kA, &kB}) {
+            const auto p = PacketBytes(*s);
+            bytes.insert(bytes.end(), p.begin(), p.end());
+        }
+        Send(bytes);
+        // Every byte is either part of a decoded packet or thrown away.
+        for (int i = 0; i < 100 && t.m_stats.packets * 20 + t.m_stats.discarded < bytes.size(); ++i)
+            t.ReadPacket();
+        EXPECT_EQ(t.m_stats.packets, c.packets);
+        EXPECT_EQ(t.m_stats.discarded, c.discarded);
+        EXPECT_EQ(t.m_stats.timeouts, 0u);
+        ExpectSameRecord(glove, c.decoded);
+    }
+}
+
+TEST_F(SamplingThreadTest, SlowLineKeepsPacketsUnlessAGapInsideOneExceeds100ms) {
+    struct Case {
+        const char* what;
+        int gapAfterHeaderMs;
+        int gapInPayloadMs; // between every two payload bytes
+        int pauseAtByte10Ms;
+        bool decoded;
+        int totalMs; // long enough for the slowest read of the case
+    } cases[] = {
+        {"60 ms between all bytes", 60, 60, 0, true, 1500},
+        {"long wait between header and payload", 300, 0, 0, true, 500},
+        {"payload stalls for 200 ms", 0, 0, 200, false, 500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProcessQueued(); // the previous case's last refresh
+        frame.handled = 0;
+        frame.queued = 0;
+        SampledGlove glove(3);
+        ASSERT_TRUE(glove.Start(selected, frame, {c.totalMs, 100}));
+        selected = &glove.glove;
+        device.Receive(2000, "ssss");
+        const auto packet = PacketBytes(kA);
+        Send({packet.begin(), packet.begin() + 3});
+        std::this_thread::sleep_for(milliseconds(c.gapAfterHeaderMs));
+        for (std::size_t i = 3; i < packet.size(); ++i) {
+            if (i > 3)
+                std::this_thread::sleep_for(milliseconds(c.gapInPayloadMs));
+            if (i == 13)
+                std::this_thread::sleep_for(milliseconds(c.pauseAtByte10Ms));
+            Send(std::vector<uint8_t>{packet[i]});
+        }
+        const LinkStats& stats = glove.thread->m_stats;
+        ASSERT_TRUE(WaitUntil([&] { return stats.packets == 1 || stats.discarded == 20; }));
+        ProcessQueued();
+        EXPECT_EQ(frame.queued, c.decoded ? 1 : 0) << "a dropped packet must not be announced";
+        Send(kB);
+        ASSERT_TRUE(WaitUntil([&] { return stats.packets >= 1u + c.decoded; }));
+        EXPECT_EQ(stats.packets, c.decoded ? 2u : 1u);
+        EXPECT_EQ(stats.discarded, c.decoded ? 0u : 20u);
+        glove.Stop();
+        if (c.decoded)
+            ExpectSameRecord(glove.glove, {PayloadOf(kA), PayloadOf(kB)});
+        else
+            ExpectSameRecord(glove.glove, {PayloadOf(kB)});
+    }
+}
+
+TEST_F(SamplingThreadTest, OnlyTheSelectedGloveNotifiesAndNeverTwiceAtOnce) {
+    VirtualPort other{PortLinkPath(4)};
+    ASSERT_TRUE(other.Plug()) << other.Error();
+    FrameStandIn otherFrame;
+    SampledGlove background(4);
+    ASSERT_TRUE(sampled.Start(selected, frame));
+    ASSERT_TRUE(background.Start(selected, otherFrame));
+    WaitForStart();
+    other.Receive(3000, "ssss");
+    ASSERT_EQ(other.Received(), "ssss");
+
+    // Bursts faster than the handler runs: at most one refresh may wait in the queue.
+    std::vector<uint8_t> burst;
+    for (int i = 0; i < 200; ++i) {
+        const auto p = PacketBytes(i % 2 ? kA : kB);
+        burst.insert(burst.end(), p.begin(), p.end());
+    }
+    for (int round = 0; round < 5; ++round) {
+        Send(burst);
+        ASSERT_TRUE(other.WriteAll(burst.data(), burst.size()));
+        std::this_thread::sleep_for(milliseconds(30)); // the frame is busy painting
+        ProcessQueued();
+    }
+    ASSERT_TRUE(WaitForPackets(1000));
+    ASSERT_TRUE(WaitUntil([&] { return background.thread->m_stats.packets >= 1000; }));
+    ProcessQueued();
+    EXPECT_EQ(frame.maxWaiting, 1);
+    EXPECT_GE(frame.handled, 2);
+    EXPECT_EQ(frame.handled, frame.queued);
+    EXPECT_EQ(otherFrame.queued, 0) << "a glove not on display asked for a repaint";
+    EXPECT_GE(background.glove.Snapshot().percent[0], 1.0f) << "but it is still decoded";
+
+    // Selecting the other glove moves the notifications over.
+    const int before = frame.queued;
+    selected = &background.glove;
+    ASSERT_TRUE(other.WriteAll(burst.data(), 20));
+    ASSERT_TRUE(WaitUntil([&] { return otherFrame.queued == 1; }));
+    Send(burst);
+    ASSERT_TRUE(WaitForPackets(1200));
+    EXPECT_EQ(frame.queued, before);
+}
+
+TEST_F(SamplingThreadTest, OpenFailureIsPostedToTheFrameAndSendsNothing) {
+    const std::string plainFile = winDir.Dir() + "/plain";
+    std::ofstream(plainFile) << "not a serial line";
+    ASSERT_EQ(::symlink("/nonexistent/ttyUSB7", PortLinkPath(7).c_str()), 0);
+    ASSERT_EQ(::symlink(plainFile.c_str(), PortLinkPath(8).c_str()), 0);
+    auto holder = MakeSerialPort(); // another run still owns port 3
+    ASSERT_EQ(holder->Open(3), OpenResult::Ok);
+    struct Case {
+        const char* what;
+        int comport;
+        const char* message;
+    } cases[] = {
+        {"port held by another run", 3, "Warning: Cannot open selected comport"},
+        {"device missing", 7, "Warning: Cannot open selected comport"},
+        {"not a serial line", 8, "Warning: Cannot set selected comport"},
+    };
+    const uint64_t beeps = BeepCount();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frame.messages.clear();
+        SampledGlove glove(c.comport);
+        ASSERT_TRUE(glove.Start(selected, frame));
+        // The thread ends by itself; the message waits for the GUI thread.
+        const auto end = steady_clock::now() + seconds(5);
+        while (glove.thread->m_running && steady_clock::now() < end)
+            std::this_thread::sleep_for(milliseconds(5));
+        EXPECT_FALSE(glove.thread->m_running);
+        EXPECT_TRUE(frame.messages.empty()) << "shown from the worker thread";
+        ProcessQueued();
+        ASSERT_EQ(frame.messages.size(), 1u);
+        EXPECT_EQ(frame.messages[0], c.message);
+        EXPECT_TRUE(glove.glove.sampling) << "the flag stays for the operator to clear";
+        glove.Stop();
+    }
+    holder->Close();
+    device.Receive(200);
+    EXPECT_EQ(device.Received(), "");
+    std::string content;
+    std::getline(std::ifstream(plainFile), content);
+    EXPECT_EQ(content, "not a serial line");
+    EXPECT_EQ(BeepCount(), beeps);
+}
+
+TEST_F(SamplingThreadTest, StopTakesEffectWithinOnePacketAttempt) {
+    ASSERT_TRUE(sampled.Start(selected, frame, {800, 100}));
+    WaitForStart();
+    Send(kA);
+    ASSERT_TRUE(WaitForPackets(1));
+    std::this_thread::sleep_for(milliseconds(100)); // now inside a read of a silent line
+    const auto took = sampled.Stop();
+    EXPECT_LE(took.count(), 800 + 300);
+    device.Receive(300);
+    EXPECT_EQ(device.Received(), "sssseeee");
+}

@@ -1,0 +1,189 @@
+#include "GloveSimulator.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <poll.h>
+#include <thread>
+#include <unistd.h>
+
+namespace glovesim {
+
+namespace {
+// Enough to keep the line busy when flooding, small enough that "eeee" stops it promptly.
+constexpr std::size_t kQueueLimit = 4096;
+// Longest sleep, so that commands and a stop request are seen promptly.
+constexpr int kMaxWaitMs = 50;
+} // namespace
+
+GloveSimulator::GloveSimulator(SimOptions options, std::string linkPath, Say say)
+    : m_options(options), m_port(std::move(linkPath)), m_say(std::move(say)) {}
+
+bool GloveSimulator::Start() {
+    if (!m_port.Plug())
+        return false;
+    m_begin = Clock::now();
+    m_say("glove on " + m_port.DevicePath() + " via " + m_port.LinkPath() + ", waiting for ssss");
+    return true;
+}
+
+void GloveSimulator::Run(const std::atomic<bool>& stop) {
+    while (!stop.load()) {
+        ReadCommands();
+        const auto now = Clock::now();
+        if (m_streaming)
+            QueueDue(now);
+        Flush();
+        if (m_options.unplugAfter && !m_pulled && m_stats.sent >= m_options.unplugAfter) {
+            PullCable(stop);
+            continue;
+        }
+        const int wait = WaitMs(now);
+        if (wait > 0) {
+            pollfd p{m_port.MasterFd(), short(POLLIN | (m_pending.empty() ? 0 : POLLOUT)), 0};
+            ::poll(&p, 1, wait); // EINTR from a stop signal simply ends the wait
+        }
+    }
+    ReadCommands(); // a command that came with the stop request still gets its line
+    m_port.Unplug();
+    m_port.RemoveLink();
+    m_say("packets sent: " + std::to_string(m_stats.sent.load()));
+    if (m_stats.broken)
+        m_say("broken packets sent: " + std::to_string(m_stats.broken.load()));
+    if (m_stats.garbageBytes)
+        m_say("garbage bytes sent: " + std::to_string(m_stats.garbageBytes.load()));
+}
+
+void GloveSimulator::ReadCommands() {
+    char buf[256];
+    ssize_t n;
+    while ((n = ::read(m_port.MasterFd(), buf, sizeof buf)) > 0) {
+        for (ssize_t i = 0; i < n; ++i) {
+            std::memmove(m_last4, m_last4 + 1, 3);
+            m_last4[3] = buf[i];
+            if (std::memcmp(m_last4, "ssss", 4) == 0) {
+                ++m_stats.starts;
+                m_say("received ssss");
+                std::memset(m_last4, 0, 4);
+                if (!m_streaming) {
+                    m_streaming = true;
+                    m_rateBase = Clock::now();
+                    m_rateIndex = 0;
+                }
+            } else if (std::memcmp(m_last4, "eeee", 4) == 0) {
+                ++m_stats.stops;
+                m_say("received eeee");
+                std::memset(m_last4, 0, 4);
+                m_streaming = false;
+            }
+        }
+    }
+}
+
+void GloveSimulator::QueueDue(Clock::time_point now) {
+    while (!CountReached() && m_pending.size() < kQueueLimit) {
+        if (m_options.rate > 0) {
+            const auto due =
+                m_rateBase + std::chrono::duration_cast<Clock::duration>(
+                                 std::chrono::duration<double>(m_rateIndex / m_options.rate));
+            if (due > now)
+                break;
+            // Far behind (the line was blocked): carry on from now rather than burst.
+            if (now - due > std::chrono::milliseconds(100)) {
+                m_rateBase = now;
+                m_rateIndex = 0;
+            }
+            ++m_rateIndex;
+        }
+        ++m_generated;
+        const bool broken = m_options.brokenEvery && m_generated % m_options.brokenEvery == 0;
+        Queue(broken ? Item::Broken : Item::Good);
+        if (m_options.garbageEvery && m_generated % m_options.garbageEvery == 0)
+            Queue(Item::Garbage);
+    }
+}
+
+void GloveSimulator::Queue(Item kind) {
+    uint32_t size = 0;
+    m_random = m_random * 1664525u + 1013904223u;
+    if (kind == Item::Garbage) {
+        size = 1 + (m_random >> 24) % 7;
+        for (uint32_t i = 0; i < size; ++i) {
+            m_random = m_random * 1664525u + 1013904223u;
+            uint8_t b = static_cast<uint8_t>(m_random >> 24);
+            m_pending.push_back(b == 0x20 ? 0x21 : b); // never the first header byte
+        }
+    } else {
+        const double t = std::chrono::duration<double>(Clock::now() - m_begin).count();
+        const Packet p =
+            BuildPacket(m_options.moving ? MovingSample(t, m_random) : m_options.fixed);
+        if (kind == Item::Broken)
+            m_pending.push_back(0x20); // the receiver loses this packet while resynchronising
+        else
+            ++m_queuedGood;
+        m_pending.insert(m_pending.end(), p.begin(), p.end());
+        size = kind == Item::Broken ? kPacketSize + 1 : kPacketSize;
+    }
+    m_queuedEnd += size;
+    m_items.push_back({m_queuedEnd, kind, size});
+}
+
+void GloveSimulator::Flush() {
+    if (m_pending.empty())
+        return;
+    const ssize_t n = ::write(m_port.MasterFd(), m_pending.data(), m_pending.size());
+    if (n <= 0)
+        return; // the line is full (EAGAIN): poll waits for room
+    m_pending.erase(m_pending.begin(), m_pending.begin() + n);
+    m_written += static_cast<uint64_t>(n);
+    while (!m_items.empty() && m_items.front().end <= m_written) {
+        const Queued q = m_items.front();
+        m_items.pop_front();
+        if (q.kind == Item::Good)
+            ++m_stats.sent;
+        else if (q.kind == Item::Broken)
+            ++m_stats.broken;
+        else
+            m_stats.garbageBytes += q.size;
+    }
+}
+
+void GloveSimulator::PullCable(const std::atomic<bool>& stop) {
+    m_pulled = true;
+    m_port.Unplug();
+    m_streaming = false;
+    // Bytes still queued never reach the line.
+    m_pending.clear();
+    m_items.clear();
+    m_queuedEnd = m_written;
+    m_queuedGood = m_stats.sent;
+    m_say("unplugged for " + std::to_string(m_options.unplugMs) + " ms");
+    const auto back = Clock::now() + std::chrono::milliseconds(m_options.unplugMs);
+    while (!stop.load() && Clock::now() < back)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (stop.load())
+        return;
+    if (!m_port.Plug()) {
+        m_say("cannot plug in again: " + m_port.Error());
+        return;
+    }
+    std::memset(m_last4, 0, 4);
+    m_say("plugged in again on " + m_port.DevicePath() + ", waiting for ssss");
+}
+
+int GloveSimulator::WaitMs(Clock::time_point now) const {
+    if (!m_port.IsPlugged())
+        return kMaxWaitMs;
+    if (!m_pending.empty())
+        return kMaxWaitMs; // poll wakes as soon as the line takes more
+    if (!m_streaming || CountReached())
+        return kMaxWaitMs;
+    if (m_options.rate <= 0)
+        return 0;
+    const auto due = m_rateBase + std::chrono::duration_cast<Clock::duration>(
+                                      std::chrono::duration<double>(m_rateIndex / m_options.rate));
+    const auto ms = std::chrono::duration_cast<std::chrono::microseconds>(due - now).count();
+    return ms <= 0 ? 0 : std::clamp(int((ms + 999) / 1000), 1, kMaxWaitMs);
+}
+
+} // namespace glovesim

@@ -1,0 +1,90 @@
+// A virtual glove on a pseudo-terminal: waits for "ssss", streams packets at a set rate until
+// "eeee", and can add line faults (garbage bytes, broken headers, a pulled cable).
+#pragma once
+
+#include "GlovePacket.h"
+#include "VirtualPort.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace glovesim {
+
+struct SimOptions {
+    double rate = 576;         // packets per second; 0 floods as fast as the line takes them
+    bool moving = true;        // false: every packet carries `fixed`
+    Sample fixed;              //
+    uint64_t count = 0;        // stop streaming after this many good packets; 0 = no limit
+    uint64_t garbageEvery = 0; // after every n-th packet, a few bytes that are not a header
+    uint64_t brokenEvery = 0;  // every n-th packet goes out as 20 20 0A 14 + payload
+    uint64_t unplugAfter = 0;  // pull the cable once after this many good packets; 0 = never
+    int unplugMs = 2000;       // and plug it in again after this long
+};
+
+// Counters readable from any thread.
+struct SimStats {
+    std::atomic<uint64_t> sent{0};         // good packets written completely
+    std::atomic<uint64_t> broken{0};       // packets with a broken header written
+    std::atomic<uint64_t> garbageBytes{0}; // garbage bytes written
+    std::atomic<uint64_t> starts{0};       // "ssss" received
+    std::atomic<uint64_t> stops{0};        // "eeee" received
+};
+
+class GloveSimulator {
+public:
+    using Say = std::function<void(const std::string& line)>;
+    GloveSimulator(SimOptions options, std::string linkPath, Say say);
+
+    // Creates the device and its link; false with Error().
+    bool Start();
+    // Serves the line until `stop` is set, then unplugs, removes the link and reports the
+    // summary. Call after a successful Start().
+    void Run(const std::atomic<bool>& stop);
+
+    const SimStats& Stats() const { return m_stats; }
+    const std::string& Error() const { return m_port.Error(); }
+    const std::string& DevicePath() const { return m_port.DevicePath(); }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    enum class Item { Good, Broken, Garbage };
+
+    void ReadCommands();
+    void QueueDue(Clock::time_point now);
+    void Queue(Item kind);
+    void Flush();
+    void PullCable(const std::atomic<bool>& stop);
+    int WaitMs(Clock::time_point now) const;
+    bool CountReached() const { return m_options.count && m_queuedGood >= m_options.count; }
+
+    SimOptions m_options;
+    VirtualPort m_port;
+    Say m_say;
+    SimStats m_stats;
+
+    bool m_streaming = false;
+    bool m_pulled = false;
+    char m_last4[4] = {0, 0, 0, 0};
+    Clock::time_point m_begin;    // motion time origin
+    Clock::time_point m_rateBase; // when packet m_rateIndex of this run is due
+    uint64_t m_rateIndex = 0;
+    uint64_t m_generated = 0; // packets generated, good and broken
+    uint64_t m_queuedGood = 0;
+    uint32_t m_random = 12345;
+    std::vector<uint8_t> m_pending; // bytes not yet taken by the line
+    uint64_t m_written = 0;         // stream bytes written so far
+    uint64_t m_queuedEnd = 0;       // stream offset after the last queued byte
+    struct Queued {
+        uint64_t end; // stream offset after the item's last byte
+        Item kind;
+        uint32_t size;
+    };
+    std::deque<Queued> m_items; // queued items not yet written completely
+};
+
+} // namespace glovesim
