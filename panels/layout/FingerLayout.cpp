@@ -4,7 +4,7 @@
 
 namespace display {
 namespace {
-// Each edge is a constant of its own: 0.38 differs from 0.28 + 0.1 in the last bit, which
+// Each edge is a constant of its own: 0.92 differs from 0.82 + 0.1 in the last bit, which
 // can move a truncated edge by a pixel.
 constexpr double kLeft[kFingerColumns] = {0.10, 0.28, 0.46, 0.64, 0.82};
 constexpr double kRight[kFingerColumns] = {0.20, 0.38, 0.56, 0.74, 0.92};

@@ -68,7 +68,6 @@ TEST_F(DisplayRender, FingerStaticPictureWithoutGlove) {
 
 TEST_F(DisplayRender, FingerBarsStandOnTheFrameBottomAndShowTheirNumbers) {
     Select();
-    FeedFingers(*m_glove, 512); // half of the 0..1024 range
     SetValues(*m_glove, {100, 50, 25, 0, 120}, 0, 0, {0, 0, 0});
     const wxImage img = Finger(400, 300);
     const float percent[] = {100, 50, 25, 0, 120};
