@@ -1,0 +1,86 @@
+#include "AddGlovePanel.h"
+
+#include "AddGloveLayout.h"
+#include "CommandIds.h"
+#include "Messages.h"
+#include "Project.h"
+
+#include <wx/button.h>
+#include <wx/intl.h>
+#include <wx/propgrid/propgrid.h>
+#include <wx/propgrid/props.h>
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(AddGlovePanel, wxPanel)
+    EVT_PAINT(AddGlovePanel::OnPaint)
+    EVT_SIZE(AddGlovePanel::OnSize)
+    EVT_BUTTON(ID_ADD_GLOVE_BUTTON, AddGlovePanel::OnAddButton)
+wxEND_EVENT_TABLE()
+    // clang-format on
+
+    AddGlovePanel::AddGlovePanel(wxWindow* parent, wxWindowID id, const wxPoint& pos,
+                                 const wxSize& size, long style)
+    : wxPanel(parent, id, pos, size, style, "addutentedlg") {
+    BuildGrid();
+    m_addButton = new wxButton(this, ID_ADD_GLOVE_BUTTON, _("Add Data Glove"), wxDefaultPosition,
+                               wxDefaultSize, 0, wxDefaultValidator, "button");
+    // Placed once now as well: GTK complains when it first shows the grid at its tiny default
+    // size, which is smaller than the grid's scrollbar.
+    LayOut();
+}
+
+AddGlovePanel::~AddGlovePanel() = default;
+
+void AddGlovePanel::BuildGrid() {
+    m_grid = new wxPropertyGrid(this, ID_PROPERTY_GRID, wxDefaultPosition, wxDefaultSize,
+                                wxPG_SPLITTER_AUTO_CENTER);
+    m_grid->SetExtraStyle(wxPG_EX_HELP_AS_TOOLTIPS);
+    m_grid->Append(new wxPropertyCategory(_("New Data Glove")));
+    m_grid->Append(new wxStringProperty(_("Label"), wxPG_LABEL, wxEmptyString));
+    wxPGChoices types;
+    types.Add(_("Right"), 0);
+    types.Add(_("Left"), 1);
+    m_grid->Append(new wxEnumProperty(_("Glove Type"), "glovetype", types, 0));
+    m_grid->Append(new wxIntProperty(_("COM Port"), "comport", -1));
+}
+
+void AddGlovePanel::OnAddButton(wxCommandEvent&) {
+    Update();
+    // A value still in an open cell editor counts as entered. One the grid refuses (an emptied
+    // number) has already been pointed out by the grid, and the stored value is stale.
+    if (!m_grid->CommitChangesFromEditor())
+        return;
+    const wxString label = m_grid->GetPropertyValueAsString(_("Label"));
+    const long type = m_grid->GetPropertyValueAsLong("glovetype");
+    const long comport = m_grid->GetPropertyValueAsLong("comport");
+    if (label.empty()) {
+        ShowMessage(wxGetTranslation("Label is empty"));
+        return;
+    }
+    if (type != 0 && type != 1) {
+        ShowMessage(wxGetTranslation("Uncorrect type"));
+        return;
+    }
+    if (comport < 1 || comport > 256) {
+        ShowMessage(wxGetTranslation("Wrong com port"));
+        return;
+    }
+    m_project->AddGlove(label, static_cast<int>(comport), static_cast<int>(type));
+    wxCommandEvent evt(wxEVT_NULL, ID_GLOVE_ADDED);
+    GetParent()->GetEventHandler()->ProcessEvent(evt);
+}
+
+void AddGlovePanel::LayOut() {
+    const auto b = mgmt_layout::LayOutAddGlove(GetClientSize().x, m_grid->GetRowHeight());
+    m_grid->SetSize(b.grid.x, b.grid.y, b.grid.width, b.grid.height, wxSIZE_ALLOW_MINUS_ONE);
+    m_addButton->SetSize(b.add.x, b.add.y, b.add.width, b.add.height, wxSIZE_ALLOW_MINUS_ONE);
+}
+
+void AddGlovePanel::OnPaint(wxPaintEvent& event) {
+    LayOut();
+    event.Skip();
+}
+
+void AddGlovePanel::OnSize(wxSizeEvent&) {
+    Refresh(false);
+}

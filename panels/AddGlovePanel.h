@@ -1,0 +1,31 @@
+// The pane in which the operator enters a new glove: label, hand type and COM port.
+#pragma once
+
+#include <wx/panel.h>
+
+class wxButton;
+class wxPropertyGrid;
+class Project;
+
+class AddGlovePanel : public wxPanel {
+public:
+    AddGlovePanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                  long style);
+    ~AddGlovePanel() override;
+
+    void BuildGrid();
+
+    void OnAddButton(wxCommandEvent& event);
+    void OnPaint(wxPaintEvent& event);
+    void OnSize(wxSizeEvent& event);
+
+    wxButton* m_addButton = nullptr;
+    wxPropertyGrid* m_grid = nullptr;
+    // The frame's project; set by the frame right after construction. GUI thread only.
+    Project* m_project = nullptr;
+
+private:
+    void LayOut();
+
+    wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,16 @@
+// Geometry of the add-glove panel: the four-row grid with the add button directly below.
+#pragma once
+
+#include "GloveListLayout.h"
+
+namespace mgmt_layout {
+
+struct AddGloveBoxes {
+    Box grid;
+    Box add;
+};
+
+// From the panel's client width and the grid's row height; the panel's height does not matter.
+AddGloveBoxes LayOutAddGlove(int width, int rowHeight);
+
+} // namespace mgmt_layout

@@ -1,0 +1,30 @@
+// Geometry of the glove list panel: the list on top, four full-width buttons under it.
+#pragma once
+
+#include <array>
+
+namespace mgmt_layout {
+
+struct Box {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+struct GloveListBoxes {
+    Box list;
+    Box remove;
+    Box start;
+    Box stop;
+    Box selfCal;
+};
+
+// From the panel's client size. A panel lower than 100 pixels leaves the list 0 high; no size
+// is ever negative (-1 would mean "keep the current size" to wx).
+GloveListBoxes LayOutGloveList(int width, int height);
+
+// Widths of the columns Label, Type, Com Port, ID from the list's client width.
+std::array<int, 4> GloveListColumnWidths(int listClientWidth);
+
+} // namespace mgmt_layout
