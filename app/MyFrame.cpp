@@ -1,0 +1,243 @@
+#include "MyFrame.h"
+
+#include "AccPanel.h"
+#include "AddGlovePanel.h"
+#include "CommandIds.h"
+#include "FingerPanel.h"
+#include "GloveListPanel.h"
+#include "SamplingThread.h"
+#include "SamplingThreads.h"
+
+#include <wx/busyinfo.h>
+#include <wx/evtloop.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/utils.h>
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(MyFrame, wxFrame)
+    EVT_MENU(ID_MENU_VIEW_ACC_PANEL, MyFrame::OnMenu)
+    EVT_MENU(ID_MENU_VIEW_ADD_GLOVE, MyFrame::OnMenu)
+    EVT_MENU(ID_MENU_EXIT, MyFrame::OnMenu)
+    EVT_MENU(ID_MENU_VIEW_GLOVE_LIST, MyFrame::OnMenu)
+    EVT_MENU(ID_MENU_SAVE, MyFrame::OnMenu)
+    EVT_CLOSE(MyFrame::OnClose)
+    EVT_SIZE(MyFrame::OnSize)
+    EVT_PAINT(MyFrame::OnPaint)
+    EVT_COMMAND(ID_GLOVE_ADDED, wxEVT_NULL, MyFrame::OnRefreshGloveList)
+    EVT_COMMAND(ID_START_SAMPLING, wxEVT_NULL, MyFrame::OnStartSampling)
+    EVT_COMMAND(ID_REFRESH_DISPLAYS, wxEVT_NULL, MyFrame::OnRefreshDisplays)
+wxEND_EVENT_TABLE();
+// clang-format on
+
+namespace {
+const wxPoint kPanelPos(10, 10);
+const wxSize kPanelSize(200, 200);
+const int kCloseGraceMs = 1000;
+const int kThreadPollMs = 20;
+
+// Paints windows that were just shown (the busy notice) without dispatching input or the
+// program's own queued events, which must not run in the middle of the close sequence.
+void PaintPendingWindows() {
+    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
+        loop->YieldFor(wxEVT_CATEGORY_UI);
+}
+} // namespace
+
+MyFrame::MyFrame()
+    : wxFrame(nullptr, wxID_ANY, _("Velmara"), wxDefaultPosition, wxDefaultSize,
+              wxDEFAULT_FRAME_STYLE),
+      m_mgr(nullptr, wxAUI_MGR_DEFAULT) {
+    SetSize(800, 600);
+    m_mgr.SetManagedWindow(this);
+    CreatePanels();
+
+    m_mgr.AddPane(m_addGlovePanel, wxAuiPaneInfo()
+                                       .Name("Add Glove")
+                                       .Caption(_("Add Glove"))
+                                       .Left()
+                                       .Layer(0)
+                                       .Row(0)
+                                       .Position(0)
+                                       .TopDockable(false)
+                                       .BottomDockable(false)
+                                       .RightDockable(true));
+    m_mgr.AddPane(m_gloveListPanel, wxAuiPaneInfo()
+                                        .Name("Glove List")
+                                        .Caption(_("Glove List"))
+                                        .Left()
+                                        .Layer(0)
+                                        .Row(0)
+                                        .Position(0)
+                                        .TopDockable(false)
+                                        .BottomDockable(false));
+    m_mgr.AddPane(m_accPanel, wxAuiPaneInfo()
+                                  .Name("Acceleration Panel")
+                                  .Caption(_("Acceleration Panel"))
+                                  .Bottom()
+                                  .Layer(0)
+                                  .Row(0)
+                                  .Position(0)
+                                  .TopDockable(true)
+                                  .BottomDockable(true)
+                                  .LeftDockable(false)
+                                  .RightDockable(false)
+                                  .MinSize(400, 200)
+                                  .FloatingSize(450, 200));
+    m_mgr.AddPane(m_fingerPanel, wxAuiPaneInfo()
+                                     .Name("Finger Panel")
+                                     .Caption(_("Finger Panel"))
+                                     .CenterPane()
+                                     .Layer(0)
+                                     .Row(0)
+                                     .Position(0)
+                                     .TopDockable(false)
+                                     .BottomDockable(false));
+    m_mgr.Update();
+
+    CreateMenus();
+
+    m_project.m_gloves.Clear();
+    m_project.Load();
+    m_addGlovePanel->m_project = &m_project;
+    m_gloveListPanel->m_project = &m_project;
+    m_gloveListPanel->RefreshList();
+    m_threadCount = 0;
+}
+
+MyFrame::~MyFrame() {
+    m_mgr.UnInit();
+    // Only when the frame goes without its close sequence: the records must outlive the threads.
+    StopAndReclaimThreads();
+}
+
+void MyFrame::CreatePanels() {
+    m_addGlovePanel = new AddGlovePanel(this, wxID_ANY, kPanelPos, kPanelSize, 0);
+    m_gloveListPanel = new GloveListPanel(this, wxID_ANY, kPanelPos, kPanelSize, 0);
+    m_fingerPanel = new FingerPanel(this, wxID_ANY, kPanelPos, kPanelSize, 0);
+    m_accPanel = new AccPanel(this, wxID_ANY, kPanelPos, kPanelSize, 0);
+    m_fingerPanel->m_project = &m_project;
+    m_accPanel->m_project = &m_project;
+}
+
+void MyFrame::CreateMenus() {
+    m_menuBar = new wxMenuBar();
+    m_fileMenu = new wxMenu();
+    m_viewMenu = new wxMenu();
+    m_fileMenu->Append(ID_MENU_SAVE, _("Save Data"));
+    m_fileMenu->Append(ID_MENU_EXIT, _("Exit"));
+    m_viewMenu->Append(ID_MENU_VIEW_ADD_GLOVE, _("Add Glove"));
+    m_viewMenu->Append(ID_MENU_VIEW_GLOVE_LIST, _("Glove List"));
+    m_viewMenu->Append(ID_MENU_VIEW_ACC_PANEL, _("Acceleration Panel"));
+    m_menuBar->Append(m_fileMenu, _("File"));
+    m_menuBar->Append(m_viewMenu, _("View"));
+    SetMenuBar(m_menuBar);
+}
+
+void MyFrame::OnMenu(wxCommandEvent& event) {
+    switch (event.GetId()) {
+    case ID_MENU_SAVE:
+        m_project.Save();
+        break;
+    case ID_MENU_EXIT:
+        Close();
+        break;
+    case ID_MENU_VIEW_ADD_GLOVE:
+        ShowPane(m_addGlovePanel);
+        break;
+    case ID_MENU_VIEW_GLOVE_LIST:
+        ShowPane(m_gloveListPanel);
+        break;
+    case ID_MENU_VIEW_ACC_PANEL:
+        ShowPane(m_accPanel);
+        break;
+    default:
+        break;
+    }
+}
+
+void MyFrame::ShowPane(wxWindow* panel) {
+    m_mgr.GetPane(panel).Show();
+    m_mgr.Update();
+}
+
+void MyFrame::OnClose(wxCloseEvent& WXUNUSED(event)) {
+    if (m_closing)
+        return;
+    m_closing = true;
+    m_project.Save();
+    m_project.StopAllSampling();
+    {
+        // The GUI thread is blocked from here until every thread has let go of its port.
+        wxBusyCursor busyCursor;
+        wxBusyInfo notice(_("Stopping sampling..."), this);
+        PaintPendingWindows();
+        wxMilliSleep(kCloseGraceMs);
+        WaitWhileRunning(g_samplingThreads, m_threadCount, kThreadPollMs);
+    }
+    JoinAndDeleteAll(g_samplingThreads, m_threadCount);
+    m_threadCount = 0;
+    m_project.m_selectedGlove = nullptr;
+    m_project.RemoveAllGloves();
+    Destroy();
+}
+
+void MyFrame::StopAndReclaimThreads() {
+    if (m_threadCount == 0)
+        return;
+    m_project.StopAllSampling();
+    JoinAndDeleteAll(g_samplingThreads, m_threadCount);
+    m_threadCount = 0;
+}
+
+void MyFrame::OnSize(wxSizeEvent& WXUNUSED(event)) {
+    Refresh(true);
+}
+
+void MyFrame::OnPaint(wxPaintEvent& event) {
+    event.Skip();
+}
+
+void MyFrame::OnRefreshGloveList(wxCommandEvent& WXUNUSED(event)) {
+    m_gloveListPanel->RefreshList();
+}
+
+void MyFrame::OnStartSampling(wxCommandEvent& WXUNUSED(event)) {
+    if (m_project.m_selectedGlove.load() != nullptr)
+        StartSampling();
+}
+
+void MyFrame::StartSampling() {
+    DataGlove* glove = m_project.m_selectedGlove;
+    if (!glove || m_closing)
+        return;
+    // Entries of threads that have ended are reused, so sampling can be started any number of
+    // times; only a full table of live threads refuses.
+    m_threadCount = ReclaimEndedThreads(g_samplingThreads, m_threadCount);
+    if (m_threadCount >= kSamplingThreadSlots) {
+        wxLogError(_("Can't create sampling thread!"));
+        return;
+    }
+    SamplingThread* thread = new SamplingThread;
+    thread->m_glove = glove;
+    thread->m_current = &m_project.m_selectedGlove;
+    thread->m_frame = this;
+    thread->m_refreshPending = &m_refreshPending;
+    if (thread->Create() != wxTHREAD_NO_ERROR) {
+        delete thread;
+        wxLogError(_("Can't create sampling thread!"));
+        return;
+    }
+    g_samplingThreads[m_threadCount++] = thread;
+    ++glove->users;
+    thread->m_running = true;
+    thread->Run(); // fails only for a thread that already runs
+}
+
+void MyFrame::OnRefreshDisplays(wxCommandEvent& WXUNUSED(event)) {
+    // Cleared first so that a packet arriving during the repaint queues the next refresh.
+    m_refreshPending = false;
+    m_fingerPanel->RefreshDisplay();
+    m_accPanel->RefreshDisplay();
+}

@@ -1,0 +1,62 @@
+// The main window: pane manager with the four panels, File and View menus, the panels'
+// notifications, the sampling threads it starts, and the orderly close.
+#pragma once
+
+#include "Project.h"
+
+#include <wx/aui/aui.h>
+#include <wx/frame.h>
+
+#include <atomic>
+
+class AccPanel;
+class AddGlovePanel;
+class FingerPanel;
+class GloveListPanel;
+class wxMenu;
+class wxMenuBar;
+
+class MyFrame : public wxFrame {
+public:
+    MyFrame();
+    ~MyFrame() override;
+
+    void CreatePanels();
+    void CreateMenus();
+    // Starts a sampling thread for the selected glove.
+    void StartSampling();
+
+    void OnMenu(wxCommandEvent& event);
+    void OnClose(wxCloseEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnPaint(wxPaintEvent& event);
+    void OnRefreshGloveList(wxCommandEvent& event);
+    void OnStartSampling(wxCommandEvent& event);
+    void OnRefreshDisplays(wxCommandEvent& event);
+
+    wxMenuBar* m_menuBar = nullptr;
+    wxMenu* m_fileMenu = nullptr;
+    wxMenu* m_viewMenu = nullptr;
+    wxAuiManager m_mgr;
+    AddGlovePanel* m_addGlovePanel = nullptr;
+    GloveListPanel* m_gloveListPanel = nullptr;
+    FingerPanel* m_fingerPanel = nullptr;
+    AccPanel* m_accPanel = nullptr;
+    // Panels and sampling threads keep pointers into it: it never moves.
+    Project m_project;
+    // Entries of g_samplingThreads in use; only the GUI thread touches it.
+    int m_threadCount = 0;
+    // Set by a sampling thread when it queues a refresh, cleared by OnRefreshDisplays, so at
+    // most one refresh waits in the queue. Atomic: written by both threads.
+    std::atomic<bool> m_refreshPending{false};
+
+private:
+    void ShowPane(wxWindow* panel);
+    void StopAndReclaimThreads();
+
+    // The close sequence blocks the GUI thread; this keeps it from being entered twice and
+    // keeps new threads from starting meanwhile. GUI thread only.
+    bool m_closing = false;
+
+    wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,253 @@
+// The main frame with its real panels and events: menus, panes, saving, closing, and the
+// start notification without a selected glove.
+#include "test_frame_support.h"
+
+#include "AccPanel.h"
+#include "AddGlovePanel.h"
+#include "CommandIds.h"
+#include "FingerPanel.h"
+#include "SamplingThread.h"
+#include "SamplingThreads.h"
+
+#include <wx/menu.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long ElapsedMs(Clock::time_point since) {
+    return static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count());
+}
+
+TEST_F(FrameTest, MenusCarryTheirLabelsAndIds) {
+    MyFrame* frame = Open();
+    EXPECT_EQ("Velmara", frame->GetTitle());
+    wxMenuBar* bar = frame->GetMenuBar();
+    ASSERT_EQ(frame->m_menuBar, bar);
+    struct Item {
+        int id;
+        const char* label;
+    };
+    struct Menu {
+        const char* title;
+        wxMenu* menu;
+        std::vector<Item> items;
+    };
+    const Menu menus[] = {
+        {"File", frame->m_fileMenu, {{6011, "Save Data"}, {6012, "Exit"}}},
+        {"View",
+         frame->m_viewMenu,
+         {{6013, "Add Glove"}, {6014, "Glove List"}, {6015, "Acceleration Panel"}}},
+    };
+    ASSERT_EQ(2u, bar->GetMenuCount());
+    for (size_t m = 0; m < 2; ++m) {
+        SCOPED_TRACE(menus[m].title);
+        EXPECT_EQ(menus[m].title, bar->GetMenuLabel(m));
+        wxMenu* menu = bar->GetMenu(m);
+        EXPECT_EQ(menus[m].menu, menu);
+        ASSERT_EQ(menus[m].items.size(), menu->GetMenuItemCount());
+        for (size_t i = 0; i < menus[m].items.size(); ++i) {
+            const wxMenuItem* item = menu->FindItemByPosition(i);
+            EXPECT_EQ(menus[m].items[i].id, item->GetId());
+            // The full label: no mnemonic, no shortcut.
+            EXPECT_EQ(menus[m].items[i].label, item->GetItemLabel());
+            EXPECT_EQ(wxITEM_NORMAL, item->GetKind());
+            EXPECT_TRUE(item->GetHelp().empty());
+        }
+    }
+}
+
+TEST_F(FrameTest, PanesComeInOrderWithTheirPlacement) {
+    MyFrame* frame = Open();
+    wxAuiPaneInfoArray& panes = frame->m_mgr.GetAllPanes();
+    ASSERT_EQ(4u, panes.GetCount());
+    struct Expect {
+        wxWindow* window;
+        const char* name;
+        int direction;
+        bool top, bottom, left, right, caption, close, floatable;
+    };
+    const Expect expected[] = {
+        {frame->m_addGlovePanel, "Add Glove", wxAUI_DOCK_LEFT, false, false, true, true, true, true,
+         true},
+        {frame->m_gloveListPanel, "Glove List", wxAUI_DOCK_LEFT, false, false, true, true, true,
+         true, true},
+        {frame->m_accPanel, "Acceleration Panel", wxAUI_DOCK_BOTTOM, true, true, false, false, true,
+         true, true},
+        {frame->m_fingerPanel, "Finger Panel", wxAUI_DOCK_CENTER, false, false, false, false, false,
+         false, false},
+    };
+    for (size_t i = 0; i < 4; ++i) {
+        const wxAuiPaneInfo& p = panes.Item(i);
+        const Expect& e = expected[i];
+        SCOPED_TRACE(e.name);
+        EXPECT_EQ(e.window, p.window);
+        EXPECT_EQ(e.name, p.name);
+        EXPECT_EQ(e.name, p.caption);
+        EXPECT_EQ(e.direction, p.dock_direction);
+        EXPECT_EQ(0, p.dock_layer);
+        EXPECT_EQ(0, p.dock_row);
+        EXPECT_EQ(e.top, p.IsTopDockable());
+        EXPECT_EQ(e.bottom, p.IsBottomDockable());
+        EXPECT_EQ(e.left, p.IsLeftDockable());
+        EXPECT_EQ(e.right, p.IsRightDockable());
+        EXPECT_EQ(e.caption, p.HasCaption());
+        EXPECT_EQ(e.close, p.HasCloseButton());
+        EXPECT_EQ(e.floatable, p.IsFloatable());
+        EXPECT_TRUE(p.IsShown());
+    }
+    EXPECT_EQ(wxSize(400, 200), panes.Item(2).min_size);
+    EXPECT_EQ(wxSize(450, 200), panes.Item(2).floating_size);
+    // The left column and the bottom row start about as large as the panels were made.
+    EXPECT_NEAR(200, frame->m_addGlovePanel->GetSize().x, 10);
+    EXPECT_NEAR(200, frame->m_accPanel->GetSize().y, 10);
+    EXPECT_LT(frame->m_addGlovePanel->GetScreenPosition().y,
+              frame->m_gloveListPanel->GetScreenPosition().y);
+}
+
+// Each View item brings its closed pane back where it was; on a visible pane it changes nothing.
+TEST_F(FrameTest, ViewItemsShowClosedPanesAgain) {
+    MyFrame* frame = Open();
+    struct Case {
+        int id;
+        wxWindow* panel;
+    };
+    const Case cases[] = {{ID_MENU_VIEW_ADD_GLOVE, frame->m_addGlovePanel},
+                          {ID_MENU_VIEW_GLOVE_LIST, frame->m_gloveListPanel},
+                          {ID_MENU_VIEW_ACC_PANEL, frame->m_accPanel}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        wxAuiPaneInfo& pane = frame->m_mgr.GetPane(c.panel);
+        const int direction = pane.dock_direction;
+        const wxRect before = pane.rect;
+
+        ChooseMenu(frame, c.id); // visible already: nothing moves
+        guitest::Pump(30);
+        EXPECT_TRUE(pane.IsShown());
+        EXPECT_EQ(before, frame->m_mgr.GetPane(c.panel).rect);
+
+        frame->m_mgr.ClosePane(pane); // what the pane's close button does
+        frame->m_mgr.Update();
+        guitest::Pump(30);
+        ASSERT_FALSE(c.panel->IsShown());
+
+        ChooseMenu(frame, c.id);
+        guitest::Pump(30);
+        EXPECT_TRUE(frame->m_mgr.GetPane(c.panel).IsShown());
+        EXPECT_TRUE(c.panel->IsShown());
+        EXPECT_EQ(direction, frame->m_mgr.GetPane(c.panel).dock_direction);
+        EXPECT_FALSE(frame->m_mgr.GetPane(c.panel).IsFloating());
+        EXPECT_EQ(before, frame->m_mgr.GetPane(c.panel).rect);
+    }
+}
+
+TEST_F(FrameTest, LoadsTheProjectFileAndListsItsGloves) {
+    {
+        Project p;
+        p.AddGlove("left one", 3, 1);
+        p.AddGlove("right one", 4, 0);
+        p.Save();
+    }
+    MyFrame* frame = Open();
+    ASSERT_EQ(2u, frame->m_project.m_gloves.GetCount());
+    ASSERT_EQ(2, frame->m_gloveListPanel->m_list->GetItemCount());
+    EXPECT_EQ("left one", frame->m_gloveListPanel->m_list->GetItemText(0, 0));
+    EXPECT_EQ("right one", frame->m_gloveListPanel->m_list->GetItemText(1, 0));
+    EXPECT_EQ(&frame->m_project, frame->m_addGlovePanel->m_project);
+    EXPECT_EQ(&frame->m_project, frame->m_fingerPanel->m_project);
+    EXPECT_EQ(&frame->m_project, frame->m_accPanel->m_project);
+    EXPECT_TRUE(guitest::Messages().empty());
+}
+
+TEST_F(FrameTest, SaveDataWritesTheProjectFile) {
+    MyFrame* frame = Open();
+    frame->m_project.AddGlove("abc", 3, 1);
+    ChooseMenu(frame, ID_MENU_SAVE);
+    const std::vector<uint8_t> bytes = ReadFileBytes(m_dir.ProjectFile());
+    const ParsedProject parsed = DecodeProject(bytes.data(), bytes.size());
+    ASSERT_EQ(1u, parsed.gloves.size());
+    EXPECT_EQ("abc", parsed.gloves[0].label);
+    EXPECT_EQ(3, parsed.gloves[0].comport);
+    EXPECT_TRUE(m_frame) << "saving must not close the frame";
+}
+
+// The added-glove notification rebuilds the list (the add-glove panel's path).
+TEST_F(FrameTest, GloveAddedNotificationRefreshesTheList) {
+    MyFrame* frame = Open();
+    frame->m_project.AddGlove("new", 5, 0);
+    EXPECT_EQ(0, frame->m_gloveListPanel->m_list->GetItemCount());
+    wxCommandEvent added(wxEVT_NULL, ID_GLOVE_ADDED);
+    frame->GetEventHandler()->ProcessEvent(added);
+    EXPECT_EQ(1, frame->m_gloveListPanel->m_list->GetItemCount());
+}
+
+TEST_F(FrameTest, StartNotificationWithoutSelectedGloveDoesNothing) {
+    MyFrame* frame = Open();
+    frame->m_project.AddGlove("unselected", 1, 0);
+    frame->m_project.m_gloves.Item(0).sampling = true;
+    wxCommandEvent start(wxEVT_NULL, ID_START_SAMPLING);
+    frame->GetEventHandler()->ProcessEvent(start);
+    guitest::Pump(50);
+    EXPECT_EQ(0, frame->m_threadCount);
+    EXPECT_EQ(nullptr, g_samplingThreads[0]);
+    EXPECT_EQ(0, frame->m_project.m_gloves.Item(0).users.load());
+    EXPECT_TRUE(guitest::Messages().empty());
+}
+
+// With no thread ever started, the close box still waits a second, saves and goes.
+TEST_F(FrameTest, CloseWithoutThreadsWaitsOneSecondAndSaves) {
+    MyFrame* frame = Open();
+    frame->m_project.AddGlove("kept", 2, 0);
+    const auto begin = Clock::now();
+    frame->Close(); // not forced: as the close box
+    const long ms = ElapsedMs(begin);
+    EXPECT_GE(ms, 1000);
+    EXPECT_LT(ms, 3000);
+    EXPECT_EQ(0u, frame->m_project.m_gloves.GetCount()) << "gloves are deleted on close";
+    ASSERT_TRUE(WaitUntilGone());
+    const std::vector<uint8_t> bytes = ReadFileBytes(m_dir.ProjectFile());
+    const ParsedProject parsed = DecodeProject(bytes.data(), bytes.size());
+    ASSERT_EQ(1u, parsed.gloves.size());
+    EXPECT_EQ("kept", parsed.gloves[0].label);
+}
+
+TEST_F(FrameTest, ExitItemRunsTheCloseSequence) {
+    MyFrame* frame = Open();
+    const auto begin = Clock::now();
+    ChooseMenu(frame, ID_MENU_EXIT);
+    EXPECT_GE(ElapsedMs(begin), 1000);
+    EXPECT_TRUE(WaitUntilGone());
+    EXPECT_EQ(4u, ReadFileBytes(m_dir.ProjectFile()).size()) << "an empty project was saved";
+}
+
+// The table refuses a start only when every entry holds a live thread, and never overruns.
+TEST_F(FrameTest, FullTableOfLiveThreadsRefusesWithTheLogError) {
+    MyFrame* frame = Open();
+    frame->m_project.AddGlove("g", 1, 0);
+    DataGlove* glove = &frame->m_project.m_gloves.Item(0);
+    frame->m_project.m_selectedGlove = glove;
+    // Stand-ins for live threads: never run, so the frame must neither join nor reuse them.
+    std::vector<std::unique_ptr<SamplingThread>> live;
+    for (int i = 0; i < kSamplingThreadSlots; ++i) {
+        live.emplace_back(new SamplingThread);
+        live.back()->m_running = true;
+        g_samplingThreads[i] = live.back().get();
+    }
+    frame->m_threadCount = kSamplingThreadSlots;
+    {
+        LogRecorder log;
+        wxCommandEvent start(wxEVT_NULL, ID_START_SAMPLING);
+        frame->GetEventHandler()->ProcessEvent(start);
+        EXPECT_EQ(1, log.Count(wxLOG_Error, "Can't create sampling thread!"));
+    }
+    EXPECT_EQ(kSamplingThreadSlots, frame->m_threadCount);
+    for (int i = 0; i < kSamplingThreadSlots; ++i)
+        ASSERT_EQ(live[i].get(), g_samplingThreads[i]) << "entry " << i;
+    EXPECT_EQ(0, glove->users.load());
+    for (int i = 0; i < kSamplingThreadSlots; ++i)
+        g_samplingThreads[i] = nullptr;
+    frame->m_threadCount = 0;
+}
+
+} // namespace

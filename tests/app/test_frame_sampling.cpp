@@ -1,0 +1,161 @@
+// The frame with real sampling threads on virtual gloves: saving while sampling, closing while
+// a glove streams, repaint notifications, and many start/stop cycles in one run.
+#include "test_frame_support.h"
+
+#include "AccPanel.h"
+#include "CommandIds.h"
+#include "FingerPanel.h"
+#include "SamplingThread.h"
+#include "SamplingThreads.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const int kStreamPort = 4;
+const int kMissingPort = 7;
+
+SamplingThread* ThreadOf(MyFrame* frame, const DataGlove* glove) {
+    for (int i = 0; i < frame->m_threadCount; ++i)
+        if (g_samplingThreads[i]->m_glove == glove)
+            return g_samplingThreads[i];
+    return nullptr;
+}
+
+bool DecodedAtLeast(MyFrame* frame, const DataGlove* glove, uint64_t n) {
+    return guitest::PumpUntil([&] {
+        SamplingThread* t = ThreadOf(frame, glove);
+        return t && t->m_stats.packets >= n;
+    });
+}
+
+class FrameSamplingTest : public FrameTest {};
+
+TEST_F(FrameSamplingTest, SaveDataWhileSamplingLeavesTheThreadStreaming) {
+    VirtualGlove sim(kStreamPort, VirtualGlove::Fixed());
+    ASSERT_TRUE(sim.Ok());
+    MyFrame* frame = Open();
+    frame->m_project.AddGlove("streaming", kStreamPort, 0);
+    frame->m_gloveListPanel->RefreshList();
+    StartFromList(frame, 0);
+    DataGlove* glove = &frame->m_project.m_gloves.Item(0);
+    ASSERT_TRUE(DecodedAtLeast(frame, glove, 5));
+
+    ChooseMenu(frame, ID_MENU_SAVE);
+    const std::vector<uint8_t> bytes = ReadFileBytes(m_dir.ProjectFile());
+    const ParsedProject parsed = DecodeProject(bytes.data(), bytes.size());
+    ASSERT_EQ(1u, parsed.gloves.size());
+    EXPECT_EQ("streaming", parsed.gloves[0].label);
+
+    SamplingThread* thread = ThreadOf(frame, glove);
+    ASSERT_NE(nullptr, thread);
+    const uint64_t before = thread->m_stats.packets;
+    EXPECT_TRUE(guitest::PumpUntil([&] { return thread->m_stats.packets >= before + 5; }));
+    EXPECT_TRUE(thread->m_running);
+    EXPECT_TRUE(glove->sampling);
+    EXPECT_EQ(0u, sim.Stats().stops.load());
+}
+
+// Closing while a glove streams: the file gets the ranges as they are, the glove is told to
+// stop, and the frame goes only after its thread has finished with the record.
+TEST_F(FrameSamplingTest, CloseWhileStreamingStopsTheGloveAndSavesItsRanges) {
+    VirtualGlove sim(kStreamPort, VirtualGlove::Fixed());
+    ASSERT_TRUE(sim.Ok());
+    MyFrame* frame = Open();
+    frame->m_project.AddGlove("calibrated", kStreamPort, 1);
+    frame->m_gloveListPanel->RefreshList();
+    StartFromList(frame, 0);
+    DataGlove* glove = &frame->m_project.m_gloves.Item(0);
+    // Learn once the averaging window holds only the fixed values.
+    ASSERT_TRUE(DecodedAtLeast(frame, glove, 15));
+    Press(frame->m_gloveListPanel->m_selfCalButton);
+    const uint64_t at = ThreadOf(frame, glove)->m_stats.packets;
+    ASSERT_TRUE(DecodedAtLeast(frame, glove, at + 15));
+    const GloveValues learnt = glove->Snapshot();
+    const int expectMin[5] = {100, 300, 500, 511, 511};
+    const int expectMax[5] = {512, 512, 512, 700, 900};
+    for (int j = 0; j < 5; ++j) {
+        ASSERT_EQ(expectMin[j], learnt.fmin[j]) << "finger " << j;
+        ASSERT_EQ(expectMax[j], learnt.fmax[j]) << "finger " << j;
+    }
+
+    const auto begin = Clock::now();
+    ChooseMenu(frame, ID_MENU_EXIT);
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - begin).count(),
+              1000);
+    EXPECT_EQ(0, frame->m_threadCount);
+    EXPECT_EQ(0u, frame->m_project.m_gloves.GetCount());
+    EXPECT_EQ(nullptr, frame->m_project.m_selectedGlove.load());
+    ASSERT_TRUE(WaitUntilGone());
+    EXPECT_TRUE(guitest::PumpUntil([&] { return sim.Stats().stops.load() == 1; }, 2000));
+    EXPECT_EQ(1u, sim.Stats().starts.load());
+
+    const std::vector<uint8_t> bytes = ReadFileBytes(m_dir.ProjectFile());
+    const ParsedProject parsed = DecodeProject(bytes.data(), bytes.size());
+    ASSERT_EQ(1u, parsed.gloves.size());
+    for (int j = 0; j < 5; ++j) {
+        EXPECT_EQ(expectMin[j], parsed.gloves[0].fmin[j]) << "finger " << j;
+        EXPECT_EQ(expectMax[j], parsed.gloves[0].fmax[j]) << "finger " << j;
+    }
+}
+
+// New values of the selected glove repaint both live displays through the frame.
+TEST_F(FrameSamplingTest, RefreshNotificationsRepaintBothDisplays) {
+    VirtualGlove sim(kStreamPort, VirtualGlove::Fixed(100));
+    ASSERT_TRUE(sim.Ok());
+    MyFrame* frame = Open();
+    int fingerPaints = 0;
+    int accPaints = 0;
+    frame->m_fingerPanel->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
+        ++fingerPaints;
+        e.Skip();
+    });
+    frame->m_accPanel->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
+        ++accPaints;
+        e.Skip();
+    });
+    frame->m_project.AddGlove("shown", kStreamPort, 0);
+    frame->m_gloveListPanel->RefreshList();
+    guitest::Pump(100);
+    fingerPaints = accPaints = 0;
+    StartFromList(frame, 0);
+    EXPECT_TRUE(guitest::PumpUntil([&] { return fingerPaints >= 5 && accPaints >= 5; }));
+    Press(frame->m_gloveListPanel->m_stopButton);
+    EXPECT_TRUE(guitest::PumpUntil([&] { return sim.Stats().stops.load() == 1; }));
+    guitest::Pump(100);
+    EXPECT_FALSE(frame->m_refreshPending) << "a refresh was lost in the queue";
+}
+
+// Every start takes a table entry; ended threads give theirs back, so sampling still starts
+// after more starts than the table has entries.
+TEST_F(FrameSamplingTest, ManyStartStopCyclesStillStartSampling) {
+    MakeMissingPort(kMissingPort);
+    VirtualGlove sim(kStreamPort, VirtualGlove::Fixed());
+    ASSERT_TRUE(sim.Ok());
+    MyFrame* frame = Open();
+    frame->m_project.AddGlove("absent", kMissingPort, 0);
+    frame->m_project.AddGlove("present", kStreamPort, 0);
+    frame->m_gloveListPanel->RefreshList();
+    LogRecorder log;
+    SelectRow(frame, 0);
+    const int cycles = 300;
+    for (int i = 0; i < cycles; ++i) {
+        Press(frame->m_gloveListPanel->m_startButton);
+        ASSERT_TRUE(guitest::PumpUntil([&] { return int(guitest::Messages().size()) == i + 1; }))
+            << "cycle " << i;
+        Press(frame->m_gloveListPanel->m_stopButton);
+        ASSERT_LE(frame->m_threadCount, kSamplingThreadSlots);
+    }
+    for (const wxString& m : guitest::Messages())
+        ASSERT_EQ("Warning: Cannot open selected comport", m);
+    EXPECT_EQ(0, log.Count(wxLOG_Error, "Can't create sampling thread!"));
+
+    SelectRow(frame, 1);
+    Press(frame->m_gloveListPanel->m_startButton);
+    DataGlove* present = &frame->m_project.m_gloves.Item(1);
+    EXPECT_TRUE(DecodedAtLeast(frame, present, 5));
+    EXPECT_EQ(1u, sim.Stats().starts.load());
+    EXPECT_LT(frame->m_threadCount, 10) << "ended threads were not given back";
+}
+
+} // namespace

@@ -1,0 +1,174 @@
+// Fixtures for the main-frame tests: a private WINDIR per test, a log recorder, a virtual glove
+// served on its own thread, and a frame opened and closed as the program does.
+#pragma once
+
+#include "GloveListPanel.h"
+#include "GloveSimulator.h"
+#include "GuiTest.h"
+#include "MyFrame.h"
+#include "ProjectFile.h"
+#include "SerialPort.h"
+
+#include <wx/button.h>
+#include <wx/listctrl.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/weakref.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+class ScopedWinDir {
+public:
+    ScopedWinDir() {
+        char tmpl[] = "/tmp/velmara-frame-XXXXXX";
+        m_dir = mkdtemp(tmpl);
+        setenv("WINDIR", m_dir.c_str(), 1);
+    }
+    ~ScopedWinDir() {
+        unsetenv("WINDIR");
+        const std::string cmd = "rm -rf '" + m_dir + "'";
+        (void)!std::system(cmd.c_str());
+    }
+    const std::string& Dir() const { return m_dir; }
+    std::string ProjectFile() const { return m_dir + "/mirel.ini"; }
+
+private:
+    std::string m_dir;
+};
+
+inline std::vector<uint8_t> ReadFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// Records what reaches the library's log (errors would otherwise open a box at idle time).
+class LogRecorder : public wxLog {
+public:
+    LogRecorder() : m_old(wxLog::SetActiveTarget(this)) {}
+    ~LogRecorder() override { wxLog::SetActiveTarget(m_old); }
+    struct Entry {
+        wxLogLevel level;
+        wxString text;
+    };
+    std::vector<Entry> entries;
+    int Count(wxLogLevel level, const wxString& text) const {
+        int n = 0;
+        for (const Entry& e : entries)
+            n += e.level == level && e.text == text;
+        return n;
+    }
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&) override {
+        entries.push_back({level, msg});
+    }
+
+private:
+    wxLog* m_old;
+};
+
+// A glove on a pseudo-terminal behind WINDIR/ports/COM<port>, served until destroyed.
+class VirtualGlove {
+public:
+    VirtualGlove(int port, glovesim::SimOptions options)
+        : m_sim(options, PortLinkPath(port), [](const std::string&) {}) {
+        m_ok = m_sim.Start();
+        if (m_ok)
+            m_thread = std::thread([this] { m_sim.Run(m_stop); });
+    }
+    ~VirtualGlove() {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    bool Ok() const { return m_ok; }
+    const glovesim::SimStats& Stats() const { return m_sim.Stats(); }
+    // Fixed values, so that learnt calibration ranges are known in advance.
+    static glovesim::SimOptions Fixed(double rate = 200) {
+        glovesim::SimOptions o;
+        o.rate = rate;
+        o.moving = false;
+        o.fixed = {{1000, -2000, 16384}, {100, 300, 500, 700, 900}};
+        return o;
+    }
+
+private:
+    glovesim::GloveSimulator m_sim;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+    bool m_ok = false;
+};
+
+// Port n leads nowhere: a thread sampling it ends at once with the open message.
+inline void MakeMissingPort(int n) {
+    const std::string link = PortLinkPath(n);
+    const std::string dir = link.substr(0, link.find_last_of('/'));
+    ASSERT_EQ(0, system(("mkdir -p '" + dir + "'").c_str()));
+    ASSERT_EQ(0, symlink("/nonexistent/velmara-no-device", link.c_str()));
+}
+
+class FrameTest : public ::testing::Test {
+protected:
+    void SetUp() override { guitest::ClearMessages(); }
+
+    void TearDown() override {
+        if (m_frame) {
+            m_frame->Close(true);
+            WaitUntilGone();
+        }
+    }
+
+    MyFrame* Open() {
+        MyFrame* frame = new MyFrame();
+        m_frame = frame;
+        frame->Show();
+        guitest::Pump(100);
+        return frame;
+    }
+
+    // Lets the library delete a frame that destroyed itself.
+    bool WaitUntilGone(int timeoutMs = 3000) {
+        return guitest::PumpUntil([this] { return !m_frame; }, timeoutMs);
+    }
+
+    // Selects the glove's row in the list, which makes it the selected glove.
+    void SelectRow(MyFrame* frame, int row) {
+        frame->m_gloveListPanel->m_list->SetItemState(row, wxLIST_STATE_SELECTED,
+                                                      wxLIST_STATE_SELECTED);
+        guitest::Pump(10);
+    }
+
+    // Selects the glove's row and presses Start Sampling, as the operator does.
+    void StartFromList(MyFrame* frame, int row) {
+        SelectRow(frame, row);
+        Press(frame->m_gloveListPanel->m_startButton);
+    }
+
+    void Press(wxButton* button) {
+        ASSERT_TRUE(button->IsEnabled());
+        wxCommandEvent ev(wxEVT_BUTTON, button->GetId());
+        ev.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(ev);
+    }
+
+    // Chooses a menu item the way the menu bar delivers it.
+    void ChooseMenu(MyFrame* frame, int id) {
+        wxMenu* menu = nullptr;
+        ASSERT_NE(nullptr, frame->GetMenuBar()->FindItem(id, &menu));
+        menu->SendEvent(id);
+    }
+
+    ScopedWinDir m_dir;
+    wxWeakRef<MyFrame> m_frame;
+};

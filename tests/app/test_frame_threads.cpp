@@ -1,0 +1,144 @@
+// The frame's thread table on its own: ended threads are joined, deleted and their entries
+// given back; live ones keep their start order. Real threads on virtual serial lines.
+#include "SamplingThread.h"
+#include "SamplingThreads.h"
+#include "SerialPort.h"
+#include "VirtualPort.h"
+
+#include <wx/init.h>
+#include <wx/utils.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+class ThreadTableTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/velmara-table-XXXXXX";
+        m_dir = mkdtemp(tmpl);
+        setenv("WINDIR", m_dir.c_str(), 1);
+        ASSERT_EQ(0, system(("mkdir -p '" + m_dir + "/ports'").c_str()));
+        // Port 1 leads nowhere: its threads end at once.
+        ASSERT_EQ(0, symlink("/nonexistent/velmara-no-device", PortLinkPath(1).c_str()));
+    }
+    void TearDown() override {
+        for (auto& g : m_gloves)
+            g->sampling = false;
+        JoinAndDeleteAll(m_table, m_count);
+        unsetenv("WINDIR");
+        (void)!system(("rm -rf '" + m_dir + "'").c_str());
+    }
+
+    DataGlove* Glove(int comport) {
+        m_gloves.emplace_back(new DataGlove);
+        m_gloves.back()->comport = comport;
+        m_gloves.back()->sampling = true;
+        return m_gloves.back().get();
+    }
+
+    // Starts a thread the way the frame does and enters it in the table.
+    SamplingThread* Start(DataGlove* glove) {
+        SamplingThread* t = new SamplingThread;
+        t->m_glove = glove;
+        t->m_timeouts.totalMs = 100; // a silent line notices the stop quickly
+        EXPECT_EQ(wxTHREAD_NO_ERROR, t->Create());
+        ++glove->users;
+        t->m_running = true;
+        t->Run();
+        m_table[m_count++] = t;
+        return t;
+    }
+
+    static bool WaitEnded(const SamplingThread* t) {
+        for (int i = 0; i < 500 && t->m_running; ++i)
+            wxMilliSleep(10);
+        return !t->m_running;
+    }
+
+    std::string m_dir;
+    std::vector<std::unique_ptr<DataGlove>> m_gloves;
+    SamplingThread* m_table[kSamplingThreadSlots] = {};
+    int m_count = 0;
+};
+
+TEST_F(ThreadTableTest, ReclaimKeepsLiveThreadsInStartOrder) {
+    glovesim::VirtualPort portB(PortLinkPath(2));
+    glovesim::VirtualPort portD(PortLinkPath(3));
+    ASSERT_TRUE(portB.Plug());
+    ASSERT_TRUE(portD.Plug());
+    DataGlove* gloveB = Glove(2);
+    DataGlove* gloveD = Glove(3);
+    SamplingThread* a = Start(Glove(1));
+    SamplingThread* b = Start(gloveB);
+    SamplingThread* c = Start(Glove(1));
+    SamplingThread* d = Start(gloveD);
+    ASSERT_TRUE(WaitEnded(a));
+    ASSERT_TRUE(WaitEnded(c));
+    portB.Receive(2000, "ssss"); // both live threads are streaming
+    portD.Receive(2000, "ssss");
+    ASSERT_TRUE(b->m_running && d->m_running);
+
+    m_count = ReclaimEndedThreads(m_table, m_count);
+    ASSERT_EQ(2, m_count);
+    EXPECT_EQ(b, m_table[0]);
+    EXPECT_EQ(d, m_table[1]);
+    EXPECT_EQ(nullptr, m_table[2]);
+    EXPECT_EQ(nullptr, m_table[3]);
+    EXPECT_EQ(0, m_gloves[2]->users.load()); // a's glove: let go before its entry was freed
+
+    // Stopping: the wait returns only once every live thread has let go of its glove.
+    std::thread stopper([&] {
+        wxMilliSleep(150);
+        gloveD->sampling = false;
+        gloveB->sampling = false;
+    });
+    const auto begin = std::chrono::steady_clock::now();
+    WaitWhileRunning(m_table, m_count, 20);
+    const auto waited = std::chrono::steady_clock::now() - begin;
+    stopper.join();
+    EXPECT_GE(waited, std::chrono::milliseconds(150));
+    EXPECT_FALSE(b->m_running);
+    EXPECT_FALSE(d->m_running);
+    EXPECT_EQ(0, gloveB->users.load());
+    EXPECT_EQ(0, gloveD->users.load());
+    portB.Receive(500, "eeee");
+    EXPECT_NE(std::string::npos, portB.Received().find("eeee"));
+
+    JoinAndDeleteAll(m_table, m_count);
+    EXPECT_EQ(nullptr, m_table[0]);
+    EXPECT_EQ(nullptr, m_table[1]);
+    m_count = 0;
+}
+
+// A table filled with ended threads empties completely: every entry can be used again.
+TEST_F(ThreadTableTest, FullTableOfEndedThreadsEmpties) {
+    DataGlove* glove = Glove(1);
+    for (int i = 0; i < kSamplingThreadSlots; ++i)
+        Start(glove);
+    for (int i = 0; i < kSamplingThreadSlots; ++i)
+        ASSERT_TRUE(WaitEnded(m_table[i])) << "entry " << i;
+    m_count = ReclaimEndedThreads(m_table, m_count);
+    EXPECT_EQ(0, m_count);
+    for (int i = 0; i < kSamplingThreadSlots; ++i)
+        ASSERT_EQ(nullptr, m_table[i]) << "entry " << i;
+    EXPECT_EQ(0, glove->users.load());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    wxInitializer wx;
+    if (!wx.IsOk())
+        return 2;
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,185 @@
+// Start-up: the command line of the application object in-process, and the real program as a
+// child process on the test's display (exit codes, windows, closing).
+#include "SetupApp.h"
+#include "test_startup_support.h"
+
+#include <wx/cmdline.h>
+#include <wx/init.h>
+#include <wx/log.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+const char kVerboseLine[] = "Commandline has been parsed. -e was not found.";
+
+class LogLines : public wxLog {
+public:
+    LogLines() : m_old(wxLog::SetActiveTarget(this)) {}
+    ~LogLines() override { wxLog::SetActiveTarget(m_old); }
+    std::vector<std::pair<wxLogLevel, wxString>> lines;
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&) override {
+        lines.emplace_back(level, msg);
+    }
+
+private:
+    wxLog* m_old;
+};
+
+// A private WINDIR for the child, so that its project file lands where the test looks.
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/velmara-startup-XXXXXX";
+        m_dir = mkdtemp(tmpl);
+        setenv("WINDIR", m_dir.c_str(), 1);
+        ASSERT_TRUE(m_x.Ok()) << "no X display";
+    }
+    void TearDown() override {
+        unsetenv("WINDIR");
+        (void)!system(("rm -rf '" + m_dir + "'").c_str());
+    }
+    startup::Child Run(const std::vector<std::string>& args) {
+        return startup::Child(VELMARA_EXE, args, m_dir + "/output.txt");
+    }
+    // Waits for the child to end while watching that it never shows a window.
+    void ExpectEndsWithoutWindow(startup::Child& child) {
+        ASSERT_GT(child.Pid(), 0);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!child.Poll()) {
+            ASSERT_TRUE(m_x.Titles(child.Pid()).empty()) << "a window opened";
+            ASSERT_LT(std::chrono::steady_clock::now(), end) << "the program did not end";
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_NE(0, child.ExitCode());
+        EXPECT_FALSE(std::ifstream(m_dir + "/mirel.ini").good());
+    }
+
+    std::string m_dir;
+    startup::XWindows m_x;
+};
+
+SetupApp& App() {
+    return *static_cast<SetupApp*>(wxTheApp);
+}
+
+TEST(CommandLineTest, ExampleSwitchStopsAndVerboseShowsTheNotice) {
+    struct Case {
+        std::vector<const char*> args;
+        bool goOn;
+        bool notice;
+    };
+    const Case cases[] = {
+        {{}, true, false},
+        {{"--verbose"}, true, true},
+        {{"-e"}, false, false},
+        {{"--example"}, false, false},
+        {{"--verbose", "-e"}, false, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv{"velmara"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(c.args.empty() ? "(none)" : c.args.back());
+        wxLog::SetVerbose(false);
+        LogLines log;
+        wxCmdLineParser parser(static_cast<int>(argv.size()), const_cast<char**>(argv.data()));
+        App().OnInitCmdLine(parser);
+        ASSERT_EQ(0, parser.Parse(false));
+        EXPECT_EQ(c.goOn, App().OnCmdLineParsed(parser));
+        int notices = 0;
+        for (const auto& line : log.lines)
+            notices += line.first == wxLOG_Info && line.second == kVerboseLine;
+        EXPECT_EQ(c.notice ? 1 : 0, notices);
+    }
+    wxLog::SetVerbose(false);
+}
+
+TEST(CommandLineTest, UndeclaredSwitchIsAnError) {
+    for (const char* bad : {"-x", "--bogus"}) {
+        SCOPED_TRACE(bad);
+        const char* argv[] = {"velmara", bad};
+        wxCmdLineParser parser(2, const_cast<char**>(argv));
+        App().OnInitCmdLine(parser);
+        EXPECT_GT(parser.Parse(false), 0);
+    }
+}
+
+TEST_F(StartupTest, ExampleSwitchEndsBeforeAnyWindow) {
+    for (const char* arg : {"-e", "--example"}) {
+        SCOPED_TRACE(arg);
+        startup::Child child = Run({"--verbose", arg});
+        ExpectEndsWithoutWindow(child);
+        EXPECT_EQ(std::string::npos, child.Output().find(kVerboseLine));
+    }
+}
+
+TEST_F(StartupTest, UndeclaredSwitchEndsWithTheLibraryError) {
+    struct Case {
+        const char* arg;
+        const char* error;
+    };
+    for (const Case& c :
+         {Case{"-x", "Unknown option 'x'"}, Case{"--bogus", "Unknown long option 'bogus'"}}) {
+        SCOPED_TRACE(c.arg);
+        startup::Child child = Run({c.arg});
+        ExpectEndsWithoutWindow(child);
+        const std::string out = child.Output();
+        EXPECT_NE(std::string::npos, out.find(c.error)) << out;
+        EXPECT_NE(std::string::npos, out.find("-e, --example")) << out;
+    }
+}
+
+TEST_F(StartupTest, NoArgumentsOpensTheFrameAndItClosesOnRequest) {
+    startup::Child child = Run({});
+    ASSERT_TRUE(m_x.WaitForWindow(child.Pid(), "Velmara", 20000)) << child.Output();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // Only the frame: no log window, no message about the missing project file.
+    EXPECT_EQ(std::vector<std::string>{"Velmara"}, m_x.Titles(child.Pid()));
+
+    const auto asked = std::chrono::steady_clock::now();
+    ASSERT_TRUE(m_x.RequestClose(child.Pid(), "Velmara"));
+    ASSERT_TRUE(child.WaitExit(20000));
+    EXPECT_GE(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(1000));
+    EXPECT_EQ(0, child.ExitCode()) << child.Output();
+    std::ifstream saved(m_dir + "/mirel.ini", std::ios::binary | std::ios::ate);
+    ASSERT_TRUE(saved.good()) << "closing saves the project";
+    EXPECT_EQ(4, saved.tellg()) << "an empty project";
+}
+
+TEST_F(StartupTest, VerboseSwitchShowsTheLogWindow) {
+    startup::Child child = Run({"--verbose"});
+    ASSERT_TRUE(m_x.WaitForWindow(child.Pid(), "Velmara", 20000)) << child.Output();
+    ASSERT_TRUE(m_x.WaitForWindow(child.Pid(), "Velmara Information", 10000));
+    ASSERT_TRUE(m_x.RequestClose(child.Pid(), "Velmara Information"));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (m_x.HasWindow(child.Pid(), "Velmara Information") &&
+           std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(m_x.RequestClose(child.Pid(), "Velmara"));
+    ASSERT_TRUE(child.WaitExit(20000));
+    EXPECT_EQ(0, child.ExitCode()) << child.Output();
+}
+
+} // namespace
+
+// The application object is the real one, but its OnInit is not run: the tests call its parts.
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--gtest_list_tests") == 0)
+            return RUN_ALL_TESTS();
+    if (::testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
+    wxApp::SetInstance(new SetupApp);
+    if (!wxEntryStart(argc, argv)) {
+        std::fprintf(stderr, "cannot initialise wxWidgets (is DISPLAY set?)\n");
+        return 2;
+    }
+    const int result = RUN_ALL_TESTS();
+    wxEntryCleanup();
+    return result;
+}
