@@ -3,6 +3,7 @@
 # a private Xvfb screen), an ASan+UBSan build, a TSan build of the threaded tests, and a
 # bounded fuzzing run of the project-file parser. Exits non-zero on any failure.
 #   FUZZ_SECONDS   fuzzing time (default 60)
+#   SOAK_SECONDS   streaming time of the eight-glove soak test (default 60)
 #   JOBS           parallel build jobs (default: number of cores)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -33,7 +34,7 @@ echo "== ASan + UBSan"
 configure_and_build build/test-asan -DVELMARA_ASAN=ON -DVELMARA_BENCH=OFF
 (cd build/test-asan &&
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest -j "$JOBS" --output-on-failure -LE gui &&
+    ctest -j "$JOBS" --output-on-failure -LE 'gui|soak' &&
   # GTK and fontconfig keep caches until exit, which LeakSanitizer would report.
   ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest -j "$JOBS" --output-on-failure -L gui)
