@@ -150,8 +150,11 @@ void GloveListPanel::OnPaint(wxPaintEvent& event) {
     Place(m_stopButton, b.stop);
     Place(m_selfCalButton, b.selfCal);
     const auto widths = mgmt_layout::GloveListColumnWidths(m_list->GetClientSize().x);
+    // Setting a width, even an unchanged one, makes the list recompute its rows before it draws
+    // them again; doing that on every paint would keep the rows from ever showing.
     for (int c = 0; c < 4; ++c)
-        m_list->SetColumnWidth(c, widths[c]);
+        if (m_list->GetColumnWidth(c) != widths[c])
+            m_list->SetColumnWidth(c, widths[c]);
     event.Skip();
 }
 

@@ -142,6 +142,21 @@ TEST_F(AddGlovePanelTest, PaintPutsTheButtonRightUnderTheGrid) {
     EXPECT_EQ(want.add.y, 4 * r + 10);
 }
 
+TEST_F(AddGlovePanelTest, ASettledPanelStopsRepainting) {
+    frame->SetClientSize(250, 300);
+    int paints = 0;
+    panel->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
+        ++paints;
+        e.Skip();
+    });
+    panel->Refresh();
+    ASSERT_TRUE(guitest::PumpUntil([&] { return paints > 0; }, 2000)) << "never painted";
+    guitest::Pump(300);
+    const int settled = paints;
+    guitest::Pump(500);
+    EXPECT_LE(paints - settled, 1) << "paints while nothing changed";
+}
+
 // Both panels under one frame that rebuilds the list on 6008, as the main frame does.
 class AddToListTest : public ::testing::Test {
 protected:

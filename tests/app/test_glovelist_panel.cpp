@@ -219,6 +219,24 @@ TEST_F(GloveListPanelTest, ARebuildForgetsTheRowButNotTheSelectedGlove) {
     EXPECT_EQ(frame->notifications, std::vector<int>{ID_START_SAMPLING});
 }
 
+// Paints that cause further paints would keep the list busy recomputing its rows, which then
+// never show, and would burn the GUI thread.
+TEST_F(GloveListPanelTest, ASettledPanelStopsRepainting) {
+    frame->SetClientSize(300, 400);
+    Add("Glove with a label", 12, 0);
+    Add("Another glove", 3, 1);
+    int paints = 0;
+    panel->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
+        ++paints;
+        e.Skip();
+    });
+    ASSERT_TRUE(guitest::PumpUntil([&] { return paints > 0; }, 2000)) << "never painted";
+    guitest::Pump(300);
+    const int settled = paints;
+    guitest::Pump(500);
+    EXPECT_LE(paints - settled, 1) << "paints while nothing changed";
+}
+
 // The panel placed in a client area of the given size, after its first paint.
 void ExpectLayout(GloveListPanel* panel, NotifyRecorder* frame, int w, int h) {
     frame->SetClientSize(w, h);
