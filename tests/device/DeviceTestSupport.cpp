@@ -49,7 +49,7 @@ void FrameStandIn::OnRefresh(wxCommandEvent&) {
 }
 
 void ProcessQueued() {
-    wxTheApp->ProcessPendingEvents();
+    wxAppConsole::GetInstance()->ProcessPendingEvents();
 }
 
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {

@@ -5,14 +5,11 @@
 
 #include <csignal>
 #include <fcntl.h>
-#include <regex>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 using namespace std::chrono;
 using namespace devtest;
@@ -35,16 +32,20 @@ public:
         int out[2];
         if (::pipe(out) != 0)
             return false;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        const int rc = posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            // The glove must not outlive a test that crashes.
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            ::dup2(out[1], STDOUT_FILENO);
+            ::close(out[0]);
+            ::close(out[1]);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
         ::close(out[1]);
         m_out = out[0];
         ::fcntl(m_out, F_SETFL, O_NONBLOCK);
-        if (rc != 0)
+        if (m_pid < 0)
             return false;
         const std::string link = PortLinkPath(port);
         struct stat st;
@@ -88,10 +89,13 @@ int Lines(const std::string& text, const std::string& line) {
     return n;
 }
 
+// The number on the line "label: N", 0 when there is no such line.
 uint64_t Number(const std::string& text, const std::string& label) {
-    std::smatch m;
-    const std::regex re(label + ": ([0-9]+)");
-    return std::regex_search(text, m, re) ? std::stoull(m[1]) : 0;
+    const std::string key = label + ": ";
+    for (std::size_t at = 0; (at = text.find(key, at)) != std::string::npos; ++at)
+        if (at == 0 || text[at - 1] == '\n')
+            return std::strtoull(text.c_str() + at + key.size(), nullptr, 10);
+    return 0;
 }
 
 class GloveSimProgram : public ::testing::Test {

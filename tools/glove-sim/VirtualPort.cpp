@@ -67,12 +67,8 @@ bool VirtualPort::Plug() {
         return false;
     }
     const std::string device = name;
-    const std::string tmp = m_link + ".new" + std::to_string(::getpid());
-    ::unlink(tmp.c_str());
-    if (!MakeParent(m_link) || ::symlink(device.c_str(), tmp.c_str()) != 0 ||
-        ::rename(tmp.c_str(), m_link.c_str()) != 0) {
+    if (!MakeParent(m_link) || !PointLinkAt(device)) {
         m_error = "cannot create the link " + m_link + ": " + std::strerror(errno);
-        ::unlink(tmp.c_str());
         ::close(master);
         ::close(slave);
         return false;
@@ -84,17 +80,31 @@ bool VirtualPort::Plug() {
 }
 
 void VirtualPort::Unplug() {
-    if (m_master >= 0)
-        ::close(m_master);
-    if (m_slave >= 0)
-        ::close(m_slave);
+    if (m_master < 0)
+        return;
+    ::close(m_master);
+    ::close(m_slave);
     m_master = -1;
     m_slave = -1;
+    PointLinkAt(m_device + " (unplugged)"); // a name that no device ever has
+}
+
+bool VirtualPort::PointLinkAt(const std::string& target) {
+    // Replaced in one step, so that a reader never finds the link missing.
+    const std::string tmp = m_link + ".new" + std::to_string(::getpid());
+    ::unlink(tmp.c_str());
+    if (::symlink(target.c_str(), tmp.c_str()) != 0 || ::rename(tmp.c_str(), m_link.c_str()) != 0) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    m_target = target;
+    return true;
 }
 
 void VirtualPort::RemoveLink() {
-    if (!m_device.empty() && ReadLink(m_link) == m_device)
+    if (!m_target.empty() && ReadLink(m_link) == m_target)
         ::unlink(m_link.c_str());
+    m_target.clear();
 }
 
 bool VirtualPort::WriteAll(const void* data, std::size_t size, int timeoutMs) {

@@ -18,9 +18,10 @@ public:
     // reader never sees a missing link while a stale one is replaced). False with Error().
     bool Plug();
     // Closes the pseudo-terminal, as if the cable were pulled: the program's side sees a
-    // hang-up. The link stays and points at nothing until the next Plug().
+    // hang-up. The link stays but leads nowhere until the next Plug(): the system soon gives
+    // the freed terminal number to someone else, whose terminal must not be opened through it.
     void Unplug();
-    // Removes the link, but only when it still points at this port's device.
+    // Removes the link, but only when it is still the one this port made.
     void RemoveLink();
 
     bool IsPlugged() const { return m_master >= 0; }
@@ -37,8 +38,11 @@ public:
     const std::string& Received() const { return m_received; }
 
 private:
+    bool PointLinkAt(const std::string& target);
+
     std::string m_link;
     std::string m_device;
+    std::string m_target; // what the link was last pointed at by this port
     std::string m_error;
     std::string m_received;
     int m_master = -1;
