@@ -39,11 +39,10 @@ private:
     }
 };
 
-double ThreadCpuSeconds(wxThread* t) {
+double ThreadCpuSeconds(pthread_t thread) {
     clockid_t clock;
     timespec ts{};
-    if (pthread_getcpuclockid(static_cast<pthread_t>(t->GetId()), &clock) != 0 ||
-        clock_gettime(clock, &ts) != 0)
+    if (pthread_getcpuclockid(thread, &clock) != 0 || clock_gettime(clock, &ts) != 0)
         return -1;
     return ts.tv_sec + ts.tv_nsec / 1e9;
 }
@@ -51,7 +50,8 @@ double ThreadCpuSeconds(wxThread* t) {
 struct Result {
     double packetsPerSecond;
     double cpuPer1000Ms;
-    double cpuShare; // of one core
+    double cpuShare;      // of one core
+    double gloveCpuShare; // of one core, the simulated glove's thread
     uint64_t packets, discarded, timeouts;
     long refreshes;
 };
@@ -89,7 +89,9 @@ Result Run(double rate, double seconds) {
     while (t->m_stats.packets < 100)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     const uint64_t p0 = t->m_stats.packets;
-    const double c0 = ThreadCpuSeconds(t);
+    const auto tid = static_cast<pthread_t>(t->GetId());
+    const double c0 = ThreadCpuSeconds(tid);
+    const double g0 = ThreadCpuSeconds(simThread.native_handle());
     const auto w0 = Clock::now();
     const auto end = w0 + std::chrono::duration<double>(seconds);
     while (Clock::now() < end) {
@@ -97,7 +99,8 @@ Result Run(double rate, double seconds) {
         wxAppConsole::GetInstance()->ProcessPendingEvents();
     }
     const uint64_t p1 = t->m_stats.packets;
-    const double c1 = ThreadCpuSeconds(t);
+    const double c1 = ThreadCpuSeconds(tid);
+    const double g1 = ThreadCpuSeconds(simThread.native_handle());
     const double wall = std::chrono::duration<double>(Clock::now() - w0).count();
 
     glove.sampling = false;
@@ -107,6 +110,7 @@ Result Run(double rate, double seconds) {
     r.packetsPerSecond = r.packets / wall;
     r.cpuPer1000Ms = (c1 - c0) * 1e3 / (r.packets / 1000.0);
     r.cpuShare = (c1 - c0) / wall;
+    r.gloveCpuShare = (g1 - g0) / wall;
     r.discarded = t->m_stats.discarded;
     r.timeouts = t->m_stats.timeouts;
     wxAppConsole::GetInstance()->ProcessPendingEvents();
@@ -118,11 +122,11 @@ Result Run(double rate, double seconds) {
 }
 
 void Print(const char* name, const Result& r) {
-    std::printf("%-22s %9.0f packets/s (%.1fx line rate)  CPU %.3f ms per 1000 packets, "
-                "%.1f%% of a core  [%llu packets, %llu discarded bytes, %llu time-outs, "
-                "%ld refreshes]\n",
+    std::printf("%-18s %7.0f packets/s (%.1fx line rate)  sampling thread: %.3f ms CPU per "
+                "1000 packets, %.1f%% of a core; glove %.1f%%  [%llu packets, %llu discarded "
+                "bytes, %llu time-outs, %ld refreshes]\n",
                 name, r.packetsPerSecond, r.packetsPerSecond / 576.0, r.cpuPer1000Ms,
-                r.cpuShare * 100, static_cast<unsigned long long>(r.packets),
+                r.cpuShare * 100, r.gloveCpuShare * 100, static_cast<unsigned long long>(r.packets),
                 static_cast<unsigned long long>(r.discarded),
                 static_cast<unsigned long long>(r.timeouts), r.refreshes);
 }

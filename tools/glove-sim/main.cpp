@@ -24,7 +24,8 @@ const char kHelp[] = R"(Usage: velmara-glove-sim [options]
 
 Plays a data glove on a virtual serial port, so that Velmara can sample it without hardware.
 The port appears as COM<n>: a link <dir>/ports/COM<n> points at a new pseudo-terminal, where
-<dir> is $WINDIR when set, else ~/.config/velmara (Velmara looks there first). The glove waits
+<dir> is $WINDIR when set, else $XDG_CONFIG_HOME/velmara, normally ~/.config/velmara (Velmara
+looks there first, like for its project file mirel.ini). The glove waits
 for "ssss", streams 20-byte packets until "eeee", and waits for the next "ssss". It prints a
 line for every command it receives and, when it ends (Ctrl+C or kill), the number of packets
 sent; then it removes its link.
