@@ -1,0 +1,483 @@
+// bench_e2e_latency: how long a glove's packet takes from the line to the screen, with the real
+// main frame at its default size and both live displays visible. Virtual gloves stream in this
+// process at the line rate and note when each packet's last byte went into the line; a probe
+// around the finger panel's paint notes when each paint ended and which packet it could show
+// (the selected glove's decoded-packet count as the paint began). Latency = end of that paint
+// minus the write time of that packet. Also reports the CPU time of the GUI thread.
+//
+// Needs a display: DISPLAY=:NN bench_e2e_latency [options]
+//   --gloves N     gloves streaming at 576 packets/s each, 1 to 8 (default 1)
+//   --selected I   which of them the displays show, from 0 (default 0)
+//   --samples S    finger paints to record (default 3000)
+//   --seconds T    record for T seconds instead of a number of paints
+//   --xpid PID     the X server, to report its CPU time as well
+//   --refresh M    how the frame handles the refresh notifications; all but `as-is` replace
+//                  its handler from outside, to see what another design would cost:
+//                  as-is         the frame's own handler
+//                  none          no glove selected: no notifications, nothing new to paint
+//                  wake-only     handled, but nothing repainted (the cost of the wake-ups)
+//                  until-painted the pending flag is cleared by the finger panel's paint
+//                                rather than by the handler: one notification per frame
+//   --max-hz N     with until-painted: clear the flag only some time after a paint, to see
+//                  what fewer paints per second would cost (a timer here, for measuring only)
+//   --frame-paint  as-is: the frame paints as built (its pane manager draws the dock art for
+//                  every region it is asked to paint); skip-live: paints of the frame whose
+//                  clip lies wholly under the live displays are left out, to see what that
+//                  would save
+//   --panel-paint  as-is: the live displays paint as built (picture drawn into a fresh
+//                  off-screen bitmap, then copied to the window); direct: their Draw goes
+//                  straight to the paint's dc, which GTK 3 already double-buffers
+#include "ClipRegion.h"
+#include "CpuTime.h"
+#include "PacedGloves.h"
+#include "Probes.h"
+#include "Stats.h"
+
+#include "AccPanel.h"
+#include "CommandIds.h"
+#include "FingerPanel.h"
+#include "GloveListPanel.h"
+#include "Messages.h"
+#include "MyFrame.h"
+#include "SamplingThread.h"
+#include "SamplingThreads.h"
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/dcclient.h>
+#include <wx/listctrl.h>
+#include <wx/log.h>
+#include <wx/timer.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <sys/resource.h>
+#include <thread>
+
+namespace {
+
+enum class Refresh { AsIs, None, WakeOnly, UntilPainted };
+
+struct Options {
+    int gloves = 1;
+    int selected = 0;
+    int samples = 3000;
+    int seconds = 0;
+    int xpid = 0;
+    Refresh refresh = Refresh::AsIs;
+    int maxHz = 0;
+    bool skipLiveFramePaints = false;
+    bool directPanelPaint = false;
+    double rate = 576;
+    int warmupMs = 1000;
+    int timeoutS = 300;
+};
+
+Options g_opt;
+
+double SelfCpu(int who) {
+    rusage ru{};
+    getrusage(who, &ru);
+    return double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+           double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+}
+
+// What was measured between arming and disarming the probes; kept outside the application
+// object, which the library deletes before wxEntry returns.
+struct Window {
+    bool ok = false;
+    int64_t begin = 0, end = 0;
+    double guiCpu = 0, processCpu = 0, gloveCpu = 0, xCpu = 0;
+    int64_t notifications = 0, notificationNs = 0;
+    uint64_t discarded = 0, timeouts = 0;
+    std::vector<e2e::PaintRecord> finger, acc, frame;
+};
+
+Window g_window;
+
+// The notifications are command events of the null type.
+const wxEventTypeTag<wxCommandEvent> kNotification(wxEVT_NULL);
+
+class LatencyApp : public wxApp {
+public:
+    explicit LatencyApp(e2e::PacedGloves* gloves) : m_gloves(gloves) {}
+
+    bool OnInit() override {
+        SetMessageSink([](const wxString& text) {
+            std::fprintf(stderr, "message: %s\n", text.utf8_str().data());
+        });
+        delete wxLog::SetActiveTarget(new wxLogStderr);
+        m_frame = new MyFrame();
+        for (int i = 0; i < g_opt.gloves; ++i)
+            m_frame->m_project.AddGlove(wxString::Format("glove%d", i + 1), i + 1, i % 2);
+        m_frame->m_gloveListPanel->RefreshList();
+        m_frame->m_fingerPanel->PushEventHandler(&m_finger);
+        m_frame->m_accPanel->PushEventHandler(&m_acc);
+        // Above the pane manager, which the frame pushed when it took it on.
+        m_frame->PushEventHandler(&m_framePaints);
+        if (g_opt.directPanelPaint) {
+            m_finger.m_instead = [this](wxPaintEvent&) {
+                return PaintDirect(m_frame->m_fingerPanel);
+            };
+            m_acc.m_instead = [this](wxPaintEvent&) { return PaintDirect(m_frame->m_accPanel); };
+        }
+        if (g_opt.skipLiveFramePaints)
+            m_framePaints.m_instead = [this](wxPaintEvent&) { return OnlyUnderLiveDisplays(); };
+        // Notifications are queued on the frame itself, past any pushed handler: a bound
+        // handler runs before its event table and stands in for it.
+        m_frame->Bind(kNotification, &LatencyApp::OnNotification, this, ID_REFRESH_DISPLAYS);
+        SetTopWindow(m_frame);
+        m_frame->Show();
+        m_driver = std::thread([this] { Drive(); });
+        return true;
+    }
+
+    int OnExit() override {
+        if (m_driver.joinable())
+            m_driver.join();
+        g_window.finger = m_finger.Records();
+        g_window.acc = m_acc.Records();
+        g_window.frame = m_framePaints.Records();
+        g_window.ok = m_ok && m_thread;
+        return wxApp::OnExit();
+    }
+
+private:
+    void OnGui(std::function<void()> step) { m_frame->CallAfter(std::move(step)); }
+
+    // Runs on its own thread: hands the steps to the GUI thread and waits between them.
+    void Drive() {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        OnGui([this] { StartAll(); });
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(g_opt.timeoutS);
+        const uint64_t warm = uint64_t(g_opt.rate * g_opt.warmupMs / 1000);
+        while (m_ok && std::chrono::steady_clock::now() < limit &&
+               m_gloves->Sent(std::size_t(g_opt.selected)) < warm + 1)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        OnGui([this] { Arm(); });
+        if (g_opt.seconds > 0) {
+            std::this_thread::sleep_for(std::chrono::seconds(g_opt.seconds));
+        } else {
+            while (m_ok && std::chrono::steady_clock::now() < limit &&
+                   m_finger.Count() < std::size_t(g_opt.samples))
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (m_finger.Count() < std::size_t(g_opt.samples))
+                std::fprintf(stderr, "time-out: only %zu paints\n", m_finger.Count());
+        }
+        OnGui([this] { Finish(); });
+    }
+
+    void OnNotification(wxCommandEvent& event) {
+        const int64_t begin = e2e::NowNs();
+        switch (g_opt.refresh) {
+        case Refresh::AsIs:
+        case Refresh::None:
+            m_frame->OnRefreshDisplays(event);
+            break;
+        case Refresh::WakeOnly:
+            m_frame->m_refreshPending = false;
+            break;
+        case Refresh::UntilPainted:
+            m_frame->m_fingerPanel->RefreshDisplay();
+            m_frame->m_accPanel->RefreshDisplay();
+            break;
+        }
+        ++m_notifications;
+        m_notificationNs += e2e::NowNs() - begin;
+    }
+
+    void SelectRow(int row) {
+        m_frame->m_gloveListPanel->m_list->SetItemState(row, wxLIST_STATE_SELECTED,
+                                                        wxLIST_STATE_SELECTED);
+    }
+
+    // As the operator does: select each glove's row and press Start Sampling, then select the
+    // glove to watch.
+    void StartAll() {
+        Project& project = m_frame->m_project;
+        for (int i = 0; i < g_opt.gloves; ++i) {
+            SelectRow(i);
+            if (project.m_selectedGlove.load() != &project.m_gloves.Item(size_t(i))) {
+                std::fprintf(stderr, "selecting row %d did not select its glove\n", i);
+                m_ok = false;
+                return;
+            }
+            wxButton* start = m_frame->m_gloveListPanel->m_startButton;
+            wxCommandEvent press(wxEVT_BUTTON, start->GetId());
+            press.SetEventObject(start);
+            start->GetEventHandler()->ProcessEvent(press);
+        }
+        SelectRow(g_opt.selected);
+        DataGlove* watched = project.m_selectedGlove.load();
+        for (int i = 0; i < m_frame->m_threadCount; ++i)
+            if (g_samplingThreads[i]->m_glove == watched)
+                m_thread = g_samplingThreads[i];
+        if (!m_thread || m_frame->m_threadCount != g_opt.gloves) {
+            std::fprintf(stderr, "sampling did not start for every glove\n");
+            m_ok = false;
+            return;
+        }
+        m_finger.Watch(&m_thread->m_stats.packets);
+        m_acc.Watch(&m_thread->m_stats.packets);
+        if (g_opt.refresh == Refresh::UntilPainted && g_opt.maxHz > 0) {
+            m_clearTimer.Bind(wxEVT_TIMER,
+                              [this](wxTimerEvent&) { m_frame->m_refreshPending = false; });
+            // The paint lands on the next frame-clock tick after the flag is cleared.
+            const int delayMs = std::max(1, 1000 / g_opt.maxHz - 4);
+            m_finger.m_onPaint = [this, delayMs] { m_clearTimer.StartOnce(delayMs); };
+        } else if (g_opt.refresh == Refresh::UntilPainted) {
+            // Before the paint reads the values: a newer packet queues the next paint.
+            m_finger.m_onPaint = [this] { m_frame->m_refreshPending = false; };
+        }
+        if (g_opt.refresh == Refresh::None)
+            project.m_selectedGlove = nullptr;
+    }
+
+    void Arm() {
+        if (!m_thread)
+            return;
+        Window& w = g_window;
+        m_notifications = m_notificationNs = 0;
+        w.discarded = m_thread->m_stats.discarded;
+        w.timeouts = m_thread->m_stats.timeouts;
+        w.guiCpu = SelfCpu(RUSAGE_THREAD);
+        w.processCpu = SelfCpu(RUSAGE_SELF);
+        w.gloveCpu = e2e::ThreadCpuSeconds(m_gloves->ThreadId());
+        w.xCpu = e2e::ProcessCpuSeconds(g_opt.xpid);
+        w.begin = e2e::NowNs();
+        m_finger.Arm();
+        m_acc.Arm();
+        m_framePaints.Arm();
+    }
+
+    template <typename Panel> bool PaintDirect(Panel* panel) {
+        const wxSize size = panel->GetClientSize();
+        wxPaintDC dc(panel);
+        if (size.x > 0 && size.y > 0)
+            panel->Draw(dc, size.x, size.y);
+        return true;
+    }
+
+    // True (and the paint consumed) when the frame is asked to paint only where the live
+    // displays are. wxGTK reports just the bounding box of the damage, so the exact clip
+    // rectangles are read from the paint's cairo context.
+    bool OnlyUnderLiveDisplays() {
+        wxPaintDC dc(m_frame);
+        std::vector<wxRect> clip;
+        if (!e2e::ClipRectangles(dc, &clip))
+            return false;
+        const wxRect finger = m_frame->m_fingerPanel->GetRect();
+        const wxRect acc = m_frame->m_accPanel->GetRect();
+        for (const wxRect& r : clip)
+            if (!finger.Contains(r) && !acc.Contains(r))
+                return false;
+        return true;
+    }
+
+    void Finish() {
+        Window& w = g_window;
+        m_finger.Disarm();
+        m_acc.Disarm();
+        m_framePaints.Disarm();
+        m_clearTimer.Stop();
+        w.end = e2e::NowNs();
+        w.guiCpu = SelfCpu(RUSAGE_THREAD) - w.guiCpu;
+        w.processCpu = SelfCpu(RUSAGE_SELF) - w.processCpu;
+        w.gloveCpu = e2e::ThreadCpuSeconds(m_gloves->ThreadId()) - w.gloveCpu;
+        w.xCpu = e2e::ProcessCpuSeconds(g_opt.xpid) - w.xCpu;
+        w.notifications = m_notifications;
+        w.notificationNs = m_notificationNs;
+        if (m_thread) {
+            w.discarded = m_thread->m_stats.discarded - w.discarded;
+            w.timeouts = m_thread->m_stats.timeouts - w.timeouts;
+        }
+        m_finger.m_onPaint = nullptr;
+        m_frame->PopEventHandler();
+        m_frame->Unbind(kNotification, &LatencyApp::OnNotification, this, ID_REFRESH_DISPLAYS);
+        m_frame->m_accPanel->PopEventHandler();
+        m_frame->m_fingerPanel->PopEventHandler();
+        m_frame->Close();
+    }
+
+    e2e::PacedGloves* m_gloves;
+    std::atomic<bool> m_ok{true};
+    e2e::PaintProbe m_finger;
+    e2e::PaintProbe m_acc;
+    e2e::PaintProbe m_framePaints;
+    wxTimer m_clearTimer;
+    // GUI thread only.
+    MyFrame* m_frame = nullptr;
+    SamplingThread* m_thread = nullptr;
+    int64_t m_notifications = 0;
+    int64_t m_notificationNs = 0;
+    std::thread m_driver;
+};
+
+double Ms(int64_t ns) {
+    return double(ns) / 1e6;
+}
+
+const char* RefreshName(Refresh r) {
+    switch (r) {
+    case Refresh::AsIs:
+        return "as-is";
+    case Refresh::None:
+        return "none";
+    case Refresh::WakeOnly:
+        return "wake-only";
+    case Refresh::UntilPainted:
+        return "until-painted";
+    }
+    return "";
+}
+
+void Report(const Window& w, const e2e::PacedGloves& gloves) {
+    const double seconds = double(w.end - w.begin) / 1e9;
+    std::vector<double> toEnd, toBegin, finger, acc, frame;
+    double paintCpu = 0;
+    std::size_t repeats = 0;
+    uint64_t previous = 0;
+    for (const e2e::PaintRecord& r : w.finger) {
+        finger.push_back(Ms(r.end - r.begin));
+        paintCpu += Ms(r.cpu);
+        repeats += r.packet == previous;
+        previous = r.packet;
+        const int64_t written = gloves.WrittenAt(std::size_t(g_opt.selected), r.packet);
+        if (written == 0)
+            continue;
+        toEnd.push_back(Ms(r.end - written));
+        toBegin.push_back(Ms(r.begin - written));
+    }
+    for (const e2e::PaintRecord& r : w.acc) {
+        acc.push_back(Ms(r.end - r.begin));
+        paintCpu += Ms(r.cpu);
+    }
+    double frameCpu = 0;
+    for (const e2e::PaintRecord& r : w.frame) {
+        frame.push_back(Ms(r.end - r.begin));
+        frameCpu += Ms(r.cpu);
+    }
+    using e2e::Median;
+    using e2e::Percentile;
+    std::printf("gloves %d at %.0f packets/s each, glove %d selected, refresh %s", g_opt.gloves,
+                g_opt.rate, g_opt.selected + 1, RefreshName(g_opt.refresh));
+    if (g_opt.maxHz > 0)
+        std::printf(", at most %d Hz", g_opt.maxHz);
+    std::printf(", frame paints %s, panel paints %s\n",
+                g_opt.skipLiveFramePaints ? "skip-live" : "as-is",
+                g_opt.directPanelPaint ? "direct" : "as-is");
+    std::printf("finger paints %zu in %.1f s (%.1f/s), acceleration paints %zu; notifications "
+                "handled %lld (%.1f/s, %.1f us each)\n",
+                finger.size(), seconds, double(finger.size()) / seconds, acc.size(),
+                (long long)w.notifications, double(w.notifications) / seconds,
+                w.notifications ? double(w.notificationNs) / 1e3 / double(w.notifications) : 0.0);
+    if (!toEnd.empty()) {
+        std::printf("latency, last byte written -> end of finger paint:   median %6.2f ms  p90 "
+                    "%6.2f ms  p99 %6.2f ms  max %6.2f ms  (%zu samples)\n",
+                    Median(toEnd), Percentile(toEnd, 90), Percentile(toEnd, 99),
+                    Percentile(toEnd, 100), toEnd.size());
+        std::printf("latency, last byte written -> start of finger paint: median %6.2f ms  p90 "
+                    "%6.2f ms  p99 %6.2f ms  max %6.2f ms\n",
+                    Median(toBegin), Percentile(toBegin, 90), Percentile(toBegin, 99),
+                    Percentile(toBegin, 100));
+        std::printf("paint time: finger median %.3f ms p99 %.3f ms; acceleration median %.3f ms "
+                    "p99 %.3f ms; paints without a newer packet: %zu\n",
+                    Median(finger), Percentile(finger, 99), Median(acc), Percentile(acc, 99),
+                    repeats);
+    }
+    std::printf("GUI thread CPU per second: live displays' paint handlers %.1f ms, frame paints "
+                "(%zu, pane manager's dock art) %.1f ms\n",
+                paintCpu / seconds, frame.size(), frameCpu / seconds);
+    std::printf("CPU (%% of one core): GUI thread %.1f; process without the virtual gloves %.1f; "
+                "virtual gloves %.1f",
+                100 * w.guiCpu / seconds, 100 * (w.processCpu - w.gloveCpu) / seconds,
+                100 * w.gloveCpu / seconds);
+    if (g_opt.xpid > 0)
+        std::printf("; X server %.1f", 100 * w.xCpu / seconds);
+    std::printf("\nline: bytes discarded %llu, read time-outs %llu, writes that found the line "
+                "full %llu\n",
+                (unsigned long long)w.discarded, (unsigned long long)w.timeouts,
+                (unsigned long long)gloves.Stalls());
+}
+
+int Usage() {
+    std::fprintf(stderr, "usage: bench_e2e_latency [--gloves 1..8] [--selected I] [--samples N] "
+                         "[--seconds T] [--xpid PID] "
+                         "[--refresh as-is|none|wake-only|until-painted] [--max-hz N] "
+                         "[--frame-paint as-is|skip-live] [--panel-paint as-is|direct]\n");
+    return 2;
+}
+
+bool ParseRefresh(const std::string& s) {
+    const Refresh all[] = {Refresh::AsIs, Refresh::None, Refresh::WakeOnly, Refresh::UntilPainted};
+    for (Refresh r : all) {
+        if (s == RefreshName(r)) {
+            g_opt.refresh = r;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (i + 1 >= argc)
+            return Usage();
+        const std::string text = argv[++i];
+        const int v = std::atoi(text.c_str());
+        if (a == "--gloves" && v >= 1 && v <= 8)
+            g_opt.gloves = v;
+        else if (a == "--selected" && v >= 0)
+            g_opt.selected = v;
+        else if (a == "--samples" && v > 0)
+            g_opt.samples = v;
+        else if (a == "--seconds" && v > 0)
+            g_opt.seconds = v;
+        else if (a == "--xpid" && v > 0)
+            g_opt.xpid = v;
+        else if (a == "--max-hz" && v > 0 && v <= 60)
+            g_opt.maxHz = v;
+        else if (a == "--frame-paint" && (text == "as-is" || text == "skip-live"))
+            g_opt.skipLiveFramePaints = text == "skip-live";
+        else if (a == "--panel-paint" && (text == "as-is" || text == "direct"))
+            g_opt.directPanelPaint = text == "direct";
+        else if (a != "--refresh" || !ParseRefresh(text))
+            return Usage();
+    }
+    if (g_opt.selected >= g_opt.gloves)
+        return Usage();
+
+    // A private Windows directory: the project file and the port links live there.
+    char tmpl[] = "/tmp/velmara-e2e-XXXXXX";
+    if (!mkdtemp(tmpl))
+        return 1;
+    setenv("WINDIR", tmpl, 1);
+    std::vector<int> ports;
+    for (int i = 0; i < g_opt.gloves; ++i)
+        ports.push_back(i + 1);
+    e2e::PacedGloves gloves(ports, g_opt.rate, std::size_t(g_opt.rate * (g_opt.timeoutS + 10)));
+    int rc = 1;
+    if (!gloves.Start()) {
+        std::fprintf(stderr, "%s\n", gloves.Error().c_str());
+    } else {
+        wxApp::SetInstance(new LatencyApp(&gloves));
+        int wxArgc = 1; // the options above are not the library's
+        rc = wxEntry(wxArgc, argv);
+        gloves.Stop();
+        if (rc == 0 && g_window.ok)
+            Report(g_window, gloves);
+        else
+            rc = rc ? rc : 1;
+    }
+    gloves.Stop();
+    (void)!std::system(("rm -rf '" + std::string(tmpl) + "'").c_str());
+    return rc;
+}
