@@ -1,0 +1,98 @@
+// velmara-demo-shot: the program itself (its SetupApp) driven through the demo for the README's
+// picture. It selects the first glove, presses Start Sampling with real pointer events and
+// waits until the bars move; then it writes the window's place on screen as WxH+X+Y to the
+// file $VELMARA_SHOT_READY, keeps sampling until the file $VELMARA_SHOT_DONE exists, and
+// closes the window as File / Exit does. screenshot.sh takes the picture in between.
+#include "FingerPanel.h"
+#include "GloveListPanel.h"
+#include "MyFrame.h"
+#include "Operator.h"
+#include "SetupApp.h"
+
+#include <wx/button.h>
+#include <wx/listctrl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kTimeoutMs = 30000;
+
+std::string Env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+bool Fail(const char* what) {
+    std::fprintf(stderr, "velmara-demo-shot: %s\n", what);
+    return false;
+}
+
+int BarsShown(const std::array<int, 5>& tops) {
+    int n = 0;
+    for (int t : tops)
+        n += t >= 0;
+    return n;
+}
+
+bool Drive(MyFrame* frame) {
+    const std::string ready = Env("VELMARA_SHOT_READY"), done = Env("VELMARA_SHOT_DONE");
+    if (!frame || ready.empty() || done.empty())
+        return Fail("set VELMARA_SHOT_READY and VELMARA_SHOT_DONE to two file names");
+    GloveListPanel* list = frame->m_gloveListPanel;
+    if (!e2e::PumpUntil(
+            [&] { return frame->IsShownOnScreen() && list->m_list->GetItemCount() > 0; },
+            kTimeoutMs))
+        return Fail("no window with a glove in its list");
+    e2e::Pump(500); // first paints and layout
+
+    e2e::Hands hands;
+    wxRect row;
+    if (!list->m_list->GetItemRect(0, row) ||
+        !hands.Click(list->m_list, row.GetPosition() + wxPoint(10, row.height / 2)) ||
+        !e2e::PumpUntil([&] { return list->m_selectedId > 0; }, kTimeoutMs))
+        return Fail("could not select the first glove");
+    if (!hands.ClickCentre(list->m_startButton))
+        return Fail("could not press Start Sampling");
+
+    // Moving: most bars shown, and not where they were a moment ago.
+    auto tops = [&] { return e2e::GreenTops(e2e::CaptureClient(frame->m_fingerPanel)); };
+    std::array<int, 5> before = tops();
+    bool moving = false;
+    for (int waited = 0; waited < kTimeoutMs && !moving; waited += 200) {
+        e2e::Pump(200);
+        const std::array<int, 5> now = tops();
+        moving = BarsShown(now) >= 4 && BarsShown(before) >= 4 && now != before;
+        before = now;
+    }
+    if (!moving)
+        return Fail("the bars do not move");
+
+    const wxRect r = frame->GetScreenRect();
+    if (FILE* f = std::fopen(ready.c_str(), "w")) {
+        std::fprintf(f, "%dx%d+%d+%d\n", r.width, r.height, r.x, r.y);
+        std::fclose(f);
+    }
+    if (!e2e::PumpUntil([&] { return access(done.c_str(), F_OK) == 0; }, 5 * kTimeoutMs))
+        return Fail("nobody took the picture");
+    return true;
+}
+
+class ShotApp : public SetupApp {
+public:
+    int OnRun() override {
+        MyFrame* frame = dynamic_cast<MyFrame*>(GetTopWindow());
+        const bool ok = Drive(frame);
+        if (frame)
+            frame->Close();
+        const int status = SetupApp::OnRun(); // ends once the closed window is gone
+        return ok ? status : 1;
+    }
+};
+
+} // namespace
+
+wxIMPLEMENT_APP(ShotApp);
