@@ -6,6 +6,7 @@
 #include "SerialPort.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -119,7 +120,12 @@ TEST_F(GloveListSamplingTest, RemovingAStreamingGloveStopsItsThreadFirst) {
                           int(ID_REFRESH_DISPLAYS)) > 0;
     }));
 
+    const auto t0 = std::chrono::steady_clock::now();
     Click(panel->m_removeButton);
+    const auto waited = std::chrono::steady_clock::now() - t0;
+    // A streaming glove ends its run within a packet or two, not a silent-line time-out.
+    EXPECT_LT(waited, std::chrono::seconds(1))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(waited).count() << " ms";
     // By the time the record is gone its thread has let go of it.
     EXPECT_TRUE(guitest::PumpUntil([&] { return !thread->m_running; }, 1000));
     EXPECT_TRUE(guitest::Messages().empty());
