@@ -15,11 +15,11 @@ wxBEGIN_EVENT_TABLE(AddGlovePanel, wxPanel)
     EVT_PAINT(AddGlovePanel::OnPaint)
     EVT_SIZE(AddGlovePanel::OnSize)
     EVT_BUTTON(ID_ADD_GLOVE_BUTTON, AddGlovePanel::OnAddButton)
-wxEND_EVENT_TABLE()
-    // clang-format on
+wxEND_EVENT_TABLE();
+// clang-format on
 
-    AddGlovePanel::AddGlovePanel(wxWindow* parent, wxWindowID id, const wxPoint& pos,
-                                 const wxSize& size, long style)
+AddGlovePanel::AddGlovePanel(wxWindow* parent, wxWindowID id, const wxPoint& pos,
+                             const wxSize& size, long style)
     : wxPanel(parent, id, pos, size, style, "addutentedlg") {
     BuildGrid();
     m_addButton = new wxButton(this, ID_ADD_GLOVE_BUTTON, _("Add Data Glove"), wxDefaultPosition,

@@ -23,19 +23,19 @@ wxBEGIN_EVENT_TABLE(GloveListPanel, wxPanel)
     EVT_BUTTON(ID_START_SAMPLING_BUTTON, GloveListPanel::OnStartButton)
     EVT_BUTTON(ID_STOP_SAMPLING_BUTTON, GloveListPanel::OnStopButton)
     EVT_BUTTON(ID_SELF_CALIBRATION_BUTTON, GloveListPanel::OnSelfCalibrationButton)
-wxEND_EVENT_TABLE()
-    // clang-format on
+wxEND_EVENT_TABLE();
+// clang-format on
 
-    namespace {
-    wxButton* MakeButton(wxWindow * parent, int id, const wxString& label) {
-        return new wxButton(parent, id, label, wxDefaultPosition, wxDefaultSize, 0,
-                            wxDefaultValidator, "button");
-    }
+namespace {
+wxButton* MakeButton(wxWindow* parent, int id, const wxString& label) {
+    return new wxButton(parent, id, label, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
+                        "button");
+}
 
-    // Positions above the panel (y < 0 on a low panel) are meant literally, not as "keep".
-    void Place(wxWindow * w, const mgmt_layout::Box& b) {
-        w->SetSize(b.x, b.y, b.width, b.height, wxSIZE_ALLOW_MINUS_ONE);
-    }
+// Positions above the panel (y < 0 on a low panel) are meant literally, not as "keep".
+void Place(wxWindow* w, const mgmt_layout::Box& b) {
+    w->SetSize(b.x, b.y, b.width, b.height, wxSIZE_ALLOW_MINUS_ONE);
+}
 } // namespace
 
 GloveListPanel::GloveListPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos,
