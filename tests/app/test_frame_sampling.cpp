@@ -99,6 +99,22 @@ TEST_F(FrameSamplingTest, CloseWhileStreamingStopsTheGloveAndSavesItsRanges) {
     }
 }
 
+// A frame that goes without its close sequence still stops and joins its threads before the
+// records and the frame they point into are gone.
+TEST_F(FrameSamplingTest, DestroyedFrameJoinsItsThreadsFirst) {
+    VirtualGlove sim(kStreamPort, VirtualGlove::Fixed());
+    ASSERT_TRUE(sim.Ok());
+    MyFrame* frame = Open();
+    frame->m_project.AddGlove("streaming", kStreamPort, 0);
+    frame->m_gloveListPanel->RefreshList();
+    StartFromList(frame, 0);
+    ASSERT_TRUE(DecodedAtLeast(frame, &frame->m_project.m_gloves.Item(0), 5));
+    frame->Destroy();
+    ASSERT_TRUE(WaitUntilGone(10000));
+    EXPECT_EQ(nullptr, g_samplingThreads[0]);
+    EXPECT_TRUE(guitest::PumpUntil([&] { return sim.Stats().stops.load() == 1; }, 2000));
+}
+
 // New values of the selected glove repaint both live displays through the frame.
 TEST_F(FrameSamplingTest, RefreshNotificationsRepaintBothDisplays) {
     VirtualGlove sim(kStreamPort, VirtualGlove::Fixed(100));

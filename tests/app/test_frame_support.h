@@ -133,6 +133,7 @@ protected:
         MyFrame* frame = new MyFrame();
         m_frame = frame;
         frame->Show();
+        frame->Raise(); // paints reach only what no other window covers
         guitest::Pump(100);
         return frame;
     }
