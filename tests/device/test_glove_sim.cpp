@@ -1,8 +1,12 @@
 // The virtual glove's packets must decode to the values it meant to send.
 #include "DataGlove.h"
 #include "GlovePacket.h"
+#include "VirtualPort.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <unistd.h>
 
 using glovesim::BuildPacket;
 using glovesim::Sample;
@@ -46,4 +50,34 @@ TEST(GloveSimPacket, MovingHandSweepsTheFingersAndTilts) {
         EXPECT_GT(hi[j] - lo[j], 700) << "finger " << j << " hardly moves in 10 s";
     EXPECT_LT(minX, -10000);
     EXPECT_GT(maxX, 10000);
+}
+
+// The virtual glove must never take over a port name that leads to a real device (or to
+// another virtual glove), but may reuse a link that a vanished virtual glove left behind.
+TEST(GloveSimPort, KeepsOffPortsThatLeadToADevice) {
+    char tmpl[] = "/tmp/velmara-simport-XXXXXX";
+    const std::string dir = ::mkdtemp(tmpl);
+    const std::string link = dir + "/COM7";
+    {
+        ASSERT_EQ(::symlink("/dev/null", link.c_str()), 0);
+        glovesim::VirtualPort port(link);
+        EXPECT_FALSE(port.Plug());
+        EXPECT_NE(port.Error().find("/dev/null"), std::string::npos) << port.Error();
+    }
+    char target[64] = {};
+    ASSERT_GT(::readlink(link.c_str(), target, sizeof target - 1), 0) << "the link was removed";
+    EXPECT_STREQ(target, "/dev/null");
+    {
+        glovesim::VirtualPort first(link + "b");
+        ASSERT_TRUE(first.Plug()) << first.Error();
+        glovesim::VirtualPort second(link + "b");
+        EXPECT_FALSE(second.Plug()) << "a second glove took over a running one's port";
+    }
+    ::unlink(link.c_str());
+    ASSERT_EQ(::symlink("/dev/pts/999999 (unplugged)", link.c_str()), 0);
+    {
+        glovesim::VirtualPort port(link);
+        EXPECT_TRUE(port.Plug()) << port.Error();
+    }
+    ::rmdir(dir.c_str());
 }

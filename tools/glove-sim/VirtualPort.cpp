@@ -34,6 +34,20 @@ std::string ReadLink(const std::string& path) {
     const ssize_t n = ::readlink(path.c_str(), buf, sizeof buf - 1);
     return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
 }
+// True when `link` already names a device that is not ours to take: a file that is not a link,
+// or a link whose device exists (an operator's adapter, or another virtual glove). A link left
+// behind by a virtual glove that is gone leads nowhere and may be reused.
+bool NamesAnotherDevice(const std::string& link, std::string& what) {
+    struct stat st;
+    if (::lstat(link.c_str(), &st) != 0)
+        return false;
+    if (!S_ISLNK(st.st_mode)) {
+        what = "a file that is not a link";
+        return true;
+    }
+    what = ReadLink(link);
+    return ::stat(link.c_str(), &st) == 0;
+}
 } // namespace
 
 VirtualPort::VirtualPort(std::string linkPath) : m_link(std::move(linkPath)) {}
@@ -45,6 +59,12 @@ VirtualPort::~VirtualPort() {
 
 bool VirtualPort::Plug() {
     Unplug();
+    std::string other;
+    if (m_target.empty() && NamesAnotherDevice(m_link, other)) {
+        m_error = m_link + " already leads to " + other +
+                  "; choose another port number, or remove that link first";
+        return false;
+    }
     termios raw{};
     ::cfmakeraw(&raw);
     raw.c_cflag |= CS8 | CREAD | CLOCAL;
