@@ -62,7 +62,8 @@ TEST_F(ReconnectTest, PulledDeviceCostsNoCpuAndStreamingResumesWhenBack) {
     ASSERT_TRUE(replugged.Plug()) << replugged.Error();
     replugged.Receive(3000, "ssss");
     EXPECT_EQ(replugged.Received(), "ssss");
-    EXPECT_EQ(stats.reconnects, 1u);
+    // The thread counts the reconnect right after it has written "ssss".
+    EXPECT_TRUE(WaitUntil([&] { return stats.reconnects == 1u; }, 1000));
     Stream(replugged, kB, 10);
     ASSERT_TRUE(WaitUntil([&] { return stats.packets == 20; }));
     sampled.Stop();
