@@ -2,11 +2,11 @@
 
 #include "AccLayout.h"
 #include "DrawTextInBox.h"
+#include "Offscreen.h"
 #include "Project.h"
 
 #include <wx/brush.h>
 #include <wx/dcclient.h>
-#include <wx/dcmemory.h>
 #include <wx/pen.h>
 #include <wx/translation.h>
 
@@ -41,12 +41,7 @@ void AccPanel::OnPaint(wxPaintEvent& event) {
 }
 
 void AccPanel::PaintBuffered(wxDC& target, int w, int h) {
-    if (w <= 0 || h <= 0)
-        return; // no bitmap of that size exists
-    wxBitmap bitmap(w, h, -1);
-    wxMemoryDC memDC(bitmap);
-    Draw(memDC, w, h);
-    target.Blit(0, 0, w, h, &memDC, 0, 0, wxCOPY, false);
+    PaintOffscreen(target, w, h, [&](wxDC& memDC) { Draw(memDC, w, h); });
 }
 
 void AccPanel::Draw(wxDC& dc, int w, int h) {

@@ -2,11 +2,11 @@
 
 #include "DrawTextInBox.h"
 #include "FingerLayout.h"
+#include "Offscreen.h"
 #include "Project.h"
 
 #include <wx/brush.h>
 #include <wx/dcclient.h>
-#include <wx/dcmemory.h>
 #include <wx/pen.h>
 #include <wx/translation.h>
 
@@ -39,12 +39,7 @@ void FingerPanel::OnPaint(wxPaintEvent& event) {
 }
 
 void FingerPanel::PaintBuffered(wxDC& target, int w, int h) {
-    if (w <= 0 || h <= 0)
-        return; // no bitmap of that size exists
-    wxBitmap bitmap(w, h, -1);
-    wxMemoryDC memDC(bitmap);
-    Draw(memDC, w, h);
-    target.Blit(0, 0, w, h, &memDC, 0, 0, wxCOPY, false);
+    PaintOffscreen(target, w, h, [&](wxDC& memDC) { Draw(memDC, w, h); });
 }
 
 void FingerPanel::Draw(wxDC& dc, int w, int h) {
