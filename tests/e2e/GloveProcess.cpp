@@ -3,6 +3,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sstream>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,8 @@ GloveProcess::GloveProcess(const std::string& program, const std::vector<std::st
     argv.push_back(nullptr);
     m_pid = fork();
     if (m_pid == 0) {
+        // A test that dies must not leave the glove holding ctest's output pipe.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
         dup2(fds[1], STDOUT_FILENO);
         execv(program.c_str(), argv.data());
         _exit(127);
