@@ -29,9 +29,9 @@
 //                  straight to the paint's dc, which GTK 3 already double-buffers
 #include "ClipRegion.h"
 #include "CpuTime.h"
+#include "LatencyRun.h"
 #include "PacedGloves.h"
 #include "Probes.h"
-#include "Stats.h"
 
 #include "AccPanel.h"
 #include "CommandIds.h"
@@ -61,24 +61,7 @@
 
 namespace {
 
-enum class Refresh { AsIs, None, WakeOnly, UntilPainted };
-
-struct Options {
-    int gloves = 1;
-    int selected = 0;
-    int samples = 3000;
-    int seconds = 0;
-    int xpid = 0;
-    Refresh refresh = Refresh::AsIs;
-    int maxHz = 0;
-    bool skipLiveFramePaints = false;
-    bool directPanelPaint = false;
-    double rate = 576;
-    int warmupMs = 1000;
-    int timeoutS = 300;
-};
-
-Options g_opt;
+e2e::LatencyOptions g_opt;
 
 double SelfCpu(int who) {
     rusage ru{};
@@ -87,18 +70,7 @@ double SelfCpu(int who) {
            double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
 }
 
-// What was measured between arming and disarming the probes; kept outside the application
-// object, which the library deletes before wxEntry returns.
-struct Window {
-    bool ok = false;
-    int64_t begin = 0, end = 0;
-    double guiCpu = 0, processCpu = 0, gloveCpu = 0, xCpu = 0;
-    int64_t notifications = 0, notificationNs = 0;
-    uint64_t discarded = 0, timeouts = 0;
-    std::vector<e2e::PaintRecord> finger, acc, frame;
-};
-
-Window g_window;
+e2e::Measured g_measured;
 
 // The notifications are command events of the null type.
 const wxEventTypeTag<wxCommandEvent> kNotification(wxEVT_NULL);
@@ -140,10 +112,10 @@ public:
     int OnExit() override {
         if (m_driver.joinable())
             m_driver.join();
-        g_window.finger = m_finger.Records();
-        g_window.acc = m_acc.Records();
-        g_window.frame = m_framePaints.Records();
-        g_window.ok = m_ok && m_thread;
+        g_measured.finger = m_finger.Records();
+        g_measured.acc = m_acc.Records();
+        g_measured.frame = m_framePaints.Records();
+        g_measured.ok = m_ok && m_thread;
         return wxApp::OnExit();
     }
 
@@ -175,14 +147,14 @@ private:
     void OnNotification(wxCommandEvent& event) {
         const int64_t begin = e2e::NowNs();
         switch (g_opt.refresh) {
-        case Refresh::AsIs:
-        case Refresh::None:
+        case e2e::Refresh::AsIs:
+        case e2e::Refresh::None:
             m_frame->OnRefreshDisplays(event);
             break;
-        case Refresh::WakeOnly:
+        case e2e::Refresh::WakeOnly:
             m_frame->m_refreshPending = false;
             break;
-        case Refresh::UntilPainted:
+        case e2e::Refresh::UntilPainted:
             m_frame->m_fingerPanel->RefreshDisplay();
             m_frame->m_accPanel->RefreshDisplay();
             break;
@@ -224,24 +196,24 @@ private:
         }
         m_finger.Watch(&m_thread->m_stats.packets);
         m_acc.Watch(&m_thread->m_stats.packets);
-        if (g_opt.refresh == Refresh::UntilPainted && g_opt.maxHz > 0) {
+        if (g_opt.refresh == e2e::Refresh::UntilPainted && g_opt.maxHz > 0) {
             m_clearTimer.Bind(wxEVT_TIMER,
                               [this](wxTimerEvent&) { m_frame->m_refreshPending = false; });
             // The paint lands on the next frame-clock tick after the flag is cleared.
             const int delayMs = std::max(1, 1000 / g_opt.maxHz - 4);
             m_finger.m_onPaint = [this, delayMs] { m_clearTimer.StartOnce(delayMs); };
-        } else if (g_opt.refresh == Refresh::UntilPainted) {
+        } else if (g_opt.refresh == e2e::Refresh::UntilPainted) {
             // Before the paint reads the values: a newer packet queues the next paint.
             m_finger.m_onPaint = [this] { m_frame->m_refreshPending = false; };
         }
-        if (g_opt.refresh == Refresh::None)
+        if (g_opt.refresh == e2e::Refresh::None)
             project.m_selectedGlove = nullptr;
     }
 
     void Arm() {
         if (!m_thread)
             return;
-        Window& w = g_window;
+        e2e::Measured& w = g_measured;
         m_notifications = m_notificationNs = 0;
         w.discarded = m_thread->m_stats.discarded;
         w.timeouts = m_thread->m_stats.timeouts;
@@ -249,6 +221,12 @@ private:
         w.processCpu = SelfCpu(RUSAGE_SELF);
         w.gloveCpu = e2e::ThreadCpuSeconds(m_gloves->ThreadId());
         w.xCpu = e2e::ProcessCpuSeconds(g_opt.xpid);
+        w.frameSize = m_frame->GetSize();
+        w.fingerSize = m_frame->m_fingerPanel->IsShownOnScreen()
+                           ? m_frame->m_fingerPanel->GetClientSize()
+                           : wxSize();
+        w.accSize = m_frame->m_accPanel->IsShownOnScreen() ? m_frame->m_accPanel->GetClientSize()
+                                                           : wxSize();
         w.begin = e2e::NowNs();
         m_finger.Arm();
         m_acc.Arm();
@@ -280,7 +258,7 @@ private:
     }
 
     void Finish() {
-        Window& w = g_window;
+        e2e::Measured& w = g_measured;
         m_finger.Disarm();
         m_acc.Disarm();
         m_framePaints.Disarm();
@@ -318,142 +296,11 @@ private:
     std::thread m_driver;
 };
 
-double Ms(int64_t ns) {
-    return double(ns) / 1e6;
-}
-
-const char* RefreshName(Refresh r) {
-    switch (r) {
-    case Refresh::AsIs:
-        return "as-is";
-    case Refresh::None:
-        return "none";
-    case Refresh::WakeOnly:
-        return "wake-only";
-    case Refresh::UntilPainted:
-        return "until-painted";
-    }
-    return "";
-}
-
-void Report(const Window& w, const e2e::PacedGloves& gloves) {
-    const double seconds = double(w.end - w.begin) / 1e9;
-    std::vector<double> toEnd, toBegin, finger, acc, frame;
-    double paintCpu = 0;
-    std::size_t repeats = 0;
-    uint64_t previous = 0;
-    for (const e2e::PaintRecord& r : w.finger) {
-        finger.push_back(Ms(r.end - r.begin));
-        paintCpu += Ms(r.cpu);
-        repeats += r.packet == previous;
-        previous = r.packet;
-        const int64_t written = gloves.WrittenAt(std::size_t(g_opt.selected), r.packet);
-        if (written == 0)
-            continue;
-        toEnd.push_back(Ms(r.end - written));
-        toBegin.push_back(Ms(r.begin - written));
-    }
-    for (const e2e::PaintRecord& r : w.acc) {
-        acc.push_back(Ms(r.end - r.begin));
-        paintCpu += Ms(r.cpu);
-    }
-    double frameCpu = 0;
-    for (const e2e::PaintRecord& r : w.frame) {
-        frame.push_back(Ms(r.end - r.begin));
-        frameCpu += Ms(r.cpu);
-    }
-    using e2e::Median;
-    using e2e::Percentile;
-    std::printf("gloves %d at %.0f packets/s each, glove %d selected, refresh %s", g_opt.gloves,
-                g_opt.rate, g_opt.selected + 1, RefreshName(g_opt.refresh));
-    if (g_opt.maxHz > 0)
-        std::printf(", at most %d Hz", g_opt.maxHz);
-    std::printf(", frame paints %s, panel paints %s\n",
-                g_opt.skipLiveFramePaints ? "skip-live" : "as-is",
-                g_opt.directPanelPaint ? "direct" : "as-is");
-    std::printf("finger paints %zu in %.1f s (%.1f/s), acceleration paints %zu; notifications "
-                "handled %lld (%.1f/s, %.1f us each)\n",
-                finger.size(), seconds, double(finger.size()) / seconds, acc.size(),
-                (long long)w.notifications, double(w.notifications) / seconds,
-                w.notifications ? double(w.notificationNs) / 1e3 / double(w.notifications) : 0.0);
-    if (!toEnd.empty()) {
-        std::printf("latency, last byte written -> end of finger paint:   median %6.2f ms  p90 "
-                    "%6.2f ms  p99 %6.2f ms  max %6.2f ms  (%zu samples)\n",
-                    Median(toEnd), Percentile(toEnd, 90), Percentile(toEnd, 99),
-                    Percentile(toEnd, 100), toEnd.size());
-        std::printf("latency, last byte written -> start of finger paint: median %6.2f ms  p90 "
-                    "%6.2f ms  p99 %6.2f ms  max %6.2f ms\n",
-                    Median(toBegin), Percentile(toBegin, 90), Percentile(toBegin, 99),
-                    Percentile(toBegin, 100));
-        std::printf("paint time: finger median %.3f ms p99 %.3f ms; acceleration median %.3f ms "
-                    "p99 %.3f ms; paints without a newer packet: %zu\n",
-                    Median(finger), Percentile(finger, 99), Median(acc), Percentile(acc, 99),
-                    repeats);
-    }
-    std::printf("GUI thread CPU per second: live displays' paint handlers %.1f ms, frame paints "
-                "(%zu, pane manager's dock art) %.1f ms\n",
-                paintCpu / seconds, frame.size(), frameCpu / seconds);
-    std::printf("CPU (%% of one core): GUI thread %.1f; process without the virtual gloves %.1f; "
-                "virtual gloves %.1f",
-                100 * w.guiCpu / seconds, 100 * (w.processCpu - w.gloveCpu) / seconds,
-                100 * w.gloveCpu / seconds);
-    if (g_opt.xpid > 0)
-        std::printf("; X server %.1f", 100 * w.xCpu / seconds);
-    std::printf("\nline: bytes discarded %llu, read time-outs %llu, writes that found the line "
-                "full %llu\n",
-                (unsigned long long)w.discarded, (unsigned long long)w.timeouts,
-                (unsigned long long)gloves.Stalls());
-}
-
-int Usage() {
-    std::fprintf(stderr, "usage: bench_e2e_latency [--gloves 1..8] [--selected I] [--samples N] "
-                         "[--seconds T] [--xpid PID] "
-                         "[--refresh as-is|none|wake-only|until-painted] [--max-hz N] "
-                         "[--frame-paint as-is|skip-live] [--panel-paint as-is|direct]\n");
-    return 2;
-}
-
-bool ParseRefresh(const std::string& s) {
-    const Refresh all[] = {Refresh::AsIs, Refresh::None, Refresh::WakeOnly, Refresh::UntilPainted};
-    for (Refresh r : all) {
-        if (s == RefreshName(r)) {
-            g_opt.refresh = r;
-            return true;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (i + 1 >= argc)
-            return Usage();
-        const std::string text = argv[++i];
-        const int v = std::atoi(text.c_str());
-        if (a == "--gloves" && v >= 1 && v <= 8)
-            g_opt.gloves = v;
-        else if (a == "--selected" && v >= 0)
-            g_opt.selected = v;
-        else if (a == "--samples" && v > 0)
-            g_opt.samples = v;
-        else if (a == "--seconds" && v > 0)
-            g_opt.seconds = v;
-        else if (a == "--xpid" && v > 0)
-            g_opt.xpid = v;
-        else if (a == "--max-hz" && v > 0 && v <= 60)
-            g_opt.maxHz = v;
-        else if (a == "--frame-paint" && (text == "as-is" || text == "skip-live"))
-            g_opt.skipLiveFramePaints = text == "skip-live";
-        else if (a == "--panel-paint" && (text == "as-is" || text == "direct"))
-            g_opt.directPanelPaint = text == "direct";
-        else if (a != "--refresh" || !ParseRefresh(text))
-            return Usage();
-    }
-    if (g_opt.selected >= g_opt.gloves)
-        return Usage();
+    if (!e2e::ParseOptions(argc, argv, &g_opt))
+        return 2;
 
     // A private Windows directory: the project file and the port links live there.
     char tmpl[] = "/tmp/velmara-e2e-XXXXXX";
@@ -472,8 +319,8 @@ int main(int argc, char** argv) {
         int wxArgc = 1; // the options above are not the library's
         rc = wxEntry(wxArgc, argv);
         gloves.Stop();
-        if (rc == 0 && g_window.ok)
-            Report(g_window, gloves);
+        if (rc == 0 && g_measured.ok)
+            e2e::Report(g_opt, g_measured, gloves);
         else
             rc = rc ? rc : 1;
     }

@@ -1,0 +1,48 @@
+// The latency benchmark's options, what one run measured, and its report.
+#pragma once
+
+#include "Probes.h"
+
+#include <wx/gdicmn.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace e2e {
+
+class PacedGloves;
+
+enum class Refresh { AsIs, None, WakeOnly, UntilPainted };
+
+struct LatencyOptions {
+    int gloves = 1;
+    int selected = 0;
+    int samples = 3000;
+    int seconds = 0;
+    int xpid = 0;
+    Refresh refresh = Refresh::AsIs;
+    int maxHz = 0;
+    bool skipLiveFramePaints = false;
+    bool directPanelPaint = false;
+    double rate = 576;
+    int warmupMs = 1000;
+    int timeoutS = 300;
+};
+
+// What was measured between arming and disarming the probes; kept outside the application
+// object, which the library deletes before wxEntry returns.
+struct Measured {
+    bool ok = false;
+    int64_t begin = 0, end = 0;
+    double guiCpu = 0, processCpu = 0, gloveCpu = 0, xCpu = 0;
+    int64_t notifications = 0, notificationNs = 0;
+    uint64_t discarded = 0, timeouts = 0;
+    std::vector<e2e::PaintRecord> finger, acc, frame;
+    wxSize frameSize, fingerSize, accSize; // as the displays were shown
+};
+
+// False (after printing the usage) for options it does not know.
+bool ParseOptions(int argc, char** argv, LatencyOptions* opt);
+void Report(const LatencyOptions& opt, const Measured& w, const PacedGloves& gloves);
+
+} // namespace e2e
