@@ -4,9 +4,11 @@
 
 #include "WindowsDir.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -71,9 +73,19 @@ public:
         }
         const auto deadline = Clock::now() + std::chrono::milliseconds(t.totalMs);
         while (r.count < size) {
-            const ssize_t got = ::read(m_fd, buffer + r.count, size - r.count);
+            if (m_aheadBegin < m_aheadEnd) {
+                const std::size_t take = std::min(size - r.count, m_aheadEnd - m_aheadBegin);
+                std::memcpy(buffer + r.count, m_ahead + m_aheadBegin, take);
+                m_aheadBegin += take;
+                r.count += take;
+                continue;
+            }
+            // Take all that has arrived in one call: the packet's header bytes are asked for
+            // one at a time, and a system call per byte costs more than the decoding.
+            const ssize_t got = ::read(m_fd, m_ahead, sizeof m_ahead);
             if (got > 0) {
-                r.count += static_cast<std::size_t>(got);
+                m_aheadBegin = 0;
+                m_aheadEnd = static_cast<std::size_t>(got);
                 continue;
             }
             if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
@@ -144,6 +156,7 @@ public:
         ::close(m_fd); // also releases the lock
         m_fd = -1;
         m_excl = false;
+        m_aheadBegin = m_aheadEnd = 0; // like the driver's buffer, gone with the line
     }
 
     bool IsOpen() const override { return m_fd >= 0; }
@@ -151,6 +164,9 @@ public:
 private:
     int m_fd = -1;
     bool m_excl = false;
+    // Bytes read from the line but not yet asked for: m_ahead[m_aheadBegin, m_aheadEnd).
+    uint8_t m_ahead[512];
+    std::size_t m_aheadBegin = 0, m_aheadEnd = 0;
 };
 
 } // namespace
