@@ -2,4 +2,6 @@
 #pragma once
 
 // Floating-point value to int, truncating toward zero.
-inline int Trunc(double x) { return static_cast<int>(x); }
+inline int Trunc(double x) {
+    return static_cast<int>(x);
+}

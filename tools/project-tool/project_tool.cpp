@@ -44,22 +44,22 @@ int Show() {
 int Create(int argc, char** argv) {
     Project p;
     for (int i = 0; i < argc; ++i) {
-        const char* spec = argv[i];
-        const char* c1 = std::strrchr(spec, ':');
-        if (!c1 || c1 == spec)
+        const char* entry = argv[i];
+        const char* c1 = std::strrchr(entry, ':');
+        if (!c1 || c1 == entry)
             return Usage();
         const char* c2 = c1 - 1;
-        while (c2 > spec && *c2 != ':')
+        while (c2 > entry && *c2 != ':')
             --c2;
         if (*c2 != ':')
             return Usage();
         const int type = std::atoi(c2 + 1);
         const int port = std::atoi(c1 + 1);
-        if ((type != 0 && type != 1) || port < 1 || port > 256 || c2 == spec) {
-            std::fprintf(stderr, "bad glove \"%s\": TYPE must be 0 or 1, PORT 1..256\n", spec);
+        if ((type != 0 && type != 1) || port < 1 || port > 256 || c2 == entry) {
+            std::fprintf(stderr, "bad glove \"%s\": TYPE must be 0 or 1, PORT 1..256\n", entry);
             return 2;
         }
-        p.AddGlove(wxString::FromUTF8(spec, static_cast<size_t>(c2 - spec)), port, type);
+        p.AddGlove(wxString::FromUTF8(entry, static_cast<size_t>(c2 - entry)), port, type);
     }
     bool failed = false;
     SetMessageSink([&](const wxString& t) {
