@@ -5,15 +5,12 @@
 // Needs a display: DISPLAY=:NN bench_e2e_paint_parts
 #include "DrawTextInBox.h"
 #include "TextFit.h"
+#include "WxBenchmarkMain.h"
 
-#include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/font.h>
-#include <wx/init.h>
 
 #include <benchmark/benchmark.h>
-
-#include <cstdio>
 
 namespace {
 
@@ -67,25 +64,8 @@ void BM_FreshBitmapAndBlit(benchmark::State& state) {
 }
 BENCHMARK(BM_FreshBitmapAndBlit)->Unit(benchmark::kMicrosecond);
 
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    wxApp::SetInstance(new BenchApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
-        std::fprintf(stderr, "cannot initialise wxWidgets (is DISPLAY set?)\n");
-        return 2;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return 0;
+    return wxbench::Main(argc, argv);
 }

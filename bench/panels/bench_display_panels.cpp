@@ -5,15 +5,13 @@
 #include "AccPanel.h"
 #include "FingerPanel.h"
 #include "Project.h"
+#include "WxBenchmarkMain.h"
 
-#include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
-#include <wx/init.h>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <type_traits>
 
 namespace {
@@ -60,25 +58,8 @@ BENCHMARK_TEMPLATE(BM_Paint, AccPanel)
     ->Args({1920, 1080})
     ->Unit(benchmark::kMillisecond);
 
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    wxApp::SetInstance(new BenchApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
-        std::fprintf(stderr, "cannot initialise wxWidgets (is DISPLAY set?)\n");
-        return 2;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return 0;
+    return wxbench::Main(argc, argv);
 }

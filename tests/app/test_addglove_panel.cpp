@@ -9,27 +9,13 @@
 
 namespace {
 
-class AddGlovePanelTest : public ::testing::Test {
+class AddGlovePanelTest : public PanelTest<AddGlovePanel> {
 protected:
-    void SetUp() override {
-        guitest::ClearMessages();
-        frame = new NotifyRecorder;
-        panel = new AddGlovePanel(frame, wxID_ANY, wxPoint(10, 10), wxSize(200, 200), 0);
-        panel->m_project = &project;
-        frame->Show();
-        guitest::Pump(20);
-    }
-    void TearDown() override { DestroyFrame(frame); }
-
     void Enter(const wxString& label, long type, long comport) {
         panel->m_grid->SetPropertyValue(_("Label"), label);
         panel->m_grid->SetPropertyValue("glovetype", type);
         panel->m_grid->SetPropertyValue("comport", comport);
     }
-
-    Project project;
-    NotifyRecorder* frame = nullptr;
-    AddGlovePanel* panel = nullptr;
 };
 
 TEST_F(AddGlovePanelTest, GridStartsWithAnEmptyEntry) {

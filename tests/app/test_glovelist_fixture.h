@@ -63,6 +63,24 @@ inline void DestroyFrame(wxFrame* frame) {
     guitest::PumpUntil([] { return wxTopLevelWindows.empty(); }, 2000);
 }
 
+// One panel of type P on a NotifyRecorder, working on the test's own project.
+template <class P> class PanelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        guitest::ClearMessages();
+        frame = new NotifyRecorder;
+        panel = new P(frame, wxID_ANY, wxPoint(10, 10), wxSize(200, 200), 0);
+        panel->m_project = &project;
+        frame->Show();
+        guitest::Pump(20);
+    }
+    void TearDown() override { DestroyFrame(frame); }
+
+    Project project;
+    NotifyRecorder* frame = nullptr;
+    P* panel = nullptr;
+};
+
 // Button states as (start, stop, selfcal) enabled.
 struct ButtonStates {
     bool start, stop, selfCal;

@@ -8,18 +8,8 @@
 
 namespace {
 
-class GloveListPanelTest : public ::testing::Test {
+class GloveListPanelTest : public PanelTest<GloveListPanel> {
 protected:
-    void SetUp() override {
-        guitest::ClearMessages();
-        frame = new NotifyRecorder;
-        panel = new GloveListPanel(frame, wxID_ANY, wxPoint(10, 10), wxSize(200, 200), 0);
-        panel->m_project = &project;
-        frame->Show();
-        guitest::Pump(20);
-    }
-    void TearDown() override { DestroyFrame(frame); }
-
     // Appends a glove and refills the list, as loading the project file and the frame would.
     DataGlove& Add(const char* label, int comport, int type) {
         project.AddGlove(label, comport, type);
@@ -28,10 +18,6 @@ protected:
         return g;
     }
     std::vector<wxString> Messages() const { return guitest::Messages(); }
-
-    Project project;
-    NotifyRecorder* frame = nullptr;
-    GloveListPanel* panel = nullptr;
 };
 
 TEST_F(GloveListPanelTest, RowsFollowTheProjectAndNothingIsSelectedAtFirst) {

@@ -9,22 +9,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-class GloveListRemovalTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        guitest::ClearMessages();
-        frame = new NotifyRecorder;
-        panel = new GloveListPanel(frame, wxID_ANY, wxPoint(10, 10), wxSize(200, 200), 0);
-        panel->m_project = &project;
-        frame->Show();
-        guitest::Pump(20);
-    }
-    void TearDown() override { DestroyFrame(frame); }
-
-    Project project;
-    NotifyRecorder* frame = nullptr;
-    GloveListPanel* panel = nullptr;
-};
+using GloveListRemovalTest = PanelTest<GloveListPanel>;
 
 // A stand-in for a sampling thread that is slow to wind down: after the flag clears it keeps
 // decoding into the record for a while, as a thread in the middle of a packet would.
