@@ -1,15 +1,13 @@
 // Start-up: the command line of the application object in-process, and the real program as a
 // child process on the test's display (exit codes, windows, closing).
+#include "GuiTest.h"
 #include "SetupApp.h"
 #include "test_startup_support.h"
 
 #include <wx/cmdline.h>
-#include <wx/init.h>
 #include <wx/log.h>
 
 #include <gtest/gtest.h>
-
-#include <cstring>
 
 namespace {
 
@@ -168,18 +166,5 @@ TEST_F(StartupTest, VerboseSwitchShowsTheLogWindow) {
 
 // The application object is the real one, but its OnInit is not run: the tests call its parts.
 int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--gtest_list_tests") == 0)
-            return RUN_ALL_TESTS();
-    if (::testing::GTEST_FLAG(list_tests))
-        return RUN_ALL_TESTS();
-    wxApp::SetInstance(new SetupApp);
-    if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "cannot initialise wxWidgets (is DISPLAY set?)\n");
-        return 2;
-    }
-    const int result = RUN_ALL_TESTS();
-    wxEntryCleanup();
-    return result;
+    return guitest::RunGuiTests(argc, argv, new SetupApp, false);
 }

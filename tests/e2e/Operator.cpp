@@ -1,50 +1,24 @@
 #include "Operator.h"
 
 #include "FingerLayout.h"
+#include "GuiPump.h"
 
-#include <wx/app.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
-#include <wx/evtloop.h>
 #include <wx/utils.h>
 
 #include <cctype>
-#include <chrono>
-#include <thread>
 
 namespace e2e {
-
-bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        if (done())
-            return true;
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        wxTheApp->ProcessPendingEvents();
-        if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) {
-            while (loop->Pending())
-                loop->Dispatch();
-            loop->ProcessIdle();
-        } else {
-            wxYield();
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-}
-
-void Pump(int ms) {
-    PumpUntil([] { return false; }, ms);
-}
 
 bool Hands::Click(wxWindow* window, const wxPoint& where) {
     const wxPoint screen = window->ClientToScreen(where);
     m_sim.MouseMove(screen);
-    if (!PumpUntil([&] { return wxGetMouseState().GetPosition() == screen; }, 3000))
+    if (!guitest::PumpUntil([&] { return wxGetMouseState().GetPosition() == screen; }, 3000))
         return false;
-    Pump(30); // enter and motion events reach the window before the press
+    guitest::Pump(30); // enter and motion events reach the window before the press
     m_sim.MouseClick();
-    Pump(50);
+    guitest::Pump(50);
     return true;
 }
 
@@ -55,7 +29,7 @@ bool Hands::ClickCentre(wxWindow* window) {
 
 void Hands::Key(int keycode, int modifiers) {
     m_sim.Char(keycode, modifiers);
-    Pump(20);
+    guitest::Pump(20);
 }
 
 void Hands::Type(const std::string& text) {

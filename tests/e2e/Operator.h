@@ -7,15 +7,9 @@
 #include <wx/window.h>
 
 #include <array>
-#include <functional>
 #include <string>
 
 namespace e2e {
-
-// Runs the GUI's pending work (X events, queued events, idle) until `done` holds or `timeoutMs`
-// passes; returns done(). Works with or without a running main loop.
-bool PumpUntil(const std::function<bool()>& done, int timeoutMs);
-void Pump(int ms);
 
 class Hands {
 public:

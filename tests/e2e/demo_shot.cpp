@@ -5,6 +5,7 @@
 // closes the window as File / Exit does. screenshot.sh takes the picture in between.
 #include "FingerPanel.h"
 #include "GloveListPanel.h"
+#include "GuiPump.h"
 #include "MyFrame.h"
 #include "Operator.h"
 #include "SetupApp.h"
@@ -43,17 +44,17 @@ bool Drive(MyFrame* frame) {
     if (!frame || ready.empty() || done.empty())
         return Fail("set VELMARA_SHOT_READY and VELMARA_SHOT_DONE to two file names");
     GloveListPanel* list = frame->m_gloveListPanel;
-    if (!e2e::PumpUntil(
+    if (!guitest::PumpUntil(
             [&] { return frame->IsShownOnScreen() && list->m_list->GetItemCount() > 0; },
             kTimeoutMs))
         return Fail("no window with a glove in its list");
-    e2e::Pump(500); // first paints and layout
+    guitest::Pump(500); // first paints and layout
 
     e2e::Hands hands;
     wxRect row;
     if (!list->m_list->GetItemRect(0, row) ||
         !hands.Click(list->m_list, row.GetPosition() + wxPoint(10, row.height / 2)) ||
-        !e2e::PumpUntil([&] { return list->m_selectedId > 0; }, kTimeoutMs))
+        !guitest::PumpUntil([&] { return list->m_selectedId > 0; }, kTimeoutMs))
         return Fail("could not select the first glove");
     if (!hands.ClickCentre(list->m_startButton))
         return Fail("could not press Start Sampling");
@@ -63,7 +64,7 @@ bool Drive(MyFrame* frame) {
     std::array<int, 5> before = tops();
     bool moving = false;
     for (int waited = 0; waited < kTimeoutMs && !moving; waited += 200) {
-        e2e::Pump(200);
+        guitest::Pump(200);
         const std::array<int, 5> now = tops();
         moving = BarsShown(now) >= 4 && BarsShown(before) >= 4 && now != before;
         before = now;
@@ -76,7 +77,7 @@ bool Drive(MyFrame* frame) {
         std::fprintf(f, "%dx%d+%d+%d\n", r.width, r.height, r.x, r.y);
         std::fclose(f);
     }
-    if (!e2e::PumpUntil([&] { return access(done.c_str(), F_OK) == 0; }, 5 * kTimeoutMs))
+    if (!guitest::PumpUntil([&] { return access(done.c_str(), F_OK) == 0; }, 5 * kTimeoutMs))
         return Fail("nobody took the picture");
     return true;
 }

@@ -129,7 +129,7 @@ protected:
     void TearDown() override {
         if (m_frame) {
             m_frame->Close(true);
-            e2e::PumpUntil([&] { return !m_frame; }, kTimeoutMs);
+            guitest::PumpUntil([&] { return !m_frame; }, kTimeoutMs);
         }
         m_glove.reset();
         unsetenv("WINDIR");
@@ -145,7 +145,8 @@ protected:
         args.push_back(fingers);
         m_glove = std::make_unique<GloveProcess>(VELMARA_GLOVE_SIM, args);
         ASSERT_TRUE(m_glove->Started());
-        ASSERT_TRUE(e2e::PumpUntil([&] { return m_glove->Said("waiting for ssss"); }, kTimeoutMs))
+        ASSERT_TRUE(
+            guitest::PumpUntil([&] { return m_glove->Said("waiting for ssss"); }, kTimeoutMs))
             << m_glove->Output();
     }
 
@@ -158,13 +159,13 @@ protected:
         });
         m_frame->Show();
         m_frame->Raise();
-        ASSERT_TRUE(e2e::PumpUntil(
+        ASSERT_TRUE(guitest::PumpUntil(
             [&] {
                 return m_frame->IsShownOnScreen() &&
                        m_frame->m_fingerPanel->GetClientSize().GetHeight() > 100;
             },
             kTimeoutMs));
-        e2e::Pump(300); // the panes' first paints and layout
+        guitest::Pump(300); // the panes' first paints and layout
     }
 
     // Clicks the value cell of the grid's row `name`, which opens its editor.
@@ -175,15 +176,15 @@ protected:
         const wxRect row = grid->GetPropertyRect(p, p);
         ASSERT_TRUE(
             m_hands.Click(grid, wxPoint(grid->GetSplitterPosition() + 20, row.y + row.height / 2)));
-        ASSERT_TRUE(e2e::PumpUntil([&] { return grid->GetSelection() == p; }, kTimeoutMs));
-        e2e::Pump(100);
+        ASSERT_TRUE(guitest::PumpUntil([&] { return grid->GetSelection() == p; }, kTimeoutMs));
+        guitest::Pump(100);
     }
 
     // F10 opens the menu bar's first menu, File, with no item highlighted yet.
     void ChooseFileMenuItem(int index) {
         const int before = m_menusOpened;
         m_hands.Key(WXK_F10);
-        ASSERT_TRUE(e2e::PumpUntil([&] { return m_menusOpened > before; }, kTimeoutMs));
+        ASSERT_TRUE(guitest::PumpUntil([&] { return m_menusOpened > before; }, kTimeoutMs));
         for (int i = 0; i <= index; ++i)
             m_hands.Key(WXK_DOWN);
         m_hands.Key(WXK_RETURN);
@@ -194,7 +195,7 @@ protected:
     // Waits until the finger panel shows `want`; fails with what it shows instead.
     void ExpectFingersShow(const Shown& want) {
         std::string why;
-        const bool shown = e2e::PumpUntil(
+        const bool shown = guitest::PumpUntil(
             [&] {
                 why = Mismatch(FingerPicture(), want);
                 return why.empty();
@@ -223,15 +224,15 @@ TEST_F(OperatorSession, AddSampleCalibrateSaveAndClose) {
     m_hands.Type(kLabel);
     ClickValueCell("glovetype");
     m_hands.Key(WXK_DOWN);
-    ASSERT_TRUE(
-        e2e::PumpUntil([&] { return grid->GetPropertyValueAsLong("glovetype") == 1; }, kTimeoutMs));
+    ASSERT_TRUE(guitest::PumpUntil([&] { return grid->GetPropertyValueAsLong("glovetype") == 1; },
+                                   kTimeoutMs));
     ClickValueCell("comport");
     m_hands.Key(WXK_END);
     for (int i = 0; i < 4; ++i)
         m_hands.Key(WXK_BACK);
     m_hands.Type(std::to_string(kPort));
     ASSERT_TRUE(m_hands.ClickCentre(add->m_addButton));
-    ASSERT_TRUE(e2e::PumpUntil([&] { return list->m_list->GetItemCount() == 1; }, kTimeoutMs))
+    ASSERT_TRUE(guitest::PumpUntil([&] { return list->m_list->GetItemCount() == 1; }, kTimeoutMs))
         << "messages: " << guitest::Messages().size();
     EXPECT_TRUE(guitest::Messages().empty());
     EXPECT_EQ(list->m_list->GetItemText(0, 0), kLabel);
@@ -242,9 +243,9 @@ TEST_F(OperatorSession, AddSampleCalibrateSaveAndClose) {
     wxRect row;
     ASSERT_TRUE(list->m_list->GetItemRect(0, row));
     ASSERT_TRUE(m_hands.Click(list->m_list, row.GetPosition() + wxPoint(10, row.height / 2)));
-    ASSERT_TRUE(e2e::PumpUntil([&] { return list->m_selectedId == 1; }, kTimeoutMs));
+    ASSERT_TRUE(guitest::PumpUntil([&] { return list->m_selectedId == 1; }, kTimeoutMs));
     ASSERT_TRUE(m_hands.ClickCentre(list->m_startButton));
-    ASSERT_TRUE(e2e::PumpUntil([&] { return m_glove->Said("received ssss"); }, kTimeoutMs))
+    ASSERT_TRUE(guitest::PumpUntil([&] { return m_glove->Said("received ssss"); }, kTimeoutMs))
         << m_glove->Output();
     ExpectFingersShow(kUncalibrated);
 
@@ -258,12 +259,12 @@ TEST_F(OperatorSession, AddSampleCalibrateSaveAndClose) {
                 return false;
         return v.selfcalib;
     };
-    EXPECT_TRUE(e2e::PumpUntil(learnt, kTimeoutMs));
+    EXPECT_TRUE(guitest::PumpUntil(learnt, kTimeoutMs));
     ExpectFingersShow(kCalibrated);
 
     // Stop: the glove is told to stop.
     ASSERT_TRUE(m_hands.ClickCentre(list->m_stopButton));
-    EXPECT_TRUE(e2e::PumpUntil([&] { return m_glove->Said("received eeee"); }, kTimeoutMs))
+    EXPECT_TRUE(guitest::PumpUntil([&] { return m_glove->Said("received eeee"); }, kTimeoutMs))
         << m_glove->Output();
 
     // File / Save Data from the keyboard writes the project file.
@@ -271,13 +272,13 @@ TEST_F(OperatorSession, AddSampleCalibrateSaveAndClose) {
     ASSERT_NE(0, access(file.c_str(), F_OK));
     ChooseFileMenuItem(0);
     m_hands.Key(WXK_RETURN);
-    EXPECT_TRUE(e2e::PumpUntil([&] { return access(file.c_str(), F_OK) == 0; }, kTimeoutMs));
+    EXPECT_TRUE(guitest::PumpUntil([&] { return access(file.c_str(), F_OK) == 0; }, kTimeoutMs));
     EXPECT_EQ(ReadBytes(file), ExpectedProjectFile());
 
     // File / Exit closes the window, which saves again.
     ASSERT_EQ(0, unlink(file.c_str()));
     ChooseFileMenuItem(1);
-    EXPECT_TRUE(e2e::PumpUntil([&] { return !m_frame; }, kTimeoutMs));
+    EXPECT_TRUE(guitest::PumpUntil([&] { return !m_frame; }, kTimeoutMs));
     EXPECT_EQ(ReadBytes(file), ExpectedProjectFile());
     EXPECT_TRUE(guitest::Messages().empty());
 }

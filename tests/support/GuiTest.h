@@ -1,11 +1,14 @@
-// Support for tests that need a display: wx initialised once by GuiTestMain, a message
-// recorder in place of message boxes, and event pumping helpers.
+// Support for tests that need a display: wx initialised once for the whole test program, a
+// message recorder in place of message boxes, and event pumping helpers.
 #pragma once
+
+#include "GuiPump.h"
 
 #include <wx/string.h>
 
-#include <functional>
 #include <vector>
+
+class wxApp;
 
 namespace guitest {
 
@@ -13,9 +16,9 @@ namespace guitest {
 std::vector<wxString>& Messages();
 void ClearMessages();
 
-// Runs the event loop's pending work (events, idle, paints) for about `ms` milliseconds.
-void Pump(int ms = 50);
-// Pumps until `done` returns true or `timeoutMs` passes; returns done().
-bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+// The body of a GUI test program's main(): starts wx with `app` (running its OnInit only when
+// `callOnInit`), makes wx assertions fail the test and routes message boxes to Messages(), then
+// runs the tests.
+int RunGuiTests(int argc, char** argv, wxApp* app, bool callOnInit);
 
 } // namespace guitest
