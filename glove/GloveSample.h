@@ -1,0 +1,19 @@
+// One decoded packet of one glove as it left the link: its place in the glove's stream, when it
+// arrived, the raw values and the values the glove record computed from it.
+#pragma once
+
+#include <cstdint>
+
+struct GloveSample {
+    // Per glove, consecutive while the link streams; a jump means packets were lost.
+    uint64_t seq = 0;
+    // Steady clock, nanoseconds since its epoch; no two samples of one glove share a time.
+    int64_t timeNs = 0;
+    int32_t accRaw[3] = {0, 0, 0};          // X, Y, Z as decoded: -32767..32767
+    int32_t fingerRaw[5] = {0, 0, 0, 0, 0}; // payload order: 0..1023
+    // As the glove record computed them for this packet (the numbers the displays show).
+    float percent[5] = {0, 0, 0, 0, 0};
+    float roll = 0;
+    float pitch = 0;
+    float acc[3] = {0, 0, 0};
+};
