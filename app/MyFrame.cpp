@@ -5,6 +5,7 @@
 #include "CommandIds.h"
 #include "FingerPanel.h"
 #include "GloveListPanel.h"
+#include "Messages.h"
 #include "SamplingThread.h"
 #include "SamplingThreads.h"
 
@@ -28,6 +29,7 @@ wxBEGIN_EVENT_TABLE(MyFrame, wxFrame)
     EVT_COMMAND(ID_GLOVE_ADDED, wxEVT_NULL, MyFrame::OnRefreshGloveList)
     EVT_COMMAND(ID_START_SAMPLING, wxEVT_NULL, MyFrame::OnStartSampling)
     EVT_COMMAND(ID_REFRESH_DISPLAYS, wxEVT_NULL, MyFrame::OnRefreshDisplays)
+    EVT_COMMAND(ID_LINK_STATE_CHANGED, wxEVT_NULL, MyFrame::OnLinkStates)
 wxEND_EVENT_TABLE();
 // clang-format on
 
@@ -49,6 +51,18 @@ MyFrame::MyFrame()
     : wxFrame(nullptr, wxID_ANY, _("Velmara"), wxDefaultPosition, wxDefaultSize,
               wxDEFAULT_FRAME_STYLE),
       m_mgr(nullptr, wxAUI_MGR_DEFAULT) {
+    // Called on sampling threads: they only queue work for this (the GUI) thread.
+    LinkEvents& events = m_links.Events();
+    events.onDisplayValues = [this] {
+        if (!m_refreshPending.exchange(true)) // the previous one not yet taken: it will do
+            wxQueueEvent(this, new wxCommandEvent(wxEVT_NULL, ID_REFRESH_DISPLAYS));
+    };
+    events.onStateChange = [this] {
+        wxQueueEvent(this, new wxCommandEvent(wxEVT_NULL, ID_LINK_STATE_CHANGED));
+    };
+    events.onMessage = [this](const char* text) {
+        CallAfter([text] { ShowMessage(wxGetTranslation(text)); });
+    };
     SetSize(800, 600);
     m_mgr.SetManagedWindow(this);
     CreatePanels();
@@ -102,8 +116,9 @@ MyFrame::MyFrame()
     m_project.Load();
     m_addGlovePanel->m_project = &m_project;
     m_gloveListPanel->m_project = &m_project;
+    m_gloveListPanel->m_links = &m_links;
+    SyncLinks();
     m_gloveListPanel->RefreshList();
-    m_threadCount = 0;
 }
 
 MyFrame::~MyFrame() {
@@ -180,6 +195,7 @@ void MyFrame::OnClose(wxCloseEvent& WXUNUSED(event)) {
     m_threadCount = 0;
     m_project.m_selectedGlove = nullptr;
     m_project.RemoveAllGloves();
+    SyncLinks();
     Destroy();
 }
 
@@ -200,7 +216,23 @@ void MyFrame::OnPaint(wxPaintEvent& event) {
 }
 
 void MyFrame::OnRefreshGloveList(wxCommandEvent& WXUNUSED(event)) {
+    SyncLinks();
     m_gloveListPanel->RefreshList();
+}
+
+void MyFrame::SyncLinks() {
+    std::vector<DataGlove*> records;
+    for (size_t i = 0; i < m_project.m_gloves.GetCount(); ++i)
+        records.push_back(&m_project.m_gloves.Item(i));
+    m_links.Keep(records);
+    for (DataGlove* record : records)
+        m_links.Attach(*record);
+}
+
+void MyFrame::OnLinkStates(wxCommandEvent& WXUNUSED(event)) {
+    // Taken first so that a change during the update queues the next notification.
+    m_links.Events().TakeStateNotice();
+    m_gloveListPanel->ShowLinkStates();
 }
 
 void MyFrame::OnStartSampling(wxCommandEvent& WXUNUSED(event)) {
@@ -219,20 +251,15 @@ void MyFrame::StartSampling() {
         wxLogError(_("Can't create sampling thread!"));
         return;
     }
-    SamplingThread* thread = new SamplingThread;
-    thread->m_glove = glove;
-    thread->m_current = &m_project.m_selectedGlove;
-    thread->m_frame = this;
-    thread->m_refreshPending = &m_refreshPending;
-    if (thread->Create() != wxTHREAD_NO_ERROR) {
-        delete thread;
+    const std::shared_ptr<GloveLink> link = m_links.Attach(*glove);
+    if (link->Running())
+        return; // its previous run has not let go yet; Start stays disabled until it has
+    SamplingThread* thread = link->Start();
+    if (!thread) {
         wxLogError(_("Can't create sampling thread!"));
         return;
     }
     g_samplingThreads[m_threadCount++] = thread;
-    ++glove->users;
-    thread->m_running = true;
-    thread->Run(); // fails only for a thread that already runs
 }
 
 void MyFrame::OnRefreshDisplays(wxCommandEvent& WXUNUSED(event)) {

@@ -2,6 +2,7 @@
 // notifications, the sampling threads it starts, and the orderly close.
 #pragma once
 
+#include "GloveLinks.h"
 #include "Project.h"
 
 #include <wx/aui/aui.h>
@@ -33,6 +34,9 @@ public:
     void OnRefreshGloveList(wxCommandEvent& event);
     void OnStartSampling(wxCommandEvent& event);
     void OnRefreshDisplays(wxCommandEvent& event);
+    void OnLinkStates(wxCommandEvent& event);
+    // Makes the links match the project's records: one per record, none for a removed one.
+    void SyncLinks();
 
     wxMenuBar* m_menuBar = nullptr;
     wxMenu* m_fileMenu = nullptr;
@@ -44,9 +48,11 @@ public:
     AccPanel* m_accPanel = nullptr;
     // Panels and sampling threads keep pointers into it: it never moves.
     Project m_project;
+    // One link per glove record; its callbacks post to this frame.
+    GloveLinks m_links;
     // Entries of g_samplingThreads in use; only the GUI thread touches it.
     int m_threadCount = 0;
-    // Set by a sampling thread when it queues a refresh, cleared by OnRefreshDisplays, so at
+    // Set when a sampling thread's link queues a refresh, cleared by OnRefreshDisplays, so at
     // most one refresh waits in the queue. Atomic: written by both threads.
     std::atomic<bool> m_refreshPending{false};
 

@@ -1,8 +1,8 @@
 #include "SamplingThread.h"
 
 #include "Beep.h"
-#include "CommandIds.h"
-#include "Messages.h"
+#include "DataGlove.h"
+#include "GloveLink.h"
 
 #include <wx/intl.h>
 #include <wx/utils.h>
@@ -10,17 +10,20 @@
 #include <algorithm>
 
 namespace {
-const unsigned char kHeader[3] = {0x20, 0x0A, 0x14};
-// While the device is gone the thread looks at the sampling flag this often.
-const int kStopSliceMs = 50;
+// A waiting thread looks at its stop request and the line's silence this often.
+const int kStepMs = 50;
 } // namespace
 
-SamplingThread::SamplingThread() : wxThread(wxTHREAD_JOINABLE), m_port(MakeSerialPort()) {}
+SamplingThread::SamplingThread(std::shared_ptr<GloveLink> link, SerialTimeouts timeouts)
+    : wxThread(wxTHREAD_JOINABLE), m_link(std::move(link)), m_timeouts(timeouts),
+      m_port(MakeSerialPort()) {
+    m_port->SetClock(m_link->Clock());
+}
 
 SamplingThread::~SamplingThread() = default;
 
 wxThread::ExitCode SamplingThread::Entry() {
-    if (OpenPort()) {
+    if (OpenUntilStopped()) {
         SendCommand("ssss");
         while (!StopRequested()) {
             if (m_port->IsOpen())
@@ -28,6 +31,7 @@ wxThread::ExitCode SamplingThread::Entry() {
             else
                 Reconnect();
         }
+        m_link->SetState(LinkState::Stopping);
         // A device that is gone cannot be told to stop.
         if (m_port->IsOpen()) {
             SendCommand("eeee");
@@ -35,55 +39,120 @@ wxThread::ExitCode SamplingThread::Entry() {
         }
         Beep(1500, 50);
     }
-    // Last uses: after these the frame may delete the glove record and this thread.
-    if (m_glove)
-        --m_glove->users;
+    // Last uses: after the first the record may be deleted, after the last this thread.
+    --m_link->Record().users;
+    m_link->ThreadEnded();
     m_running = false;
     return 0;
 }
 
 bool SamplingThread::StopRequested() {
-    return !m_glove->sampling || TestDestroy();
+    return !m_link->Record().sampling || TestDestroy();
 }
 
 bool SamplingThread::OpenPort() {
-    const OpenResult r = m_glove ? m_port->Open(m_glove->comport) : OpenResult::CannotOpen;
-    if (r == OpenResult::CannotOpen)
-        PostOperatorMessage(wxTRANSLATE("Warning: Cannot open selected comport"));
-    else if (r == OpenResult::CannotSet)
-        PostOperatorMessage(wxTRANSLATE("Warning: Cannot set selected comport"));
-    return r == OpenResult::Ok;
+    if (m_link->State() != LinkState::CannotOpen) // a retry keeps showing why it failed
+        m_link->SetState(LinkState::Opening);
+    // Until the first open succeeds the name follows the operator's setting (a link made while
+    // we retry is used); from then on a reconnect reopens this same device, never another.
+    m_device = SerialDevicePath(m_link->Record().comport);
+    m_link->SetDevice(m_device);
+    const OpenResult r = m_port->OpenPath(m_device);
+    if (r == OpenResult::Ok) {
+        m_link->SetState(LinkState::Opening);
+        m_lastHeardNs = SteadyNowNs();
+        return true;
+    }
+    m_link->SetState(LinkState::CannotOpen, m_port->LastFailure());
+    m_link->NoteError(std::string("cannot open ") + m_device + ": " +
+                      OpenFailureText(m_port->LastFailure()));
+    return false;
+}
+
+bool SamplingThread::OpenUntilStopped() {
+    if (OpenPort())
+        return true;
+    PostOperatorMessage(m_port->LastFailure() == OpenFailure::NotSerial
+                            ? wxTRANSLATE("Warning: Cannot set selected comport")
+                            : wxTRANSLATE("Warning: Cannot open selected comport"));
+    while (Pause(m_timeouts.totalMs))
+        if (OpenPort())
+            return true;
+    return false;
 }
 
 int SamplingThread::ReadPacket() {
-    unsigned char Byte[200];
-    std::size_t got = 0;
-    // A byte that fails is consumed; the scan never backs up to retry it as a first byte.
-    for (std::size_t i = 0; i < 3; ++i) {
-        if (ReadBytes(Byte, 1, &got) != Got::All) {
-            m_stats.discarded += i;
-            return 0;
+    uint8_t bytes[kPacketSize];
+    for (;;) {
+        std::size_t got = 0;
+        Got status;
+        if (m_scanner.Idle()) {
+            status = AwaitFirstByte(bytes);
+            got = status == Got::All ? 1 : 0;
+        } else {
+            status = ReadBytes(bytes, m_scanner.Wanted(), &got);
         }
-        if (Byte[0] != kHeader[i]) {
-            m_stats.discarded += i + 1;
+        for (std::size_t i = 0; i < got; ++i) {
+            switch (m_scanner.Push(bytes[i])) {
+            case PacketScanner::Step::More:
+                break;
+            case PacketScanner::Step::Packet:
+                Deliver(m_scanner.Payload());
+                return 0;
+            case PacketScanner::Step::Mismatch:
+                // A byte that fails is consumed; the scan never backs up to retry it.
+                m_link->m_discarded += m_scanner.Dropped();
+                return 0;
+            }
+        }
+        if (status != Got::All) {
+            // Cut short: the missing bytes are unknown, drop what there is of the packet.
+            m_link->m_discarded += m_scanner.Abandon();
             return 0;
         }
     }
-    // The payload goes over the header, at the start of the buffer.
-    if (ReadBytes(Byte, DataGlove::kPayloadSize, &got) != Got::All) {
-        m_stats.discarded += 3 + got; // cut short: the missing bytes are unknown, drop it
-        return 0;
-    }
-    if (!m_glove)
-        return 0;
-    m_glove->Decode(Byte);
-    ++m_stats.packets;
-    if (m_current && m_current->load() == m_glove)
-        NotifyFrame();
-    return 0;
 }
 
-SamplingThread::Got SamplingThread::ReadBytes(unsigned char* buffer, std::size_t size,
+void SamplingThread::Deliver(const uint8_t* payload) {
+    GloveSample sample;
+    sample.seq = m_link->NextSeq();
+    m_link->Record().Decode(payload, sample);
+    sample.timeNs = m_stamper.Stamp(m_port->LastReadNs(), m_port->Buffered() / kPacketSize);
+    m_link->Publish(sample);
+    m_lastHeardNs = SteadyNowNs();
+    m_link->Published(sample, sample.timeNs);
+    if (m_link->OnDisplay() && m_link->Events().onDisplayValues)
+        m_link->Events().onDisplayValues();
+}
+
+SamplingThread::Got SamplingThread::AwaitFirstByte(uint8_t* byte) {
+    const int64_t begin = SteadyNowNs();
+    for (;;) {
+        const int waited = static_cast<int>((SteadyNowNs() - begin) / 1000000);
+        const int left = m_timeouts.totalMs - waited;
+        if (left <= 0) {
+            ++m_link->m_timeouts;
+            return Got::Short;
+        }
+        std::size_t count = 0;
+        SerialTimeouts step = m_timeouts;
+        step.totalMs = std::min(left, kStepMs);
+        const ReadResult r = m_port->Read(byte, 1, step);
+        count = r.count;
+        if (r.status == ReadStatus::Complete && count == 1)
+            return Got::All;
+        if (r.status == ReadStatus::Gone) {
+            m_port->Close();
+            m_link->SetState(LinkState::Gone);
+            return Got::Gone;
+        }
+        NoteSilence();
+        if (StopRequested())
+            return Got::Stop;
+    }
+}
+
+SamplingThread::Got SamplingThread::ReadBytes(uint8_t* buffer, std::size_t size,
                                               std::size_t* count) {
     const ReadResult r = m_port->Read(buffer, size, m_timeouts);
     *count = r.count;
@@ -91,7 +160,7 @@ SamplingThread::Got SamplingThread::ReadBytes(unsigned char* buffer, std::size_t
     case ReadStatus::Complete:
         return Got::All;
     case ReadStatus::TimedOut:
-        ++m_stats.timeouts;
+        ++m_link->m_timeouts;
         return Got::Short;
     case ReadStatus::Gone:
         break;
@@ -99,36 +168,47 @@ SamplingThread::Got SamplingThread::ReadBytes(unsigned char* buffer, std::size_t
     // Reading on would return at once, again and again: close now and wait for the device
     // to come back at the pace of a silent line.
     m_port->Close();
+    m_link->SetState(LinkState::Gone);
     return Got::Gone;
 }
 
+void SamplingThread::NoteSilence() {
+    const LinkState s = m_link->State();
+    if ((s == LinkState::Streaming || s == LinkState::Opening) &&
+        SteadyNowNs() - m_lastHeardNs > GloveLink::kSilentNs)
+        m_link->SetState(LinkState::Silent);
+}
+
 void SamplingThread::SendCommand(const char command[4]) {
-    (void)m_port->Write(command, 4, m_timeouts.totalMs); // the glove gives no answer to check
+    if (!m_port->Write(command, 4, m_timeouts.totalMs)) // the glove gives no answer to check
+        m_link->NoteError(std::string("could not send ") + std::string(command, 4));
+}
+
+bool SamplingThread::Pause(int ms) {
+    for (int waited = 0; waited < ms; waited += kStepMs) {
+        if (StopRequested())
+            return false;
+        wxMilliSleep(std::min(kStepMs, ms - waited));
+    }
+    return !StopRequested();
 }
 
 void SamplingThread::Reconnect() {
-    for (int waited = 0; waited < m_timeouts.totalMs; waited += kStopSliceMs) {
-        if (StopRequested())
-            return;
-        wxMilliSleep(std::min(kStopSliceMs, m_timeouts.totalMs - waited));
+    if (!Pause(m_timeouts.totalMs))
+        return;
+    if (m_port->OpenPath(m_device) != OpenResult::Ok) {
+        // Still missing is the ordinary wait; anything else is worth telling.
+        if (m_port->LastFailure() != OpenFailure::NoSuchDevice)
+            m_link->SetState(LinkState::CannotOpen, m_port->LastFailure());
+        return;
     }
-    if (StopRequested() || m_port->Open(m_glove->comport) != OpenResult::Ok)
-        return;
+    m_lastHeardNs = SteadyNowNs();
+    m_link->SetState(LinkState::Opening);
     SendCommand("ssss");
-    ++m_stats.reconnects;
-}
-
-void SamplingThread::NotifyFrame() {
-    if (!m_frame)
-        return;
-    if (m_refreshPending && m_refreshPending->exchange(true))
-        return; // the frame has not yet taken the previous one
-    wxQueueEvent(m_frame, new wxCommandEvent(wxEVT_NULL, ID_REFRESH_DISPLAYS));
+    ++m_link->m_reconnects;
 }
 
 void SamplingThread::PostOperatorMessage(const char* text) {
-    if (!m_frame)
-        return;
-    // Message boxes belong to the GUI thread.
-    m_frame->CallAfter([text] { ShowMessage(wxGetTranslation(text)); });
+    if (m_link->Events().onMessage)
+        m_link->Events().onMessage(text);
 }

@@ -1,62 +1,65 @@
-// One worker per sampled glove: owns the glove's serial port for one sampling run, decodes its
-// packets into the glove record and tells the frame when the selected glove has new values.
+// One worker per sampling run of a glove: owns the glove's serial port for the run, decodes its
+// packets into the glove record and publishes each one, stamped, into the link's stream.
 #pragma once
 
-#include "DataGlove.h"
+#include "PacketCodec.h"
+#include "PacketStamper.h"
 #include "SerialPort.h"
 
-#include <wx/event.h>
 #include <wx/thread.h>
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 
-// Atomic counters the GUI can read at any time.
-struct LinkStats {
-    std::atomic<uint64_t> packets{0};    // payloads decoded
-    std::atomic<uint64_t> discarded{0};  // bytes thrown away by the header scan (also the
-                                         // bytes of a packet cut short by a time-out)
-    std::atomic<uint64_t> timeouts{0};   // reads that timed out
-    std::atomic<uint64_t> reconnects{0}; // successful re-opens after the device went away
-};
+class GloveLink;
 
-class SamplingThread : public wxThread { // wxTHREAD_JOINABLE: the frame Wait()s and deletes it
+class SamplingThread : public wxThread { // wxTHREAD_JOINABLE: its starter Wait()s and deletes it
 public:
-    SamplingThread();
+    // Made by GloveLink::Start; usable without running for driving the steps by hand.
+    SamplingThread(std::shared_ptr<GloveLink> link, SerialTimeouts timeouts);
     ~SamplingThread() override;
 
-    // Set by the frame before Create()/Run(); never changed afterwards.
-    DataGlove* m_glove = nullptr;
-    std::atomic<DataGlove*>* m_current = nullptr; // &project.m_selectedGlove
-    wxEvtHandler* m_frame = nullptr;              // receives 6010 and the failure messages
-    // Frame-owned: set here when a refresh is queued, cleared by the frame's handler before it
-    // repaints, so at most one refresh waits in the frame's queue.
-    std::atomic<bool>* m_refreshPending = nullptr;
-    SerialTimeouts m_timeouts; // {4000 ms total, 100 ms between bytes}
-    // Set by the frame before Run; cleared by this thread as its very last action.
-    std::atomic<bool> m_running{false};
-    LinkStats m_stats;
+    const GloveLink& Link() const { return *m_link; }
 
-    // Opens and configures the glove's port; on failure posts the operator message.
+    // Set by the link before Run; cleared by this thread as its very last action.
+    std::atomic<bool> m_running{false};
+
+    // Opens and configures the glove's device; on failure sets the state and the reason.
     bool OpenPort();
-    // One packet attempt: header scan, payload, decode, notification. Always 0.
+    // One packet attempt: header scan, payload, decode, publish. Always 0.
     int ReadPacket();
 
 protected:
     ExitCode Entry() override;
 
 private:
-    enum class Got { All, Short, Gone };
-    Got ReadBytes(unsigned char* buffer, std::size_t size, std::size_t* count);
+    enum class Got { All, Short, Gone, Stop };
+    // Waits for the first byte of a packet in short steps, so that a silent line is noticed
+    // and a stop is taken within a step.
+    Got AwaitFirstByte(uint8_t* byte);
+    Got ReadBytes(uint8_t* buffer, std::size_t size, std::size_t* count);
+    void Deliver(const uint8_t* payload);
     void SendCommand(const char command[4]);
+    // Keeps trying to open the device at the pace of a silent line until it opens or the run
+    // is stopped; the first failure of a start tells the operator.
+    bool OpenUntilStopped();
     // One silent-line period of waiting while the device is gone, then one try to reopen it.
     void Reconnect();
+    // Sleeps up to `ms` in short steps; false when a stop was asked for meanwhile.
+    bool Pause(int ms);
     bool StopRequested();
-    void NotifyFrame();
+    void NoteSilence();
     void PostOperatorMessage(const char* text);
 
-    // Used only by the thread that runs Entry (or by the caller of OpenPort/ReadPacket when
-    // no thread runs).
+    // All below: used only by the thread that runs Entry (or by the caller of
+    // OpenPort/ReadPacket when no thread runs).
+    std::shared_ptr<GloveLink> m_link;
+    SerialTimeouts m_timeouts;
     std::unique_ptr<SerialPort> m_port;
+    std::string m_device; // the path this run opens, and reopens after an unplug
+    PacketScanner m_scanner;
+    PacketStamper m_stamper;
+    int64_t m_lastHeardNs = 0; // steady time of the last packet or of the open
 };

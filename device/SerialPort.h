@@ -4,8 +4,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+
+// A clock in nanoseconds; the steady clock unless a test injects its own.
+using NanoClock = std::function<int64_t()>;
+int64_t SteadyNowNs();
 
 // Read time-outs in milliseconds. A read returns after `totalMs` at the latest, and as soon as
 // more than `intervalMs` pass between two bytes once the first byte has arrived.
@@ -31,17 +36,40 @@ enum class OpenResult {
     CannotSet,  // opened, but not a serial line or its settings were refused
 };
 
+// Why an open failed, for the operator and the link's state.
+enum class OpenFailure {
+    None,
+    NoSuchDevice,     // nothing at the path, or a link that leads nowhere
+    PermissionDenied, // the device exists but this user may not open it
+    InUse,            // another program (or another run of this one) holds it
+    NotSerial,        // it opened, but it is not a serial line or refused the settings
+};
+// The reason for an open() that failed with `error` (an errno value).
+OpenFailure OpenFailureOf(int error);
+// "no such device", "permission denied", "in use", "not a serial device" (or "" for None).
+const char* OpenFailureText(OpenFailure failure);
+
 class SerialPort {
 public:
     virtual ~SerialPort() = default;
-    // Opens port `n` for exclusive use and sets 115200 baud, 8 data bits, no parity, one stop
-    // bit, raw bytes. On failure the port stays closed.
-    virtual OpenResult Open(int n) = 0;
+    // Opens the device at `path` for exclusive use and sets 115200 baud, 8 data bits, no
+    // parity, one stop bit, raw bytes. On failure the port stays closed and LastFailure() says
+    // why.
+    virtual OpenResult OpenPath(const std::string& path) = 0;
+    // The same for port n's device (SerialDevicePath).
+    OpenResult Open(int n);
+    virtual OpenFailure LastFailure() const = 0;
     virtual ReadResult Read(uint8_t* buffer, std::size_t size, const SerialTimeouts& t) = 0;
     // Returns false when not every byte could be written within `timeoutMs`.
     virtual bool Write(const void* data, std::size_t size, int timeoutMs) = 0;
     virtual void Close() = 0;
     virtual bool IsOpen() const = 0;
+
+    // Bytes taken from the line by the last system read but not yet handed out by Read.
+    virtual std::size_t Buffered() const = 0;
+    // When that read returned, on the port's clock.
+    virtual int64_t LastReadNs() const = 0;
+    virtual void SetClock(NanoClock clock) = 0;
 };
 
 // The port implementation of this platform.

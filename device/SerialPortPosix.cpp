@@ -31,22 +31,22 @@ class PosixSerialPort final : public SerialPort {
 public:
     ~PosixSerialPort() override { Close(); }
 
-    OpenResult Open(int n) override {
+    OpenResult OpenPath(const std::string& path) override {
         Close();
-        const std::string path = SerialDevicePath(n);
+        m_failure = OpenFailure::None;
         const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
-            return OpenResult::CannotOpen;
+            return Fail(OpenFailureOf(errno), OpenResult::CannotOpen);
         // TIOCEXCL keeps other users out but not root; the lock also covers root and this
         // process. Both are needed for "no sharing".
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             ::close(fd);
-            return OpenResult::CannotOpen;
+            return Fail(OpenFailure::InUse, OpenResult::CannotOpen);
         }
         termios tio{};
         if (::tcgetattr(fd, &tio) != 0) {
             ::close(fd);
-            return OpenResult::CannotSet;
+            return Fail(OpenFailure::NotSerial, OpenResult::CannotSet);
         }
         // Raw 8N1 at 115200; flow control and the rest stay as the line had them, except the
         // character translation and software flow control that would mangle binary packets.
@@ -58,7 +58,7 @@ public:
         if (::cfsetispeed(&tio, B115200) != 0 || ::cfsetospeed(&tio, B115200) != 0 ||
             ::tcsetattr(fd, TCSANOW, &tio) != 0) {
             ::close(fd);
-            return OpenResult::CannotSet;
+            return Fail(OpenFailure::NotSerial, OpenResult::CannotSet);
         }
         m_excl = ::ioctl(fd, TIOCEXCL) == 0;
         m_fd = fd;
@@ -84,6 +84,7 @@ public:
             // one at a time, and a system call per byte costs more than the decoding.
             const ssize_t got = ::read(m_fd, m_ahead, sizeof m_ahead);
             if (got > 0) {
+                m_readNs = m_clock();
                 m_aheadBegin = 0;
                 m_aheadEnd = static_cast<std::size_t>(got);
                 continue;
@@ -160,8 +161,21 @@ public:
     }
 
     bool IsOpen() const override { return m_fd >= 0; }
+    OpenFailure LastFailure() const override { return m_failure; }
+    std::size_t Buffered() const override { return m_aheadEnd - m_aheadBegin; }
+    int64_t LastReadNs() const override { return m_readNs; }
+    void SetClock(NanoClock clock) override { m_clock = std::move(clock); }
 
 private:
+    // The operator's message follows the step that failed (open or set), the reason the cause.
+    OpenResult Fail(OpenFailure why, OpenResult result) {
+        m_failure = why;
+        return result;
+    }
+
+    OpenFailure m_failure = OpenFailure::None;
+    NanoClock m_clock = SteadyNowNs;
+    int64_t m_readNs = 0;
     int m_fd = -1;
     bool m_excl = false;
     // Bytes read from the line but not yet asked for: m_ahead[m_aheadBegin, m_aheadEnd).
@@ -170,6 +184,47 @@ private:
 };
 
 } // namespace
+
+int64_t SteadyNowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
+        .count();
+}
+
+OpenFailure OpenFailureOf(int error) {
+    switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return OpenFailure::PermissionDenied;
+    case EBUSY:
+    case ETXTBSY:
+        return OpenFailure::InUse;
+    case EISDIR:
+        return OpenFailure::NotSerial;
+    default: // ENOENT, ENXIO, ENODEV, ELOOP, ENOTDIR: nothing usable at the path
+        return OpenFailure::NoSuchDevice;
+    }
+}
+
+const char* OpenFailureText(OpenFailure failure) {
+    switch (failure) {
+    case OpenFailure::None:
+        break;
+    case OpenFailure::NoSuchDevice:
+        return "no such device";
+    case OpenFailure::PermissionDenied:
+        return "permission denied";
+    case OpenFailure::InUse:
+        return "in use";
+    case OpenFailure::NotSerial:
+        return "not a serial device";
+    }
+    return "";
+}
+
+OpenResult SerialPort::Open(int n) {
+    return OpenPath(SerialDevicePath(n));
+}
 
 std::unique_ptr<SerialPort> MakeSerialPort() {
     return std::make_unique<PosixSerialPort>();

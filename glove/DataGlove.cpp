@@ -1,5 +1,8 @@
 #include "DataGlove.h"
 
+#include "PacketCodec.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -57,19 +60,33 @@ int DataGlove::Reset() {
 
 int DataGlove::Decode(const unsigned char* payload) {
     std::lock_guard<std::mutex> guard(lock);
+    DecodeLocked(DecodePayload(payload));
+    return ComputeLocked();
+}
+
+int DataGlove::Decode(const unsigned char* payload, GloveSample& sample) {
+    const GloveRaw raw = DecodePayload(payload);
+    std::copy(std::begin(raw.acc), std::end(raw.acc), sample.accRaw);
+    std::copy(std::begin(raw.finger), std::end(raw.finger), sample.fingerRaw);
+    std::lock_guard<std::mutex> guard(lock);
+    DecodeLocked(raw);
+    ComputeLocked();
+    std::memcpy(sample.percent, percent, sizeof sample.percent);
+    sample.roll = roll;
+    sample.pitch = pitch;
+    std::memcpy(sample.acc, acc, sizeof sample.acc);
+    return 0;
+}
+
+void DataGlove::DecodeLocked(const GloveRaw& raw) {
     const int n = numsamples;
     // Rows are copied one step towards the oldest; the newest row is then overwritten.
     std::memmove(fingerhist, fingerhist + kFingers, sizeof(int) * kFingers * (n - 1));
     std::memmove(acchist, acchist + kAxes, sizeof(int) * kAxes * (n - 1));
     for (int j = 0; j < kFingers; ++j)
-        fingerhist[(n - 1) * kFingers + j] = payload[6 + 2 * j] + 256 * (payload[7 + 2 * j] & 0x03);
-    for (int j = 0; j < kAxes; ++j) {
-        int v = payload[2 * j] + 256 * (payload[2 * j + 1] & 0x7F);
-        if (payload[2 * j + 1] & 0x80)
-            v -= 32767; // the glove's sign convention: 0x8000 is -32767, 0xFFFF is 0
-        acchist[(n - 1) * kAxes + j] = v;
-    }
-    return ComputeLocked();
+        fingerhist[(n - 1) * kFingers + j] = raw.finger[j];
+    for (int j = 0; j < kAxes; ++j)
+        acchist[(n - 1) * kAxes + j] = raw.acc[j];
 }
 
 int DataGlove::Compute() {

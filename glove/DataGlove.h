@@ -1,6 +1,9 @@
 // One glove: configuration, calibration ranges, sample windows and derived values.
 #pragma once
 
+#include "GloveSample.h"
+#include "PacketCodec.h"
+
 #include <wx/string.h>
 
 #include <atomic>
@@ -22,7 +25,7 @@ class DataGlove {
 public:
     static constexpr int kFingers = 5;
     static constexpr int kAxes = 3;
-    static constexpr int kPayloadSize = 17;
+    static constexpr int kPayloadSize = static_cast<int>(kPacketPayloadSize);
     static constexpr int kHistory = 2000;
 
     DataGlove();
@@ -32,6 +35,9 @@ public:
     int Reset();
     // Called by the glove's sampling thread with the 17 payload bytes of one packet.
     int Decode(const unsigned char* payload);
+    // The same, and fills `sample` with the packet's raw values and the values computed from it,
+    // all taken under one hold of the lock.
+    int Decode(const unsigned char* payload, GloveSample& sample);
     int Compute();
 
     // Consistent copy for readers on other threads; holds the lock only while copying.
@@ -68,5 +74,6 @@ public:
 
 private:
     void CopyFrom(const DataGlove& other);
+    void DecodeLocked(const GloveRaw& raw);
     int ComputeLocked();
 };

@@ -1,6 +1,8 @@
 #include "GloveListPanel.h"
 
 #include "CommandIds.h"
+#include "GloveLink.h"
+#include "GloveLinks.h"
 #include "GloveListLayout.h"
 #include "Messages.h"
 #include "Project.h"
@@ -11,8 +13,7 @@
 #include <wx/listctrl.h>
 #include <wx/utils.h>
 
-#include <chrono>
-#include <thread>
+#include <memory>
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(GloveListPanel, wxPanel)
@@ -30,6 +31,28 @@ namespace {
 wxButton* MakeButton(wxWindow* parent, int id, const wxString& label) {
     return new wxButton(parent, id, label, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
                         "button");
+}
+
+// Takes glove `id` out of the project without deleting it; nullptr when there is none.
+std::unique_ptr<DataGlove> TakeOut(Project& project, int id) {
+    for (size_t i = 0; i < project.m_gloves.GetCount(); ++i) {
+        DataGlove* g = &project.m_gloves.Item(i);
+        if (g->id != id)
+            continue;
+        if (project.m_selectedGlove.load() == g)
+            project.m_selectedGlove = nullptr;
+        return std::unique_ptr<DataGlove>(project.m_gloves.Detach(i));
+    }
+    return nullptr;
+}
+
+// Self Calibration learns from packets: only a link that is open and streaming (or briefly
+// silent) has any.
+bool CanCalibrate(const GloveLink* link) {
+    if (!link)
+        return false;
+    const LinkState s = link->State();
+    return s == LinkState::Streaming || s == LinkState::Silent;
 }
 
 // Positions above the panel (y < 0 on a low panel) are meant literally, not as "keep".
@@ -62,42 +85,74 @@ GloveListPanel::~GloveListPanel() = default;
 void GloveListPanel::ShowSamplingState(bool sampling) {
     m_stopButton->Enable(sampling);
     m_startButton->Enable(!sampling);
-    m_selfCalButton->Enable(sampling);
+    m_selfCalButton->Enable(false);
+}
+
+std::shared_ptr<GloveLink> GloveListPanel::LinkOf(const DataGlove& glove) const {
+    if (!m_links)
+        return nullptr;
+    std::shared_ptr<GloveLink> link = m_links->Find(glove.id);
+    return link && &link->Record() == &glove ? link : nullptr;
+}
+
+void GloveListPanel::UpdateButtons() {
+    DataGlove* glove = m_project ? m_project->m_selectedGlove.load() : nullptr;
+    if (!glove) {
+        ShowSamplingState(false);
+        return;
+    }
+    const std::shared_ptr<GloveLink> link = LinkOf(*glove);
+    const bool sampling = glove->sampling;
+    // A run still winding down cannot be started again until it has let go.
+    m_startButton->Enable(!sampling && !(link && link->Running()));
+    m_stopButton->Enable(sampling);
+    m_selfCalButton->Enable(sampling && CanCalibrate(link.get()));
+}
+
+void GloveListPanel::AddRow(long row, const DataGlove& g, bool stopping) {
+    const wxString label = stopping ? g.label + _(" (stopping)") : g.label;
+    row = m_list->InsertItem(row, label, 0);
+    m_list->SetItemData(row, g.id);
+    m_list->SetItem(row, 1, g.type == 0 ? _("Right") : _("Left"));
+    m_list->SetItem(row, 2, wxString::Format("%d", g.comport));
+    m_list->SetItem(row, 3, wxString::Format("%d", g.id));
 }
 
 void GloveListPanel::RefreshList() {
     const size_t count = m_project->m_gloves.GetCount();
     m_list->DeleteAllItems();
-    for (size_t i = 0; i < count; ++i) {
-        const DataGlove& g = m_project->m_gloves.Item(i);
-        const long row = m_list->InsertItem(static_cast<long>(i), g.label, 0);
-        m_list->SetItemData(row, g.id);
-        m_list->SetItem(row, 1, g.type == 0 ? _("Right") : _("Left"));
-        m_list->SetItem(row, 2, wxString::Format("%d", g.comport));
-        m_list->SetItem(row, 3, wxString::Format("%d", g.id));
-    }
+    for (size_t i = 0; i < count; ++i)
+        AddRow(static_cast<long>(i), m_project->m_gloves.Item(i), false);
+    if (m_links)
+        for (const auto& link : m_links->All())
+            if (link->Retired())
+                AddRow(m_list->GetItemCount(), link->Record(), true);
     m_selectedId = -1;
+}
+
+void GloveListPanel::ShowLinkStates() {
+    if (m_links && m_links->DropRetired()) {
+        // Only the rows of gloves that are gone: the operator's selection stays.
+        const size_t kept = m_project->m_gloves.GetCount();
+        for (long row = m_list->GetItemCount() - 1; row >= static_cast<long>(kept); --row)
+            m_list->DeleteItem(row);
+        for (const auto& link : m_links->All())
+            if (link->Retired())
+                AddRow(m_list->GetItemCount(), link->Record(), true);
+    }
+    UpdateButtons();
 }
 
 void GloveListPanel::OnItemSelected(wxListEvent& event) {
     const int id = static_cast<int>(static_cast<long>(event.GetData()));
     DataGlove* glove = m_project->FindGlove(id);
     if (!glove)
-        return;
+        return; // a removed glove that is still stopping
     m_selectedId = id;
     m_project->m_selectedGlove = glove;
-    ShowSamplingState(glove->sampling);
-}
-
-void GloveListPanel::WaitUntilUnused(DataGlove& glove) {
-    if (glove.users == 0)
-        return;
-    // The thread notices the cleared flag before its next packet, so this lasts at most one
-    // packet attempt. Nothing is dispatched meanwhile: no handler may run against the record.
-    glove.sampling = false;
-    wxBusyCursor busy;
-    while (glove.users > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    if (m_links)
+        m_links->ShowOnDisplay(id);
+    UpdateButtons();
 }
 
 void GloveListPanel::OnRemoveButton(wxCommandEvent&) {
@@ -106,13 +161,31 @@ void GloveListPanel::OnRemoveButton(wxCommandEvent&) {
         return;
     }
     DataGlove* glove = m_project->FindGlove(m_selectedId);
+    const std::shared_ptr<GloveLink> link = glove ? LinkOf(*glove) : nullptr;
     const bool wasSelected = glove && glove == m_project->m_selectedGlove.load();
-    if (glove)
-        WaitUntilUnused(*glove);
-    if (!m_project->RemoveGlove(m_selectedId))
+    std::unique_ptr<DataGlove> record = TakeOut(*m_project, m_selectedId);
+    if (!record) {
         ShowMessage(wxGetTranslation("Cannot remove the selected glove"));
-    else if (wasSelected)
+        RefreshList();
+        return;
+    }
+    // The GUI thread never waits for a sampling thread: a record still in use goes to its link,
+    // which keeps it until the thread has let go; the row shows it stopping meanwhile.
+    record->sampling = false;
+    if (link && (link->Running() || record->users > 0))
+        link->Retire(std::move(record));
+    if (m_links) {
+        std::vector<DataGlove*> records;
+        for (size_t i = 0; i < m_project->m_gloves.GetCount(); ++i)
+            records.push_back(&m_project->m_gloves.Item(i));
+        m_links->Keep(records);
+    }
+    record.reset();
+    if (wasSelected) {
+        if (m_links)
+            m_links->ShowOnDisplay(-1);
         ShowSamplingState(false);
+    }
     RefreshList();
 }
 
@@ -120,23 +193,31 @@ void GloveListPanel::OnStartButton(wxCommandEvent&) {
     DataGlove* glove = m_project->m_selectedGlove;
     if (!glove)
         return;
+    const std::shared_ptr<GloveLink> link = LinkOf(*glove);
+    if (link && link->Running())
+        return; // the previous run has not let go yet
     glove->sampling = true;
     ShowSamplingState(true);
     wxCommandEvent evt(wxEVT_NULL, ID_START_SAMPLING);
     GetParent()->GetEventHandler()->ProcessEvent(evt);
+    UpdateButtons();
 }
 
 void GloveListPanel::OnStopButton(wxCommandEvent&) {
     DataGlove* glove = m_project->m_selectedGlove;
     if (!glove)
         return;
+    if (const std::shared_ptr<GloveLink> link = LinkOf(*glove))
+        link->Stop();
     glove->sampling = false;
-    ShowSamplingState(false);
+    UpdateButtons();
 }
 
 void GloveListPanel::OnSelfCalibrationButton(wxCommandEvent&) {
     DataGlove* glove = m_project->m_selectedGlove;
-    if (!glove)
+    // A glove whose start failed (or that has stopped) has nothing to learn from: pressing the
+    // button then must not throw away the ranges it has.
+    if (!glove || !glove->sampling || !CanCalibrate(LinkOf(*glove).get()))
         return;
     glove->StartSelfCalibration();
 }

@@ -3,10 +3,14 @@
 
 #include <wx/panel.h>
 
+#include <memory>
+
 class wxButton;
 class wxListCtrl;
 class wxListEvent;
 class DataGlove;
+class GloveLink;
+class GloveLinks;
 class Project;
 
 class GloveListPanel : public wxPanel {
@@ -15,8 +19,12 @@ public:
                    long style);
     ~GloveListPanel() override;
 
-    // Rebuilds every row from the project; selects no row.
+    // Rebuilds every row from the project, plus the removed gloves still stopping; selects no
+    // row.
     void RefreshList();
+    // A link changed its state: drops the rows of removed gloves whose thread has let go and
+    // updates the buttons for the selected glove.
+    void ShowLinkStates();
 
     void OnItemSelected(wxListEvent& event);
     void OnRemoveButton(wxCommandEvent& event);
@@ -31,15 +39,19 @@ public:
     wxButton* m_stopButton = nullptr;
     wxButton* m_selfCalButton = nullptr;
     wxListCtrl* m_list = nullptr;
-    // The frame's project; set by the frame right after construction. GUI thread only.
+    // The frame's project and glove links; set by the frame right after construction. GUI
+    // thread only.
     Project* m_project = nullptr;
+    GloveLinks* m_links = nullptr;
     // id of the glove whose row was selected since the last rebuild; -1 when none.
     int m_selectedId = -1;
 
 private:
     void ShowSamplingState(bool sampling);
-    // Ends the glove's sampling and returns once no sampling thread uses the record any more.
-    static void WaitUntilUnused(DataGlove& glove);
+    // The buttons for the selected glove: its sampling flag and its link's state.
+    void UpdateButtons();
+    std::shared_ptr<GloveLink> LinkOf(const DataGlove& glove) const;
+    void AddRow(long row, const DataGlove& g, bool stopping);
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -128,8 +128,8 @@ void PacedGloves::WritePacket(Glove& g, std::size_t index) {
     }
     ++g.next;
     const uint64_t k = g.sent.load(std::memory_order_relaxed);
-    const glovesim::Packet p =
-        glovesim::BuildPacket(glovesim::MovingSample(double(now) / 1e9, uint32_t(k * 8 + index)));
+    const WirePacket p =
+        EncodePacket(glovesim::MovingSample(double(now) / 1e9, uint32_t(k * 8 + index)));
     std::size_t done = 0;
     while (done < p.size() && !m_stop.load()) {
         const ssize_t n = ::write(g.port.MasterFd(), p.data() + done, p.size() - done);

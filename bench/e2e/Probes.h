@@ -2,6 +2,7 @@
 // handlers do without changing it.
 #pragma once
 
+#include "GloveLink.h"
 #include "PacedGloves.h"
 
 #include <wx/event.h>
@@ -40,8 +41,8 @@ public:
         r.begin = NowNs();
         if (m_onPaint)
             m_onPaint();
-        const std::atomic<uint64_t>* packets = m_packets.load();
-        r.packet = packets ? packets->load() : 0;
+        const GloveLink* packets = m_packets.load();
+        r.packet = packets ? packets->Packets() : 0;
         const bool handled = (m_instead && m_instead(static_cast<wxPaintEvent&>(event))) ||
                              wxEvtHandler::ProcessEvent(event);
         r.end = NowNs();
@@ -67,7 +68,7 @@ public:
     // Read by the driver thread while the GUI thread records.
     std::size_t Count() const { return m_count.load(); }
     // The decoded-packet counter of the thread whose packets the panel shows.
-    void Watch(const std::atomic<uint64_t>* packets) { m_packets = packets; }
+    void Watch(const GloveLink* link) { m_packets = link; }
     // Called as each paint begins, before the window's handlers.
     std::function<void()> m_onPaint;
     // When set and true for a paint, the window's own handlers do not see that paint.
@@ -78,7 +79,7 @@ private:
     PaintRecord m_first;
     std::vector<PaintRecord> m_records;
     std::atomic<std::size_t> m_count{0};
-    std::atomic<const std::atomic<uint64_t>*> m_packets{nullptr};
+    std::atomic<const GloveLink*> m_packets{nullptr};
 };
 
 } // namespace e2e

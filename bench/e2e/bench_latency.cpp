@@ -115,7 +115,7 @@ public:
         g_measured.finger = m_finger.Records();
         g_measured.acc = m_acc.Records();
         g_measured.frame = m_framePaints.Records();
-        g_measured.ok = m_ok && m_thread;
+        g_measured.ok = m_ok && m_link;
         return wxApp::OnExit();
     }
 
@@ -186,16 +186,15 @@ private:
         }
         SelectRow(g_opt.selected);
         DataGlove* watched = project.m_selectedGlove.load();
-        for (int i = 0; i < m_frame->m_threadCount; ++i)
-            if (g_samplingThreads[i]->m_glove == watched)
-                m_thread = g_samplingThreads[i];
-        if (!m_thread || m_frame->m_threadCount != g_opt.gloves) {
+        if (watched)
+            m_link = m_frame->m_links.Find(watched->id);
+        if (!m_link || !m_link->Running() || m_frame->m_threadCount != g_opt.gloves) {
             std::fprintf(stderr, "sampling did not start for every glove\n");
             m_ok = false;
             return;
         }
-        m_finger.Watch(&m_thread->m_stats.packets);
-        m_acc.Watch(&m_thread->m_stats.packets);
+        m_finger.Watch(m_link.get());
+        m_acc.Watch(m_link.get());
         if (g_opt.refresh == e2e::Refresh::UntilPainted && g_opt.maxHz > 0) {
             m_clearTimer.Bind(wxEVT_TIMER,
                               [this](wxTimerEvent&) { m_frame->m_refreshPending = false; });
@@ -207,16 +206,17 @@ private:
             m_finger.m_onPaint = [this] { m_frame->m_refreshPending = false; };
         }
         if (g_opt.refresh == e2e::Refresh::None)
-            project.m_selectedGlove = nullptr;
+            m_frame->m_links.ShowOnDisplay(-1);
     }
 
     void Arm() {
-        if (!m_thread)
+        if (!m_link)
             return;
         e2e::Measured& w = g_measured;
         m_notifications = m_notificationNs = 0;
-        w.discarded = m_thread->m_stats.discarded;
-        w.timeouts = m_thread->m_stats.timeouts;
+        const LinkStats stats = m_link->Stats();
+        w.discarded = stats.discarded;
+        w.timeouts = stats.timeouts;
         w.guiCpu = SelfCpu(RUSAGE_THREAD);
         w.processCpu = SelfCpu(RUSAGE_SELF);
         w.gloveCpu = e2e::ThreadCpuSeconds(m_gloves->ThreadId());
@@ -270,9 +270,10 @@ private:
         w.xCpu = e2e::ProcessCpuSeconds(g_opt.xpid) - w.xCpu;
         w.notifications = m_notifications;
         w.notificationNs = m_notificationNs;
-        if (m_thread) {
-            w.discarded = m_thread->m_stats.discarded - w.discarded;
-            w.timeouts = m_thread->m_stats.timeouts - w.timeouts;
+        if (m_link) {
+            const LinkStats stats = m_link->Stats();
+            w.discarded = stats.discarded - w.discarded;
+            w.timeouts = stats.timeouts - w.timeouts;
         }
         m_finger.m_onPaint = nullptr;
         m_frame->PopEventHandler();
@@ -290,7 +291,7 @@ private:
     wxTimer m_clearTimer;
     // GUI thread only.
     MyFrame* m_frame = nullptr;
-    SamplingThread* m_thread = nullptr;
+    std::shared_ptr<GloveLink> m_link;
     int64_t m_notifications = 0;
     int64_t m_notificationNs = 0;
     std::thread m_driver;

@@ -6,6 +6,7 @@
 #include "AddGlovePanel.h"
 #include "CommandIds.h"
 #include "FingerPanel.h"
+#include "GloveLink.h"
 #include "SamplingThread.h"
 #include "SamplingThreads.h"
 
@@ -229,8 +230,9 @@ TEST_F(FrameTest, FullTableOfLiveThreadsRefusesWithTheLogError) {
     frame->m_project.m_selectedGlove = glove;
     // Stand-ins for live threads: never run, so the frame must neither join nor reuse them.
     std::vector<std::unique_ptr<SamplingThread>> live;
+    auto standIn = std::make_shared<GloveLink>(*glove, std::make_shared<LinkEvents>());
     for (int i = 0; i < kSamplingThreadSlots; ++i) {
-        live.emplace_back(new SamplingThread);
+        live.emplace_back(new SamplingThread(standIn, SerialTimeouts{}));
         live.back()->m_running = true;
         g_samplingThreads[i] = live.back().get();
     }

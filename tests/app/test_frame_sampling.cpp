@@ -17,16 +17,18 @@ const int kMissingPort = 7;
 
 SamplingThread* ThreadOf(MyFrame* frame, const DataGlove* glove) {
     for (int i = 0; i < frame->m_threadCount; ++i)
-        if (g_samplingThreads[i]->m_glove == glove)
+        if (&g_samplingThreads[i]->Link().Record() == glove)
             return g_samplingThreads[i];
     return nullptr;
 }
 
+uint64_t Packets(MyFrame* frame, const DataGlove* glove) {
+    const std::shared_ptr<GloveLink> link = frame->m_links.Find(glove->id);
+    return link ? link->Stats().packets : 0;
+}
+
 bool DecodedAtLeast(MyFrame* frame, const DataGlove* glove, uint64_t n) {
-    return guitest::PumpUntil([&] {
-        SamplingThread* t = ThreadOf(frame, glove);
-        return t && t->m_stats.packets >= n;
-    });
+    return guitest::PumpUntil([&] { return Packets(frame, glove) >= n; });
 }
 
 class FrameSamplingTest : public FrameTest {};
@@ -49,8 +51,8 @@ TEST_F(FrameSamplingTest, SaveDataWhileSamplingLeavesTheThreadStreaming) {
 
     SamplingThread* thread = ThreadOf(frame, glove);
     ASSERT_NE(nullptr, thread);
-    const uint64_t before = thread->m_stats.packets;
-    EXPECT_TRUE(guitest::PumpUntil([&] { return thread->m_stats.packets >= before + 5; }));
+    const uint64_t before = Packets(frame, glove);
+    EXPECT_TRUE(DecodedAtLeast(frame, glove, before + 5));
     EXPECT_TRUE(thread->m_running);
     EXPECT_TRUE(glove->sampling);
     EXPECT_EQ(0u, sim.Stats().stops.load());
@@ -69,7 +71,7 @@ TEST_F(FrameSamplingTest, CloseWhileStreamingStopsTheGloveAndSavesItsRanges) {
     // Learn once the averaging window holds only the fixed values.
     ASSERT_TRUE(DecodedAtLeast(frame, glove, 15));
     Press(frame->m_gloveListPanel->m_selfCalButton);
-    const uint64_t at = ThreadOf(frame, glove)->m_stats.packets;
+    const uint64_t at = Packets(frame, glove);
     ASSERT_TRUE(DecodedAtLeast(frame, glove, at + 15));
     const GloveValues learnt = glove->Snapshot();
     const int expectMin[5] = {100, 300, 500, 511, 511};
@@ -161,6 +163,11 @@ TEST_F(FrameSamplingTest, ManyStartStopCyclesStillStartSampling) {
             << "cycle " << i;
         Press(frame->m_gloveListPanel->m_stopButton);
         ASSERT_LE(frame->m_threadCount, kSamplingThreadSlots);
+        // Start comes back once the run has let go of the glove.
+        ASSERT_TRUE(guitest::PumpUntil([&] {
+            return frame->m_gloveListPanel->m_startButton->IsEnabled();
+        })) << "cycle "
+            << i;
     }
     for (const wxString& m : guitest::Messages())
         ASSERT_EQ("Warning: Cannot open selected comport", m);

@@ -1,5 +1,7 @@
 // The frame's thread table on its own: ended threads are joined, deleted and their entries
 // given back; live ones keep their start order. Real threads on virtual serial lines.
+#include "DataGlove.h"
+#include "GloveLink.h"
 #include "SamplingThread.h"
 #include "SamplingThreads.h"
 #include "SerialPort.h"
@@ -27,7 +29,7 @@ protected:
         m_dir = mkdtemp(tmpl);
         setenv("WINDIR", m_dir.c_str(), 1);
         ASSERT_EQ(0, system(("mkdir -p '" + m_dir + "/ports'").c_str()));
-        // Port 1 leads nowhere: its threads end at once.
+        // Port 1 leads nowhere: its threads retry until their glove is stopped.
         ASSERT_EQ(0, symlink("/nonexistent/velmara-no-device", PortLinkPath(1).c_str()));
     }
     void TearDown() override {
@@ -45,15 +47,11 @@ protected:
         return m_gloves.back().get();
     }
 
-    // Starts a thread the way the frame does and enters it in the table.
+    // Starts a thread through a link of its own and enters it in the table, as the frame does.
     SamplingThread* Start(DataGlove* glove) {
-        SamplingThread* t = new SamplingThread;
-        t->m_glove = glove;
-        t->m_timeouts.totalMs = 100; // a silent line notices the stop quickly
-        EXPECT_EQ(wxTHREAD_NO_ERROR, t->Create());
-        ++glove->users;
-        t->m_running = true;
-        t->Run();
+        m_links.push_back(std::make_shared<GloveLink>(*glove, m_events));
+        SamplingThread* t = m_links.back()->Start({100, 100}); // quick to notice a stop
+        EXPECT_NE(nullptr, t);
         m_table[m_count++] = t;
         return t;
     }
@@ -66,6 +64,8 @@ protected:
 
     std::string m_dir;
     std::vector<std::unique_ptr<DataGlove>> m_gloves;
+    std::shared_ptr<LinkEvents> m_events = std::make_shared<LinkEvents>();
+    std::vector<std::shared_ptr<GloveLink>> m_links;
     SamplingThread* m_table[kSamplingThreadSlots] = {};
     int m_count = 0;
 };
@@ -77,10 +77,14 @@ TEST_F(ThreadTableTest, ReclaimKeepsLiveThreadsInStartOrder) {
     ASSERT_TRUE(portD.Plug());
     DataGlove* gloveB = Glove(2);
     DataGlove* gloveD = Glove(3);
-    SamplingThread* a = Start(Glove(1));
+    DataGlove* gloveA = Glove(1);
+    DataGlove* gloveC = Glove(1);
+    SamplingThread* a = Start(gloveA);
     SamplingThread* b = Start(gloveB);
-    SamplingThread* c = Start(Glove(1));
+    SamplingThread* c = Start(gloveC);
     SamplingThread* d = Start(gloveD);
+    gloveA->sampling = false;
+    gloveC->sampling = false;
     ASSERT_TRUE(WaitEnded(a));
     ASSERT_TRUE(WaitEnded(c));
     portB.Receive(2000, "ssss"); // both live threads are streaming
@@ -93,7 +97,7 @@ TEST_F(ThreadTableTest, ReclaimKeepsLiveThreadsInStartOrder) {
     EXPECT_EQ(d, m_table[1]);
     EXPECT_EQ(nullptr, m_table[2]);
     EXPECT_EQ(nullptr, m_table[3]);
-    EXPECT_EQ(0, m_gloves[2]->users.load()); // a's glove: let go before its entry was freed
+    EXPECT_EQ(0, gloveA->users.load()); // let go before its entry was freed
 
     // Stopping: the wait returns only once every live thread has let go of its glove.
     std::thread stopper([&] {
@@ -124,6 +128,7 @@ TEST_F(ThreadTableTest, FullTableOfEndedThreadsEmpties) {
     DataGlove* glove = Glove(1);
     for (int i = 0; i < kSamplingThreadSlots; ++i)
         Start(glove);
+    glove->sampling = false;
     for (int i = 0; i < kSamplingThreadSlots; ++i)
         ASSERT_TRUE(WaitEnded(m_table[i])) << "entry " << i;
     m_count = ReclaimEndedThreads(m_table, m_count);

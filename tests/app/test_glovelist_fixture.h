@@ -96,4 +96,7 @@ inline ButtonStates States(const GloveListPanel* p) {
             p->m_selfCalButton->IsEnabled()};
 }
 constexpr ButtonStates kNotSampling{true, false, false};
+// Sampling, but its link has no packets yet (or could not open): nothing to calibrate from.
+constexpr ButtonStates kStarting{false, true, false};
+// Sampling with packets arriving.
 constexpr ButtonStates kSampling{false, true, true};

@@ -67,7 +67,7 @@ TEST_F(GloveListPanelTest, SelectingARowShowsThatGlovesSamplingState) {
     SelectRow(panel->m_list, 0);
     EXPECT_EQ(project.m_selectedGlove.load(), &running);
     EXPECT_EQ(panel->m_selectedId, running.id);
-    EXPECT_EQ(States(panel), kSampling);
+    EXPECT_EQ(States(panel), kStarting);
 
     SelectRow(panel->m_list, 1);
     EXPECT_EQ(project.m_selectedGlove.load(), &idle);
@@ -75,14 +75,14 @@ TEST_F(GloveListPanelTest, SelectingARowShowsThatGlovesSamplingState) {
     EXPECT_EQ(States(panel), kNotSampling);
 
     SelectRow(panel->m_list, 0);
-    EXPECT_EQ(States(panel), kSampling);
+    EXPECT_EQ(States(panel), kStarting);
 
     // A row whose id matches no glove changes nothing.
     panel->m_list->SetItemData(1, 99);
     SelectRow(panel->m_list, 1);
     EXPECT_EQ(project.m_selectedGlove.load(), &running);
     EXPECT_EQ(panel->m_selectedId, running.id);
-    EXPECT_EQ(States(panel), kSampling);
+    EXPECT_EQ(States(panel), kStarting);
 
     EXPECT_TRUE(frame->notifications.empty());
     EXPECT_TRUE(Messages().empty());
@@ -101,7 +101,7 @@ TEST_F(GloveListPanelTest, StartIsSeenByTheFrameWithTheFlagSetAndStopSendsNothin
     Click(panel->m_startButton);
     EXPECT_EQ(frame->notifications, std::vector<int>{ID_START_SAMPLING});
     EXPECT_TRUE(flagSeen);
-    EXPECT_EQ(statesSeen, kSampling);
+    EXPECT_EQ(statesSeen, kStarting);
     EXPECT_TRUE(g.sampling);
 
     Click(panel->m_stopButton);
@@ -110,32 +110,27 @@ TEST_F(GloveListPanelTest, StartIsSeenByTheFrameWithTheFlagSetAndStopSendsNothin
     EXPECT_EQ(frame->notifications, std::vector<int>{ID_START_SAMPLING});
 }
 
-TEST_F(GloveListPanelTest, SelfCalibrationRestartsTheSelectedGlovesRanges) {
-    DataGlove& other = Add("Other", 1, 0);
+// A glove whose link has no packets (its start failed, or it has not begun) offers no Self
+// Calibration, and the command does nothing to the ranges it has.
+TEST_F(GloveListPanelTest, SelfCalibrationNeedsAStreamingLink) {
     DataGlove& g = Add("Glove", 2, 0);
     const int mins[5] = {100, 110, 120, 130, 140};
     const int maxs[5] = {900, 910, 920, 930, 940};
     g.SetRanges(mins, maxs);
-    g.sampling = true;
-    SelectRow(panel->m_list, 1);
+    g.sampling = true; // started, but nothing streams
+    SelectRow(panel->m_list, 0);
+    EXPECT_EQ(States(panel), kStarting);
 
-    Click(panel->m_selfCalButton);
-    GloveValues v = g.Snapshot();
+    wxCommandEvent press(wxEVT_BUTTON, panel->m_selfCalButton->GetId());
+    press.SetEventObject(panel->m_selfCalButton);
+    panel->m_selfCalButton->GetEventHandler()->ProcessEvent(press);
+    const GloveValues v = g.Snapshot();
     for (int j = 0; j < 5; ++j) {
-        EXPECT_EQ(v.fmin[j], 511) << "finger " << j;
-        EXPECT_EQ(v.fmax[j], 512) << "finger " << j;
+        EXPECT_EQ(v.fmin[j], mins[j]) << "finger " << j;
+        EXPECT_EQ(v.fmax[j], maxs[j]) << "finger " << j;
     }
-    EXPECT_TRUE(v.selfcalib);
-    EXPECT_FALSE(other.Snapshot().selfcalib);
-    EXPECT_EQ(other.Snapshot().fmax[0], 1024);
-    EXPECT_EQ(States(panel), kSampling);
+    EXPECT_FALSE(v.selfcalib);
     EXPECT_TRUE(frame->notifications.empty());
-
-    // Pressing it again starts over from 511..512.
-    g.SetRanges(mins, maxs);
-    Click(panel->m_selfCalButton);
-    EXPECT_EQ(g.Snapshot().fmin[4], 511);
-    EXPECT_EQ(g.Snapshot().fmax[4], 512);
 }
 
 TEST_F(GloveListPanelTest, RemovingTheSelectedGloveDropsItsRowAndTheSelection) {
@@ -144,7 +139,7 @@ TEST_F(GloveListPanelTest, RemovingTheSelectedGloveDropsItsRowAndTheSelection) {
     Add("Three", 3, 0);
     two.sampling = true; // its thread has already gone; the flag alone keeps no one waiting
     SelectRow(panel->m_list, 1);
-    ASSERT_EQ(States(panel), kSampling);
+    ASSERT_EQ(States(panel), kStarting);
 
     Click(panel->m_removeButton);
     EXPECT_TRUE(Messages().empty());

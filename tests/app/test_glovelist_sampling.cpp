@@ -1,6 +1,7 @@
 // Removing a glove while a real sampling thread streams it from a virtual glove.
 #include "test_glovelist_fixture.h"
 
+#include "GloveLinks.h"
 #include "GloveSimulator.h"
 #include "SamplingThread.h"
 #include "SerialPort.h"
@@ -8,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -61,49 +63,49 @@ protected:
         frame = new NotifyRecorder;
         panel = new GloveListPanel(frame, wxID_ANY, wxPoint(10, 10), wxSize(200, 200), 0);
         panel->m_project = &project;
-        // The frame's part: a thread per 6009, counted in before it runs.
+        panel->m_links = &links;
+        links.Events().onStateChange = [this] {
+            wxQueueEvent(frame, new wxCommandEvent(wxEVT_NULL, ID_LINK_STATE_CHANGED));
+        };
+        // The frame's part: a thread per 6009, the links' state notices to the list.
         frame->onNotify = [this](int id) {
-            if (id == ID_REFRESH_DISPLAYS)
-                refreshPending = false;
+            if (id == ID_LINK_STATE_CHANGED) {
+                links.Events().TakeStateNotice();
+                panel->ShowLinkStates();
+            }
             if (id != ID_START_SAMPLING)
                 return;
-            DataGlove* g = project.m_selectedGlove;
-            auto* t = new SamplingThread;
-            t->m_glove = g;
-            t->m_current = &project.m_selectedGlove;
-            t->m_frame = frame;
-            t->m_refreshPending = &refreshPending;
-            if (t->Create() != wxTHREAD_NO_ERROR) {
-                delete t;
-                return;
-            }
-            threads.push_back(t);
-            ++g->users;
-            t->m_running = true;
-            t->Run();
+            if (SamplingThread* t = links.Attach(*project.m_selectedGlove.load())->Start())
+                threads.push_back(t);
         };
         frame->Show();
         guitest::Pump(20);
     }
     void TearDown() override {
         project.StopAllSampling();
+        for (const auto& link : links.All())
+            link->Stop();
         for (SamplingThread* t : threads) {
             t->Wait(); // joinable: joined even when it has already ended
             delete t;
         }
         DestroyFrame(frame);
     }
+    uint64_t Packets(int id) const { return links.Find(id)->Stats().packets; }
 
     ScopedWinDir winDir;
     StreamingGlove glove;
     Project project;
-    std::atomic<bool> refreshPending{false};
+    GloveLinks links;
     std::vector<SamplingThread*> threads;
     NotifyRecorder* frame = nullptr;
     GloveListPanel* panel = nullptr;
 };
 
-TEST_F(GloveListSamplingTest, RemovingAStreamingGloveStopsItsThreadFirst) {
+// The GUI never waits for the thread: even one stuck in the middle of a packet (here: on the
+// record's lock, which this thread holds) leaves the glove shown as stopping, and the record
+// goes once the thread has let go.
+TEST_F(GloveListSamplingTest, RemovingAStreamingGloveNeverWaitsForItsThread) {
     project.AddGlove("Streaming", 7, 0);
     project.AddGlove("Idle", 8, 1);
     panel->RefreshList();
@@ -111,29 +113,37 @@ TEST_F(GloveListSamplingTest, RemovingAStreamingGloveStopsItsThreadFirst) {
     Click(panel->m_startButton);
     ASSERT_EQ(threads.size(), 1u);
     SamplingThread* thread = threads[0];
-    ASSERT_TRUE(thread->m_running);
-    // Packets arrive, and the displays are asked to repaint.
-    ASSERT_TRUE(guitest::PumpUntil([&] { return thread->m_stats.packets >= 50; }))
-        << "packets " << thread->m_stats.packets;
-    ASSERT_TRUE(guitest::PumpUntil([&] {
-        return std::count(frame->notifications.begin(), frame->notifications.end(),
-                          int(ID_REFRESH_DISPLAYS)) > 0;
-    }));
+    ASSERT_TRUE(guitest::PumpUntil([&] { return Packets(1) >= 50; })) << Packets(1);
+    const std::shared_ptr<GloveLink> link = links.Find(1);
+    ASSERT_TRUE(guitest::PumpUntil([&] { return link->State() == LinkState::Streaming; }));
+    EXPECT_EQ(States(panel), kSampling);
 
-    const auto t0 = std::chrono::steady_clock::now();
-    Click(panel->m_removeButton);
-    const auto waited = std::chrono::steady_clock::now() - t0;
-    // A streaming glove ends its run within a packet or two, not a silent-line time-out.
-    EXPECT_LT(waited, std::chrono::seconds(1))
-        << std::chrono::duration_cast<std::chrono::milliseconds>(waited).count() << " ms";
-    // By the time the record is gone its thread has let go of it.
-    EXPECT_TRUE(guitest::PumpUntil([&] { return !thread->m_running; }, 1000));
+    DataGlove* record = &project.m_gloves.Item(0);
+    {
+        std::unique_lock<std::mutex> stuck(record->lock);
+        const uint64_t decoded = Packets(1);
+        const uint64_t sent = glove.Stats().sent;
+        // The glove keeps sending; the thread is held in its next Decode.
+        ASSERT_TRUE(guitest::PumpUntil([&] { return glove.Stats().sent > sent + 20; }));
+        EXPECT_LE(Packets(1), decoded + 1);
+        Click(panel->m_removeButton);
+        EXPECT_TRUE(thread->m_running) << "the click waited for the thread";
+        ASSERT_EQ(project.m_gloves.GetCount(), 1u);
+        EXPECT_EQ(project.m_gloves.Item(0).label, "Idle");
+        ASSERT_EQ(panel->m_list->GetItemCount(), 2);
+        EXPECT_EQ(Cell(panel->m_list, 1, 0), "Streaming (stopping)");
+        EXPECT_EQ(link->State(), LinkState::Stopping);
+        EXPECT_EQ(project.m_selectedGlove.load(), nullptr);
+        EXPECT_EQ(States(panel), kNotSampling);
+        SelectRow(panel->m_list, 1); // a glove on its way out cannot be picked again
+        EXPECT_EQ(project.m_selectedGlove.load(), nullptr);
+    }
+    // Let go: the row and the link go with the thread.
+    EXPECT_TRUE(guitest::PumpUntil([&] { return panel->m_list->GetItemCount() == 1; }, 5000));
+    EXPECT_FALSE(thread->m_running);
+    EXPECT_EQ(links.Find(1), nullptr);
+    EXPECT_EQ(Cell(panel->m_list, 0, 0), "Idle");
     EXPECT_TRUE(guitest::Messages().empty());
-    ASSERT_EQ(project.m_gloves.GetCount(), 1u);
-    EXPECT_EQ(project.m_gloves.Item(0).label, "Idle");
-    EXPECT_EQ(project.m_selectedGlove.load(), nullptr);
-    EXPECT_EQ(States(panel), kNotSampling);
-    ASSERT_EQ(panel->m_list->GetItemCount(), 1);
     // The glove was told to stop.
     EXPECT_TRUE(guitest::PumpUntil([&] { return glove.Stats().stops == 1; }, 2000));
     EXPECT_EQ(glove.Stats().starts, 1u);

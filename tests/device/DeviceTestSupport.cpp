@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/intl.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -23,27 +24,34 @@ ScopedWinDir::~ScopedWinDir() {
     ::unsetenv("WINDIR");
 }
 
-FrameStandIn::FrameStandIn() {
-    Bind(wxEventTypeTag<wxCommandEvent>(wxEVT_NULL), &FrameStandIn::OnRefresh, this,
-         ID_REFRESH_DISPLAYS);
+FrameStandIn::FrameStandIn() : events(std::make_shared<LinkEvents>()) {
+    Bind(wxEVT_THREAD, &FrameStandIn::OnRefresh, this);
     m_oldSink = SetMessageSink([this](const wxString& text) { messages.push_back(text); });
+    events->onDisplayValues = [this] { RequestRefresh(); };
+    events->onStateChange = [this] {
+        ++stateNotices;
+        CallAfter([this] { events->TakeStateNotice(); });
+    };
+    events->onMessage = [this](const char* text) {
+        CallAfter([text] { ShowMessage(wxGetTranslation(text)); });
+    };
 }
 
 FrameStandIn::~FrameStandIn() {
     SetMessageSink(m_oldSink);
 }
 
-void FrameStandIn::QueueEvent(wxEvent* event) {
-    if (event->GetId() == ID_REFRESH_DISPLAYS) {
-        const int waiting = ++queued - handled.load();
-        int seen = maxWaiting.load();
-        while (waiting > seen && !maxWaiting.compare_exchange_weak(seen, waiting)) {
-        }
+void FrameStandIn::RequestRefresh() {
+    if (refreshPending.exchange(true))
+        return; // the previous one has not been taken yet
+    const int waiting = ++queued - handled.load();
+    int seen = maxWaiting.load();
+    while (waiting > seen && !maxWaiting.compare_exchange_weak(seen, waiting)) {
     }
-    wxEvtHandler::QueueEvent(event);
+    QueueEvent(new wxThreadEvent(wxEVT_THREAD));
 }
 
-void FrameStandIn::OnRefresh(wxCommandEvent&) {
+void FrameStandIn::OnRefresh(wxThreadEvent&) {
     ++handled;
     refreshPending = false; // the frame clears the flag, then repaints
 }
@@ -65,7 +73,6 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
 
 SampledGlove::SampledGlove(int comport) {
     glove.comport = comport;
-    glove.sampling = true;
 }
 
 SampledGlove::~SampledGlove() {
@@ -75,30 +82,39 @@ SampledGlove::~SampledGlove() {
 
 bool SampledGlove::Start(std::atomic<DataGlove*>& current, FrameStandIn& frame,
                          SerialTimeouts timeouts) {
-    thread = new SamplingThread;
-    thread->m_glove = &glove;
-    thread->m_current = &current;
-    thread->m_frame = &frame;
-    thread->m_refreshPending = &frame.refreshPending;
-    thread->m_timeouts = timeouts;
-    if (thread->Create() != wxTHREAD_NO_ERROR) {
-        delete thread;
-        thread = nullptr;
+    // The selection belongs to the GUI: its callback, not the link, looks at it.
+    auto events = std::make_shared<LinkEvents>();
+    events->onDisplayValues = [this, &current, &frame] {
+        if (current.load() == &glove)
+            frame.RequestRefresh();
+    };
+    events->onStateChange = [&frame] { frame.events->StateChanged(); };
+    events->onMessage = frame.events->onMessage;
+    if (!Run(frame, events, timeouts))
         return false;
-    }
-    ++glove.users;
-    thread->m_running = true;
-    thread->Run();
+    link->SetOnDisplay(true);
     return true;
+}
+
+bool SampledGlove::Start(FrameStandIn& frame, SerialTimeouts timeouts) {
+    return Run(frame, frame.events, timeouts);
+}
+
+bool SampledGlove::Run(FrameStandIn&, std::shared_ptr<LinkEvents> events, SerialTimeouts timeouts) {
+    if (!link)
+        link = std::make_shared<GloveLink>(glove, std::move(events), clock);
+    thread = link->Start(timeouts);
+    return thread != nullptr;
 }
 
 std::chrono::milliseconds SampledGlove::Stop() {
     const auto begin = std::chrono::steady_clock::now();
-    glove.sampling = false;
+    link->Stop();
     thread->Wait();
     const auto took = std::chrono::steady_clock::now() - begin;
     EXPECT_FALSE(thread->m_running.load());
     EXPECT_EQ(glove.users.load(), 0);
+    EXPECT_EQ(link->State(), LinkState::Stopped);
     delete thread;
     thread = nullptr;
     return std::chrono::duration_cast<std::chrono::milliseconds>(took);
@@ -114,14 +130,11 @@ std::chrono::microseconds SampledGlove::ThreadCpu() const {
 }
 
 Payload PayloadOf(const glovesim::Sample& s) {
-    const glovesim::Packet p = glovesim::BuildPacket(s);
-    Payload out;
-    std::memcpy(out.data(), p.data() + 3, out.size());
-    return out;
+    return EncodePayload(s);
 }
 
 std::vector<uint8_t> PacketBytes(const glovesim::Sample& s) {
-    const glovesim::Packet p = glovesim::BuildPacket(s);
+    const WirePacket p = EncodePacket(s);
     return std::vector<uint8_t>(p.begin(), p.end());
 }
 

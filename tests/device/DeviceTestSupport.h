@@ -1,9 +1,9 @@
 // Fixtures for the device tests: a private WINDIR, a frame stand-in that counts refreshes and
-// records operator messages, and the frame's start and stop sequence for one glove.
+// records operator messages, and one glove sampled through its link.
 #pragma once
 
-#include "CommandIds.h"
 #include "DataGlove.h"
+#include "GloveLink.h"
 #include "GlovePacket.h"
 #include "Messages.h"
 #include "SamplingThread.h"
@@ -30,14 +30,19 @@ private:
     std::string m_dir;
 };
 
-// Plays the frame: its refresh handler clears the coalescing flag, as the frame's does.
-// Counts refreshes queued (on the worker) and taken (here) to see how many ever waited at once.
+// Plays the frame: its link callbacks queue a refresh unless one waits, and its refresh handler
+// clears the coalescing flag, as the frame's do. Counts refreshes queued (on the worker) and
+// taken (here) to see how many ever waited at once.
 class FrameStandIn : public wxEvtHandler {
 public:
     FrameStandIn();
     ~FrameStandIn() override;
-    void QueueEvent(wxEvent* event) override;
+    // Any thread: what the frame does when the glove on display has new values.
+    void RequestRefresh();
 
+    // The callbacks a frame gives its links: refresh, state notice, operator message.
+    std::shared_ptr<LinkEvents> events;
+    std::atomic<int> stateNotices{0}; // state notifications queued
     std::atomic<bool> refreshPending{false};
     std::atomic<int> queued{0};     // refreshes put in the queue
     std::atomic<int> handled{0};    // refreshes taken out of it
@@ -45,7 +50,7 @@ public:
     std::vector<wxString> messages; // operator messages, in order (GUI thread only)
 
 private:
-    void OnRefresh(wxCommandEvent& event);
+    void OnRefresh(wxThreadEvent& event);
     MessageSink m_oldSink;
 };
 
@@ -54,23 +59,32 @@ void ProcessQueued();
 // Processes queued work until `done` or `timeoutMs`; returns done().
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 
-// One glove being sampled, started and stopped the way the frame does it.
+// One glove sampled through its own link (made at the first start, kept across restarts).
 struct SampledGlove {
     explicit SampledGlove(int comport);
     ~SampledGlove(); // stops a thread that is still running
-    // false when Create() failed.
+    // Starts a run; the glove asks for refreshes while `current` points at it. false when no
+    // thread was made.
     bool Start(std::atomic<DataGlove*>& current, FrameStandIn& frame,
                SerialTimeouts timeouts = {500, 100});
-    // Clears the sampling flag and waits for the thread; returns how long the stop took.
+    // Starts a run whose link notifies `frame` (refreshes only when the link is on display).
+    bool Start(FrameStandIn& frame, SerialTimeouts timeouts = {500, 100});
+    // Stops the run and waits for the thread; returns how long the stop took.
     std::chrono::milliseconds Stop();
     // CPU time the sampling thread has used so far.
     std::chrono::microseconds ThreadCpu() const;
+    LinkStats Stats() const { return link->Stats(); }
 
     DataGlove glove;
+    NanoClock clock = SteadyNowNs; // the link's clock; set before the first start
+    std::shared_ptr<GloveLink> link;
     SamplingThread* thread = nullptr;
+
+private:
+    bool Run(FrameStandIn& frame, std::shared_ptr<LinkEvents> events, SerialTimeouts timeouts);
 };
 
-using Payload = std::array<uint8_t, DataGlove::kPayloadSize>;
+using Payload = PacketPayload;
 Payload PayloadOf(const glovesim::Sample& s);
 std::vector<uint8_t> PacketBytes(const glovesim::Sample& s);
 // A glove that has decoded exactly `payloads`, to compare the streamed one with.

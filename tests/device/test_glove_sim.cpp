@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <unistd.h>
 
-using glovesim::BuildPacket;
 using glovesim::Sample;
 
 TEST(GloveSimPacket, DecodesBackToTheSampleAcrossTheWholeRange) {
@@ -18,7 +17,7 @@ TEST(GloveSimPacket, DecodesBackToTheSampleAcrossTheWholeRange) {
         {{-32766, 16383, 100}, {1000, 24, 32, 10, 20}},
     };
     for (const Sample& s : cases) {
-        const glovesim::Packet p = BuildPacket(s);
+        const WirePacket p = EncodePacket(s);
         EXPECT_EQ(p[0], 0x20);
         EXPECT_EQ(p[1], 0x0A);
         EXPECT_EQ(p[2], 0x14);

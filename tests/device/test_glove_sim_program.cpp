@@ -130,11 +130,11 @@ TEST_F(GloveSimProgram, FaultyLineStillDeliversEveryGoodPacket) {
         ASSERT_TRUE(sim.Start(5, c.args));
         ASSERT_TRUE(glove.Start(selected, frame, {500, 100}));
         const uint64_t count = std::stoull(c.args[2]);
-        const LinkStats& stats = glove.thread->m_stats;
-        ASSERT_TRUE(WaitUntil([&] { return stats.packets >= count; }));
+        auto stats = [&] { return glove.Stats(); };
+        ASSERT_TRUE(WaitUntil([&] { return stats().packets >= count; }));
         std::this_thread::sleep_for(milliseconds(100)); // nothing more may come
-        const uint64_t packets = stats.packets;
-        const uint64_t discarded = stats.discarded;
+        const uint64_t packets = stats().packets;
+        const uint64_t discarded = stats().discarded;
         glove.Stop();
         EXPECT_TRUE(sim.WaitForLine("received eeee"));
         const std::string out = sim.Finish();
@@ -155,12 +155,12 @@ TEST_F(GloveSimProgram, FaultyLineStillDeliversEveryGoodPacket) {
 TEST_F(GloveSimProgram, UnpluggedGloveIsPickedUpAgain) {
     ASSERT_TRUE(sim.Start(5, {"--rate", "500", "--unplug-after", "20", "--unplug-ms", "700"}));
     ASSERT_TRUE(sampled.Start(selected, frame, {300, 100}));
-    const LinkStats& stats = sampled.thread->m_stats;
-    ASSERT_TRUE(WaitUntil([&] { return stats.reconnects == 1; }));
-    const uint64_t before = stats.packets;
+    auto stats = [&] { return sampled.Stats(); };
+    ASSERT_TRUE(WaitUntil([&] { return stats().reconnects == 1; }));
+    const uint64_t before = stats().packets;
     // The cable is pulled after 20 packets; what was still in the line's buffer then is lost.
     EXPECT_GT(before, 0u);
-    ASSERT_TRUE(WaitUntil([&] { return stats.packets >= before + 50; }));
+    ASSERT_TRUE(WaitUntil([&] { return stats().packets >= before + 50; }));
     sampled.Stop();
     EXPECT_TRUE(sim.WaitForLine("received eeee"));
     const std::string out = sim.Finish();

@@ -41,8 +41,8 @@ TEST_F(ReconnectTest, PulledDeviceCostsNoCpuAndStreamingResumesWhenBack) {
     ASSERT_TRUE(sampled.Start(selected, frame, {300, 100}));
     device.Receive(3000, "ssss");
     Stream(device, kA, 10);
-    const LinkStats& stats = sampled.thread->m_stats;
-    ASSERT_TRUE(WaitUntil([&] { return stats.packets == 10; }));
+    auto stats = [&] { return sampled.Stats(); };
+    ASSERT_TRUE(WaitUntil([&] { return stats().packets == 10; }));
 
     device.Unplug();
     std::this_thread::sleep_for(milliseconds(100)); // the thread notices
@@ -54,7 +54,7 @@ TEST_F(ReconnectTest, PulledDeviceCostsNoCpuAndStreamingResumesWhenBack) {
     // A spinning thread would use about as much CPU as wall time.
     EXPECT_LT(cpu.count(), wall.count() / 50)
         << "CPU " << cpu.count() << " us in " << wall.count() << " us while the device is gone";
-    EXPECT_EQ(stats.reconnects, 0u);
+    EXPECT_EQ(stats().reconnects, 0u);
     ProcessQueued();
     EXPECT_TRUE(frame.messages.empty()) << "retries are silent";
 
@@ -63,9 +63,9 @@ TEST_F(ReconnectTest, PulledDeviceCostsNoCpuAndStreamingResumesWhenBack) {
     replugged.Receive(3000, "ssss");
     EXPECT_EQ(replugged.Received(), "ssss");
     // The thread counts the reconnect right after it has written "ssss".
-    EXPECT_TRUE(WaitUntil([&] { return stats.reconnects == 1u; }, 1000));
+    EXPECT_TRUE(WaitUntil([&] { return stats().reconnects == 1u; }, 1000));
     Stream(replugged, kB, 10);
-    ASSERT_TRUE(WaitUntil([&] { return stats.packets == 20; }));
+    ASSERT_TRUE(WaitUntil([&] { return stats().packets == 20; }));
     sampled.Stop();
     replugged.Receive(300);
     EXPECT_EQ(replugged.Received(), "sssseeee");

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <thread>
 
@@ -40,7 +42,7 @@ protected:
         ASSERT_EQ(device.Received(), "ssss");
     }
     bool WaitForPackets(uint64_t n) {
-        return WaitUntil([&] { return sampled.thread->m_stats.packets >= n; });
+        return WaitUntil([&] { return sampled.Stats().packets >= n; });
     }
 };
 
@@ -57,7 +59,7 @@ TEST_F(SamplingThreadTest, OneRunSendsEachCommandOnceAndDecodesEveryPacket) {
         sent.push_back(PayloadOf(s));
     }
     ASSERT_TRUE(WaitForPackets(25));
-    const LinkStats& stats = sampled.thread->m_stats;
+    const LinkStats stats = sampled.Stats();
     EXPECT_EQ(stats.discarded, 0u);
     EXPECT_EQ(stats.reconnects, 0u);
     sampled.Stop();
@@ -68,17 +70,6 @@ TEST_F(SamplingThreadTest, OneRunSendsEachCommandOnceAndDecodesEveryPacket) {
     ProcessQueued();
     EXPECT_GE(frame.handled, 1);
     EXPECT_TRUE(frame.messages.empty());
-}
-
-TEST_F(SamplingThreadTest, SamplingAlreadyOffStillStartsAndStopsTheGlove) {
-    const uint64_t beeps = BeepCount();
-    sampled.glove.sampling = false;
-    ASSERT_TRUE(sampled.Start(selected, frame));
-    ASSERT_TRUE(WaitUntil([&] { return !sampled.thread->m_running; }));
-    sampled.Stop();
-    device.Receive(300);
-    EXPECT_EQ(device.Received(), "sssseeee");
-    EXPECT_EQ(BeepCount(), beeps + 1);
 }
 
 TEST_F(SamplingThreadTest, HeaderScanNeverBacksUp) {
@@ -100,11 +91,10 @@ TEST_F(SamplingThreadTest, HeaderScanNeverBacksUp) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SamplingThread t;
         DataGlove glove;
         glove.comport = 3;
-        t.m_glove = &glove;
-        t.m_timeouts = {150, 100};
+        auto link = std::make_shared<GloveLink>(glove, frame.events);
+        SamplingThread t(link, {150, 100});
         ASSERT_TRUE(t.OpenPort());
         std::vector<uint8_t> bytes = c.prefix;
         for (const Sample* s : {&kA, &kB}) {
@@ -113,11 +103,13 @@ TEST_F(SamplingThreadTest, HeaderScanNeverBacksUp) {
         }
         Send(bytes);
         // Every byte is either part of a decoded packet or thrown away.
-        for (int i = 0; i < 100 && t.m_stats.packets * 20 + t.m_stats.discarded < bytes.size(); ++i)
+        for (int i = 0;
+             i < 100 && link->Stats().packets * 20 + link->Stats().discarded < bytes.size(); ++i)
             t.ReadPacket();
-        EXPECT_EQ(t.m_stats.packets, c.packets);
-        EXPECT_EQ(t.m_stats.discarded, c.discarded);
-        EXPECT_EQ(t.m_stats.timeouts, 0u);
+        const LinkStats stats = link->Stats();
+        EXPECT_EQ(stats.packets, c.packets);
+        EXPECT_EQ(stats.discarded, c.discarded);
+        EXPECT_EQ(stats.timeouts, 0u);
         ExpectSameRecord(glove, c.decoded);
     }
 }
@@ -154,14 +146,14 @@ TEST_F(SamplingThreadTest, SlowLineKeepsPacketsUnlessAGapInsideOneExceeds100ms) 
                 std::this_thread::sleep_for(milliseconds(c.pauseAtByte10Ms));
             Send(std::vector<uint8_t>{packet[i]});
         }
-        const LinkStats& stats = glove.thread->m_stats;
-        ASSERT_TRUE(WaitUntil([&] { return stats.packets == 1 || stats.discarded == 20; }));
+        auto stats = [&] { return glove.Stats(); };
+        ASSERT_TRUE(WaitUntil([&] { return stats().packets == 1 || stats().discarded == 20; }));
         ProcessQueued();
         EXPECT_EQ(frame.queued, c.decoded ? 1 : 0) << "a dropped packet must not be announced";
         Send(kB);
-        ASSERT_TRUE(WaitUntil([&] { return stats.packets >= 1u + c.decoded; }));
-        EXPECT_EQ(stats.packets, c.decoded ? 2u : 1u);
-        EXPECT_EQ(stats.discarded, c.decoded ? 0u : 20u);
+        ASSERT_TRUE(WaitUntil([&] { return stats().packets >= 1u + c.decoded; }));
+        EXPECT_EQ(stats().packets, c.decoded ? 2u : 1u);
+        EXPECT_EQ(stats().discarded, c.decoded ? 0u : 20u);
         glove.Stop();
         if (c.decoded)
             ExpectSameRecord(glove.glove, {PayloadOf(kA), PayloadOf(kB)});
@@ -170,13 +162,14 @@ TEST_F(SamplingThreadTest, SlowLineKeepsPacketsUnlessAGapInsideOneExceeds100ms) 
     }
 }
 
-TEST_F(SamplingThreadTest, OnlyTheSelectedGloveNotifiesAndNeverTwiceAtOnce) {
+TEST_F(SamplingThreadTest, OnlyTheGloveOnDisplayNotifiesAndNeverTwiceAtOnce) {
     VirtualPort other{PortLinkPath(4)};
     ASSERT_TRUE(other.Plug()) << other.Error();
     FrameStandIn otherFrame;
     SampledGlove background(4);
-    ASSERT_TRUE(sampled.Start(selected, frame));
-    ASSERT_TRUE(background.Start(selected, otherFrame));
+    ASSERT_TRUE(sampled.Start(frame));
+    ASSERT_TRUE(background.Start(otherFrame));
+    sampled.link->SetOnDisplay(true);
     WaitForStart();
     other.Receive(3000, "ssss");
     ASSERT_EQ(other.Received(), "ssss");
@@ -194,7 +187,7 @@ TEST_F(SamplingThreadTest, OnlyTheSelectedGloveNotifiesAndNeverTwiceAtOnce) {
         ProcessQueued();
     }
     ASSERT_TRUE(WaitForPackets(1000));
-    ASSERT_TRUE(WaitUntil([&] { return background.thread->m_stats.packets >= 1000; }));
+    ASSERT_TRUE(WaitUntil([&] { return background.Stats().packets >= 1000; }));
     ProcessQueued();
     EXPECT_EQ(frame.maxWaiting, 1);
     EXPECT_GE(frame.handled, 2);
@@ -204,7 +197,8 @@ TEST_F(SamplingThreadTest, OnlyTheSelectedGloveNotifiesAndNeverTwiceAtOnce) {
 
     // Selecting the other glove moves the notifications over.
     const int before = frame.queued;
-    selected = &background.glove;
+    sampled.link->SetOnDisplay(false);
+    background.link->SetOnDisplay(true);
     ASSERT_TRUE(other.WriteAll(burst.data(), 20));
     ASSERT_TRUE(WaitUntil([&] { return otherFrame.queued == 1; }));
     Send(burst);
@@ -212,7 +206,9 @@ TEST_F(SamplingThreadTest, OnlyTheSelectedGloveNotifiesAndNeverTwiceAtOnce) {
     EXPECT_EQ(frame.queued, before);
 }
 
-TEST_F(SamplingThreadTest, OpenFailureIsPostedToTheFrameAndSendsNothing) {
+// A start that cannot open the device tells the operator once, says why in the link's state,
+// sends nothing anywhere and keeps trying until stopped.
+TEST_F(SamplingThreadTest, OpenFailureIsPostedOnceAndTheLinkSaysWhy) {
     const std::string plainFile = winDir.Dir() + "/plain";
     std::ofstream(plainFile) << "not a serial line";
     ASSERT_EQ(::symlink("/nonexistent/ttyUSB7", PortLinkPath(7).c_str()), 0);
@@ -223,27 +219,32 @@ TEST_F(SamplingThreadTest, OpenFailureIsPostedToTheFrameAndSendsNothing) {
         const char* what;
         int comport;
         const char* message;
+        OpenFailure reason;
     } cases[] = {
-        {"port held by another run", 3, "Warning: Cannot open selected comport"},
-        {"device missing", 7, "Warning: Cannot open selected comport"},
-        {"not a serial line", 8, "Warning: Cannot set selected comport"},
+        {"port held by another run", 3, "Warning: Cannot open selected comport",
+         OpenFailure::InUse},
+        {"device missing", 7, "Warning: Cannot open selected comport", OpenFailure::NoSuchDevice},
+        {"not a serial line", 8, "Warning: Cannot set selected comport", OpenFailure::NotSerial},
     };
     const uint64_t beeps = BeepCount();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         frame.messages.clear();
         SampledGlove glove(c.comport);
-        ASSERT_TRUE(glove.Start(selected, frame));
-        // The thread ends by itself; the message waits for the GUI thread.
-        const auto end = steady_clock::now() + seconds(5);
-        while (glove.thread->m_running && steady_clock::now() < end)
-            std::this_thread::sleep_for(milliseconds(5));
-        EXPECT_FALSE(glove.thread->m_running);
+        ASSERT_TRUE(glove.Start(frame, {200, 100}));
+        ASSERT_TRUE(WaitUntil([&] { return glove.link->State() == LinkState::CannotOpen; }));
+        const LinkStatus st = glove.link->Status();
+        EXPECT_EQ(st.reason, c.reason);
+        EXPECT_EQ(st.device, PortLinkPath(c.comport));
+        EXPECT_NE(glove.Stats().lastError.find(OpenFailureText(c.reason)), std::string::npos)
+            << glove.Stats().lastError;
+        // Several retries later: still running, still one message, shown on the GUI thread.
+        std::this_thread::sleep_for(milliseconds(700));
+        EXPECT_TRUE(glove.thread->m_running);
         EXPECT_TRUE(frame.messages.empty()) << "shown from the worker thread";
         ProcessQueued();
         ASSERT_EQ(frame.messages.size(), 1u);
         EXPECT_EQ(frame.messages[0], c.message);
-        EXPECT_TRUE(glove.glove.sampling) << "the flag stays for the operator to clear";
         glove.Stop();
     }
     holder->Close();
@@ -253,6 +254,37 @@ TEST_F(SamplingThreadTest, OpenFailureIsPostedToTheFrameAndSendsNothing) {
     std::getline(std::ifstream(plainFile), content);
     EXPECT_EQ(content, "not a serial line");
     EXPECT_EQ(BeepCount(), beeps);
+}
+
+// Plugging the glove in while the link retries just works.
+TEST_F(SamplingThreadTest, CannotOpenTurnsIntoStreamingOnceTheDeviceIsThere) {
+    SampledGlove glove(6);
+    ASSERT_TRUE(glove.Start(frame, {200, 100}));
+    ASSERT_TRUE(WaitUntil([&] { return glove.link->State() == LinkState::CannotOpen; }));
+    VirtualPort late{PortLinkPath(6)};
+    ASSERT_TRUE(late.Plug()) << late.Error();
+    late.Receive(3000, "ssss");
+    ASSERT_EQ(late.Received(), "ssss");
+    const auto p = PacketBytes(kA);
+    ASSERT_TRUE(late.WriteAll(p.data(), p.size()));
+    EXPECT_TRUE(WaitUntil([&] { return glove.link->State() == LinkState::Streaming; }));
+    EXPECT_EQ(glove.Stats().packets, 1u);
+    glove.Stop();
+}
+
+// The operator's reason for each way opening can fail.
+TEST(OpenFailureReason, FollowsTheSystemError) {
+    const struct {
+        int error;
+        OpenFailure reason;
+    } cases[] = {
+        {ENOENT, OpenFailure::NoSuchDevice},    {ENXIO, OpenFailure::NoSuchDevice},
+        {ENODEV, OpenFailure::NoSuchDevice},    {EACCES, OpenFailure::PermissionDenied},
+        {EPERM, OpenFailure::PermissionDenied}, {EBUSY, OpenFailure::InUse},
+        {EISDIR, OpenFailure::NotSerial},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(OpenFailureOf(c.error), c.reason) << std::strerror(c.error);
 }
 
 TEST_F(SamplingThreadTest, StopTakesEffectWithinOnePacketAttempt) {

@@ -121,7 +121,7 @@ TEST(Soak, EightGlovesAtLineRateLoseNothingAndStayFlat) {
     while (!allSent() && std::chrono::steady_clock::now() < deadline) {
         devtest::WaitUntil([] { return false; }, 200);
         for (Lane& lane : lanes)
-            if (lane.glove->thread->m_stats.packets >= 10 &&
+            if (lane.glove->Stats().packets >= 10 &&
                 !SameValues(lane.glove->glove.Snapshot(), lane.expected))
                 ++lane.badSnapshots;
         if (!rssEarly &&
@@ -134,7 +134,7 @@ TEST(Soak, EightGlovesAtLineRateLoseNothingAndStayFlat) {
     devtest::WaitUntil(
         [&] {
             for (Lane& lane : lanes)
-                if (!lane.pulled && lane.glove->thread->m_stats.packets < lane.sim->Stats().sent)
+                if (!lane.pulled && lane.glove->Stats().packets < lane.sim->Stats().sent)
                     return false;
             return true;
         },
@@ -145,7 +145,7 @@ TEST(Soak, EightGlovesAtLineRateLoseNothingAndStayFlat) {
     for (Lane& lane : lanes)
         lane.glove->glove.sampling = false;
     for (Lane& lane : lanes) {
-        const LinkStats& st = lane.glove->thread->m_stats;
+        const LinkStats st = lane.glove->Stats();
         lane.decoded = st.packets;
         lane.discarded = st.discarded;
         lane.reconnects = st.reconnects;

@@ -15,30 +15,6 @@ int Clamp(double v, int lo, int hi) {
 }
 } // namespace
 
-uint16_t AccWord(int v) {
-    v = std::clamp(v, -32767, 32767);
-    return v >= 0 ? static_cast<uint16_t>(v) : static_cast<uint16_t>(0x8000 | (v + 32767));
-}
-
-Packet BuildPacket(const Sample& s) {
-    Packet p{};
-    p[0] = 0x20;
-    p[1] = 0x0A;
-    p[2] = 0x14;
-    for (int j = 0; j < 3; ++j) {
-        const uint16_t w = AccWord(s.acc[j]);
-        p[3 + 2 * j] = w & 0xFF;
-        p[4 + 2 * j] = w >> 8;
-    }
-    for (int j = 0; j < 5; ++j) {
-        const int v = std::clamp(s.finger[j], 0, 1023);
-        p[9 + 2 * j] = v & 0xFF;
-        p[10 + 2 * j] = (v >> 8) & 0x03;
-    }
-    p[19] = 0; // spare
-    return p;
-}
-
 Sample MovingSample(double t, uint32_t noise) {
     Sample s;
     // Fingers close and open at slightly different paces, thumb slowest.

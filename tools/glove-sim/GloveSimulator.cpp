@@ -115,8 +115,8 @@ void GloveSimulator::Queue(Item kind) {
         }
     } else {
         const double t = std::chrono::duration<double>(Clock::now() - m_begin).count();
-        const Packet p =
-            BuildPacket(m_options.moving ? MovingSample(t, m_random) : m_options.fixed);
+        const WirePacket p =
+            EncodePacket(m_options.moving ? MovingSample(t, m_random) : m_options.fixed);
         if (kind == Item::Broken)
             m_pending.push_back(0x20); // the receiver loses this packet while resynchronising
         else

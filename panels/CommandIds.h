@@ -1,5 +1,5 @@
-// Window, command and notification ids of the whole program. Notifications are
-// wxCommandEvents of type wxEVT_NULL distinguished by these ids.
+// Window, command and notification ids of the GUI. Notifications are wxCommandEvents of type
+// wxEVT_NULL distinguished by these ids.
 #pragma once
 
 enum CommandId {
@@ -18,4 +18,5 @@ enum CommandId {
     ID_MENU_VIEW_ADD_GLOVE = 6013,
     ID_MENU_VIEW_GLOVE_LIST = 6014,
     ID_MENU_VIEW_ACC_PANEL = 6015,
+    ID_LINK_STATE_CHANGED = 6101, // glove links -> frame: some link changed its state
 };

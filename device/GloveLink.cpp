@@ -1,0 +1,145 @@
+#include "GloveLink.h"
+
+#include "DataGlove.h"
+#include "SamplingThread.h"
+
+const char* LinkStateName(LinkState state) {
+    switch (state) {
+    case LinkState::Stopped:
+        return "stopped";
+    case LinkState::Opening:
+        return "opening";
+    case LinkState::Streaming:
+        return "streaming";
+    case LinkState::Silent:
+        return "silent";
+    case LinkState::Gone:
+        return "gone";
+    case LinkState::CannotOpen:
+        return "cannot open";
+    case LinkState::Stopping:
+        return "stopping";
+    }
+    return "?";
+}
+
+GloveLink::GloveLink(DataGlove& record, std::shared_ptr<LinkEvents> events, NanoClock clock,
+                     std::size_t ringCapacity)
+    : m_record(record), m_gloveId(record.id), m_events(std::move(events)),
+      m_clock(std::move(clock)), m_ring(std::make_shared<SampleRing>(ringCapacity)) {
+    for (auto& step : m_stepCounts)
+        step.store(0, std::memory_order_relaxed);
+    m_status.sinceNs = m_clock();
+}
+
+GloveLink::~GloveLink() = default;
+
+LinkStatus GloveLink::Status() const {
+    std::lock_guard<std::mutex> guard(m_statusLock);
+    return m_status;
+}
+
+LinkStats GloveLink::Stats() const {
+    LinkStats s;
+    s.packets = m_packets.load();
+    s.discarded = m_discarded.load();
+    s.timeouts = m_timeouts.load();
+    s.reconnects = m_reconnects.load();
+    s.lastPacketNs = m_lastPacketNs.load();
+    // The current step and the nine before it.
+    const uint64_t now = static_cast<uint64_t>(m_clock() / kStepNs);
+    for (const auto& step : m_stepCounts) {
+        const uint64_t v = step.load(std::memory_order_relaxed);
+        const uint64_t at = v >> 24;
+        if (at <= now && now - at < kSteps)
+            s.packetsLastSecond += v & 0xFFFFFF;
+    }
+    std::lock_guard<std::mutex> guard(m_statusLock);
+    s.lastError = m_lastError;
+    return s;
+}
+
+bool GloveLink::Running() const {
+    return m_threads.load() > 0;
+}
+
+SamplingThread* GloveLink::Start(SerialTimeouts timeouts) {
+    // One writer per stream: a thread that has not let go yet is not doubled.
+    if (Running() || Retired())
+        return nullptr;
+    m_record.sampling = true;
+    auto* thread = new SamplingThread(shared_from_this(), timeouts);
+    if (thread->Create() != wxTHREAD_NO_ERROR) {
+        delete thread;
+        NoteError("cannot create a sampling thread");
+        return nullptr;
+    }
+    ++m_record.users;
+    ++m_threads;
+    SetState(LinkState::Opening);
+    thread->m_running = true;
+    thread->Run(); // fails only for a thread that already runs
+    return thread;
+}
+
+void GloveLink::Stop() {
+    m_record.sampling = false;
+    if (Running())
+        SetState(LinkState::Stopping);
+}
+
+void GloveLink::Retire(std::unique_ptr<DataGlove> record) {
+    Stop();
+    m_retired = std::move(record);
+}
+
+void GloveLink::SetState(LinkState state, OpenFailure reason) {
+    {
+        std::lock_guard<std::mutex> guard(m_statusLock);
+        if (m_status.state == state && m_status.reason == reason)
+            return;
+        // A stop asked for is not undone by what the thread sees while it winds down.
+        if (m_status.state == LinkState::Stopping && state != LinkState::Stopped)
+            return;
+        m_status.state = state;
+        m_status.reason = state == LinkState::CannotOpen ? reason : OpenFailure::None;
+        m_status.sinceNs = m_clock();
+        m_state.store(state, std::memory_order_release);
+    }
+    m_events->StateChanged();
+}
+
+void GloveLink::SetDevice(const std::string& path) {
+    std::lock_guard<std::mutex> guard(m_statusLock);
+    m_status.device = path;
+}
+
+void GloveLink::NoteError(const std::string& text) {
+    std::lock_guard<std::mutex> guard(m_statusLock);
+    m_lastError = text;
+}
+
+void GloveLink::Published(const GloveSample& sample, int64_t nowNs) {
+    m_packets.fetch_add(1, std::memory_order_relaxed);
+    m_lastPacketNs.store(sample.timeNs, std::memory_order_relaxed);
+    const uint64_t at = static_cast<uint64_t>(nowNs / kStepNs);
+    auto& step = m_stepCounts[at % kSteps];
+    const uint64_t v = step.load(std::memory_order_relaxed);
+    step.store(v >> 24 == at ? v + 1 : (at << 24) | 1, std::memory_order_relaxed);
+    if (State() != LinkState::Streaming)
+        SetState(LinkState::Streaming);
+}
+
+void GloveLink::ThreadEnded() {
+    if (--m_threads != 0)
+        return;
+    {
+        std::lock_guard<std::mutex> guard(m_statusLock);
+        // Forced: Stopping gives way to nothing else.
+        m_status.state = LinkState::Stopped;
+        m_status.reason = OpenFailure::None;
+        m_status.sinceNs = m_clock();
+        m_state.store(LinkState::Stopped, std::memory_order_release);
+    }
+    m_events->StateChanged();
+}

@@ -1,0 +1,133 @@
+// One glove's link: the start and stop of its sampling, the link's state, statistics that live
+// as long as the glove record, and the stream of timestamped samples that consumers read.
+//
+// Made on the GUI thread with the glove record and dropped when the record is removed. The
+// sampling thread holds the link while it runs; a link whose record was removed while its thread
+// still ran owns the record until then.
+#pragma once
+
+#include "LinkEvents.h"
+#include "SampleRing.h"
+#include "SerialPort.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+class DataGlove;
+class SamplingThread;
+
+enum class LinkState {
+    Stopped,    // no thread samples the glove
+    Opening,    // opening the device, or opened and waiting for the first packet
+    Streaming,  // packets arrive
+    Silent,     // open, but no packet for longer than kSilentNs
+    Gone,       // the device went away; reopened by the same name once it is back
+    CannotOpen, // the device could not be opened (see the reason); retried until stopped
+    Stopping,   // asked to stop; the thread has not let go yet
+};
+const char* LinkStateName(LinkState state);
+
+struct LinkStatus {
+    LinkState state = LinkState::Stopped;
+    int64_t sinceNs = 0;                    // when the state was entered, on the link's clock
+    OpenFailure reason = OpenFailure::None; // CannotOpen only
+    std::string device;                     // the device path the link opens
+};
+
+// A copy of the link's counters for this run of the program (they survive thread restarts).
+struct LinkStats {
+    uint64_t packets = 0;           // payloads decoded
+    uint64_t packetsLastSecond = 0; // of those, in the last second (in 100 ms steps)
+    uint64_t discarded = 0;         // bytes thrown away by the header scan or a cut packet
+    uint64_t timeouts = 0;          // packet waits that ended with a silent line
+    uint64_t reconnects = 0;        // re-opens after the device went away
+    int64_t lastPacketNs = 0;       // receive time of the last packet; 0 before the first
+    std::string lastError;          // the last failure's text; empty when none
+};
+
+class GloveLink : public std::enable_shared_from_this<GloveLink> {
+public:
+    // A line that sends nothing for longer than this is Silent.
+    static constexpr int64_t kSilentNs = 500'000'000;
+
+    GloveLink(DataGlove& record, std::shared_ptr<LinkEvents> events, NanoClock clock = SteadyNowNs,
+              std::size_t ringCapacity = SampleRing::kDefaultCapacity);
+    ~GloveLink();
+    GloveLink(const GloveLink&) = delete;
+    GloveLink& operator=(const GloveLink&) = delete;
+
+    // Any thread.
+    int GloveId() const { return m_gloveId; }
+    std::shared_ptr<const SampleRing> Stream() const { return m_ring; }
+    LinkState State() const { return m_state.load(std::memory_order_acquire); }
+    LinkStatus Status() const;
+    LinkStats Stats() const;
+    // Packets decoded so far: Stats().packets without copying the rest.
+    uint64_t Packets() const { return m_packets.load(std::memory_order_relaxed); }
+    // True while a sampling thread of this link still uses the record.
+    bool Running() const;
+
+    // GUI thread. Marks the record as sampling and runs a new sampling thread for it. The
+    // caller joins and deletes the returned thread (the frame's thread table); nullptr when no
+    // thread could be made or the previous one has not let go yet.
+    SamplingThread* Start(SerialTimeouts timeouts = {});
+    // GUI thread. Asks the thread to end after its current packet attempt; never waits.
+    void Stop();
+    // GUI thread. Takes over a record removed from the project while its thread may still use
+    // it; the link then owns it until the link itself goes.
+    void Retire(std::unique_ptr<DataGlove> record);
+    bool Retired() const { return m_retired != nullptr; }
+    // The record; GUI thread, or the link's sampling thread while it runs.
+    DataGlove& Record() const { return m_record; }
+
+    // Whether this glove's packets ask the GUI to repaint the displays. Any thread.
+    void SetOnDisplay(bool shown) { m_onDisplay = shown; }
+    bool OnDisplay() const { return m_onDisplay; }
+
+    LinkEvents& Events() const { return *m_events; }
+    const NanoClock& Clock() const { return m_clock; }
+
+private:
+    friend class SamplingThread;
+    // The sampling thread's side.
+    void SetState(LinkState state, OpenFailure reason = OpenFailure::None);
+    void NoteError(const std::string& text);
+    void SetDevice(const std::string& path);
+    void Published(const GloveSample& sample, int64_t nowNs);
+    uint64_t NextSeq() const { return m_ring->Published(); }
+    void Publish(const GloveSample& sample) { m_ring->Publish(sample); }
+    void ThreadEnded();
+
+    DataGlove& m_record;
+    const int m_gloveId;
+    const std::shared_ptr<LinkEvents> m_events;
+    const NanoClock m_clock;
+    // Written by the link's sampling thread only (one at a time), read by anyone.
+    const std::shared_ptr<SampleRing> m_ring;
+    std::atomic<bool> m_onDisplay{false};
+
+    std::atomic<LinkState> m_state{LinkState::Stopped};
+    // Guards the status details and the last error. Never taken for a packet.
+    mutable std::mutex m_statusLock;
+    LinkStatus m_status;     // guarded by m_statusLock
+    std::string m_lastError; // guarded by m_statusLock
+
+    // Counters: written by the sampling thread, read by anyone.
+    std::atomic<uint64_t> m_packets{0};
+    std::atomic<uint64_t> m_discarded{0};
+    std::atomic<uint64_t> m_timeouts{0};
+    std::atomic<uint64_t> m_reconnects{0};
+    std::atomic<int64_t> m_lastPacketNs{0};
+    // Packets per 100 ms step: (step number << 24) | count, for the last-second figure.
+    static constexpr int kSteps = 10;
+    static constexpr int64_t kStepNs = 100'000'000;
+    std::atomic<uint64_t> m_stepCounts[kSteps];
+
+    // Threads started and not yet ended; GUI thread increments, the thread decrements.
+    std::atomic<int> m_threads{0};
+    // A record removed from the project, kept until the link goes. GUI thread only.
+    std::unique_ptr<DataGlove> m_retired;
+};
