@@ -99,7 +99,9 @@ MyFrame::MyFrame()
     CreateMenus();
 
     m_project.m_gloves.Clear();
-    m_project.Load();
+    m_project.Open();
+    if (m_project.ReadOnly())
+        SetTitle(wxString::Format(_("%s (read-only)"), GetTitle()));
     m_addGlovePanel->m_project = &m_project;
     m_gloveListPanel->m_project = &m_project;
     m_gloveListPanel->RefreshList();
