@@ -5,6 +5,7 @@
 #include "CommandIds.h"
 #include "FingerPanel.h"
 #include "GloveListPanel.h"
+#include "Messages.h"
 #include "SamplingThread.h"
 #include "SamplingThreads.h"
 
@@ -183,6 +184,14 @@ void MyFrame::OnClose(wxCloseEvent& WXUNUSED(event)) {
     m_project.m_selectedGlove = nullptr;
     m_project.RemoveAllGloves();
     Destroy();
+}
+
+void MyFrame::SaveAndStopWithoutDisplay() {
+    // A message box needs the display: messages go to the standard error instead.
+    SetMessageSink(nullptr);
+    m_closing = true;
+    m_project.Save();
+    StopAndReclaimThreads();
 }
 
 void MyFrame::StopAndReclaimThreads() {
