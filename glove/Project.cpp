@@ -24,6 +24,14 @@ std::string LabelToBytes(const wxString& label) {
     return out;
 }
 
+wxString UnstorableCharacters(const wxString& label) {
+    wxString out;
+    for (wxString::const_iterator it = label.begin(); it != label.end(); ++it)
+        if ((*it).GetValue() >= 256 && out.Find(*it) == wxNOT_FOUND)
+            out.Append(*it);
+    return out;
+}
+
 wxString LabelFromBytes(const std::string& bytes) {
     wxString out;
     for (unsigned char b : bytes)

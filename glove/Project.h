@@ -57,6 +57,13 @@ private:
     bool m_copyPending = false;
 };
 
+// Labels longer than this are refused at entry: no operator names a glove so, and each row of
+// the list would take ages to draw.
+constexpr size_t kMaxLabelLength = 256;
+// The label's characters that the file's one-byte character set cannot hold, each once, in
+// order of appearance; empty when the whole label can be stored.
+wxString UnstorableCharacters(const wxString& label);
+
 // The label as the file's 8-bit bytes (one byte per character; others become '?'), and back.
 std::string LabelToBytes(const wxString& label);
 wxString LabelFromBytes(const std::string& bytes);

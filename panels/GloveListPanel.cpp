@@ -27,6 +27,12 @@ wxEND_EVENT_TABLE();
 // clang-format on
 
 namespace {
+// A label from a file may be megabytes long; a row shows its start, which is all that fits.
+wxString RowLabel(const wxString& label) {
+    return label.length() <= kMaxLabelLength ? label
+                                             : label.Left(kMaxLabelLength) + wxString("...");
+}
+
 wxButton* MakeButton(wxWindow* parent, int id, const wxString& label) {
     return new wxButton(parent, id, label, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
                         "button");
@@ -70,7 +76,7 @@ void GloveListPanel::RefreshList() {
     m_list->DeleteAllItems();
     for (size_t i = 0; i < count; ++i) {
         const DataGlove& g = m_project->m_gloves.Item(i);
-        const long row = m_list->InsertItem(static_cast<long>(i), g.label, 0);
+        const long row = m_list->InsertItem(static_cast<long>(i), RowLabel(g.label), 0);
         m_list->SetItemData(row, g.id);
         m_list->SetItem(row, 1, g.type == 0 ? _("Right") : _("Left"));
         m_list->SetItem(row, 2, wxString::Format("%d", g.comport));
