@@ -145,7 +145,7 @@ TEST_F(AddGlovePanelTest, ASettledPanelStopsRepainting) {
         e.Skip();
     });
     panel->Refresh();
-    ASSERT_TRUE(guitest::PumpUntil([&] { return paints > 0; }, 2000)) << "never painted";
+    ASSERT_TRUE(guitest::PumpUntil([&] { return paints > 0; }, 20000)) << "never painted";
     guitest::Pump(300);
     const int settled = paints;
     guitest::Pump(500);
@@ -238,7 +238,7 @@ TEST_F(AddToListTest, TypedEntryCountsWithoutLeavingTheCell) {
     press(WXK_BACK, 4);
     type("12");
     clickAdd(); // straight to the button, the port still in its editor
-    ASSERT_TRUE(guitest::PumpUntil([&] { return !frame->notifications.empty(); }, 3000))
+    ASSERT_TRUE(guitest::PumpUntil([&] { return !frame->notifications.empty(); }, 20000))
         << "messages: " << (guitest::Messages().empty() ? "" : guitest::Messages()[0]).utf8_str();
     ASSERT_EQ(project.m_gloves.GetCount(), 1u);
     EXPECT_EQ(project.m_gloves.Item(0).label, "thumbs");

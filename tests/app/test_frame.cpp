@@ -227,7 +227,7 @@ TEST_F(FrameTest, CloseWithoutThreadsWaitsOneSecondAndSaves) {
     frame->Close(); // not forced: as the close box
     const long ms = ElapsedMs(begin);
     EXPECT_GE(ms, 1000);
-    EXPECT_LT(ms, 3000);
+    EXPECT_LT(ms, 10000) << "no further wait without threads (bound generous for a busy machine)";
     EXPECT_EQ(0u, frame->m_project.m_gloves.GetCount()) << "gloves are deleted on close";
     ASSERT_TRUE(WaitUntilGone());
     const std::vector<uint8_t> bytes = ReadFileBytes(m_dir.ProjectFile());

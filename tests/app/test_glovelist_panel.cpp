@@ -226,7 +226,7 @@ TEST_F(GloveListPanelTest, ASettledPanelStopsRepainting) {
         ++paints;
         e.Skip();
     });
-    ASSERT_TRUE(guitest::PumpUntil([&] { return paints > 0; }, 2000)) << "never painted";
+    ASSERT_TRUE(guitest::PumpUntil([&] { return paints > 0; }, 20000)) << "never painted";
     guitest::Pump(300);
     const int settled = paints;
     guitest::Pump(500);

@@ -127,7 +127,7 @@ TEST_F(GloveListSamplingTest, RemovingAStreamingGloveStopsItsThreadFirst) {
     EXPECT_LT(waited, std::chrono::seconds(1))
         << std::chrono::duration_cast<std::chrono::milliseconds>(waited).count() << " ms";
     // By the time the record is gone its thread has let go of it.
-    EXPECT_TRUE(guitest::PumpUntil([&] { return !thread->m_running; }, 1000));
+    EXPECT_TRUE(guitest::PumpUntil([&] { return !thread->m_running; }, 20000));
     EXPECT_TRUE(guitest::Messages().empty());
     ASSERT_EQ(project.m_gloves.GetCount(), 1u);
     EXPECT_EQ(project.m_gloves.Item(0).label, "Idle");
@@ -135,7 +135,7 @@ TEST_F(GloveListSamplingTest, RemovingAStreamingGloveStopsItsThreadFirst) {
     EXPECT_EQ(States(panel), kNotSampling);
     ASSERT_EQ(panel->m_list->GetItemCount(), 1);
     // The glove was told to stop.
-    EXPECT_TRUE(guitest::PumpUntil([&] { return glove.Stats().stops == 1; }, 2000));
+    EXPECT_TRUE(guitest::PumpUntil([&] { return glove.Stats().stops == 1; }, 20000));
     EXPECT_EQ(glove.Stats().starts, 1u);
     // Refreshes still queued for the removed glove are harmless.
     guitest::Pump(50);

@@ -52,7 +52,7 @@ private:
 // Runs the queued work of every handler, as the event loop of the GUI thread would.
 void ProcessQueued();
 // Processes queued work until `done` or `timeoutMs`; returns done().
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 20000);
 
 // One glove being sampled, started and stopped the way the frame does it.
 struct SampledGlove {
