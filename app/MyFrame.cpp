@@ -113,7 +113,9 @@ MyFrame::MyFrame()
     CreateMenus();
 
     m_project.m_gloves.Clear();
-    m_project.Load();
+    m_project.Open();
+    if (m_project.ReadOnly())
+        SetTitle(wxString::Format(_("%s (read-only)"), GetTitle()));
     m_addGlovePanel->m_project = &m_project;
     m_gloveListPanel->m_project = &m_project;
     m_gloveListPanel->m_links = &m_links;
@@ -197,6 +199,14 @@ void MyFrame::OnClose(wxCloseEvent& WXUNUSED(event)) {
     m_project.RemoveAllGloves();
     SyncLinks();
     Destroy();
+}
+
+void MyFrame::SaveAndStopWithoutDisplay() {
+    // A message box needs the display: messages go to the standard error instead.
+    SetMessageSink(nullptr);
+    m_closing = true;
+    m_project.Save();
+    StopAndReclaimThreads();
 }
 
 void MyFrame::StopAndReclaimThreads() {

@@ -27,6 +27,10 @@ public:
     // Starts a sampling thread for the selected glove.
     void StartSampling();
 
+    // What the close sequence does for the gloves and the file, for an end without a display:
+    // saves, stops every glove and waits for the threads; touches no window.
+    void SaveAndStopWithoutDisplay();
+
     void OnMenu(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
     void OnSize(wxSizeEvent& event);

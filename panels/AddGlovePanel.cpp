@@ -57,6 +57,18 @@ void AddGlovePanel::OnAddButton(wxCommandEvent&) {
         ShowMessage(wxGetTranslation("Label is empty"));
         return;
     }
+    if (label.length() > kMaxLabelLength) {
+        ShowMessage(wxString::Format(wxGetTranslation("Label is too long: at most %d characters"),
+                                     static_cast<int>(kMaxLabelLength)));
+        return;
+    }
+    const wxString unstorable = UnstorableCharacters(label);
+    if (!unstorable.empty()) {
+        ShowMessage(wxString::Format(
+            wxGetTranslation("The project file cannot store these characters of the label: %s"),
+            unstorable));
+        return;
+    }
     if (type != 0 && type != 1) {
         ShowMessage(wxGetTranslation("Uncorrect type"));
         return;

@@ -28,6 +28,12 @@ wxEND_EVENT_TABLE();
 // clang-format on
 
 namespace {
+// A label from a file may be megabytes long; a row shows its start, which is all that fits.
+wxString RowLabel(const wxString& label) {
+    return label.length() <= kMaxLabelLength ? label
+                                             : label.Left(kMaxLabelLength) + wxString("...");
+}
+
 wxButton* MakeButton(wxWindow* parent, int id, const wxString& label) {
     return new wxButton(parent, id, label, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
                         "button");
@@ -110,7 +116,7 @@ void GloveListPanel::UpdateButtons() {
 }
 
 void GloveListPanel::AddRow(long row, const DataGlove& g, bool stopping) {
-    const wxString label = stopping ? g.label + _(" (stopping)") : g.label;
+    const wxString label = stopping ? RowLabel(g.label) + _(" (stopping)") : RowLabel(g.label);
     row = m_list->InsertItem(row, label, 0);
     m_list->SetItemData(row, g.id);
     m_list->SetItem(row, 1, g.type == 0 ? _("Right") : _("Left"));

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs the project-file fuzzer for a bounded time; any crash, leak or sanitizer report fails.
+# Runs the project-file fuzzer (parser and loader) for a bounded time; any crash, leak or sanitizer report fails.
 #   scripts/fuzz.sh BUILD_DIR SECONDS
 set -euo pipefail
 BUILD=$1

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: a plain build (all tests, GUI tests on
 # a private Xvfb screen), an ASan+UBSan build, a TSan build of the threaded tests, and a
-# bounded fuzzing run of the project-file parser. Exits non-zero on any failure.
+# bounded fuzzing run of the project-file parser and loader. Exits non-zero on any failure.
 #   FUZZ_SECONDS   fuzzing time (default 60)
 #   SOAK_SECONDS   streaming time of the eight-glove soak test (default 60)
 #   JOBS           parallel build jobs (default: number of cores)
@@ -45,7 +45,7 @@ configure_and_build build/test-tsan -DVELMARA_TSAN=ON -DVELMARA_BENCH=OFF
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$ROOT/scripts/tsan.supp" \
     setarch "$(uname -m)" -R ctest -j "$JOBS" --output-on-failure -L tsan)
 
-echo "== fuzzing the project-file parser for ${FUZZ_SECONDS}s"
+echo "== fuzzing the project-file parser and loader for ${FUZZ_SECONDS}s"
 configure build/test-fuzz -DCMAKE_CXX_COMPILER=clang++ -DVELMARA_FUZZ=ON \
   -DVELMARA_GUI=OFF -DVELMARA_BENCH=OFF
 cmake --build build/test-fuzz -j "$JOBS" --target fuzz_project_file

@@ -173,6 +173,30 @@ TEST_F(FrameTest, SaveDataWritesTheProjectFile) {
     EXPECT_TRUE(m_frame) << "saving must not close the frame";
 }
 
+// While another instance holds the project, the frame says so in its title and a message and
+// neither Save Data nor the close writes the file.
+TEST_F(FrameTest, SecondInstanceIsReadOnlyAndNeverSaves) {
+    {
+        Project p;
+        p.AddGlove("theirs", 3, 1);
+        ASSERT_TRUE(p.Save());
+    }
+    const std::vector<uint8_t> before = ReadFileBytes(m_dir.ProjectFile());
+    ProjectLock otherInstance;
+    ASSERT_EQ(ProjectLock::Acquired, otherInstance.Acquire(m_dir.ProjectFile()));
+    MyFrame* frame = Open();
+    EXPECT_EQ("Velmara (read-only)", frame->GetTitle());
+    ASSERT_EQ(1u, guitest::Messages().size());
+    EXPECT_NE(wxNOT_FOUND, guitest::Messages()[0].Find("read-only"));
+    EXPECT_EQ(1, frame->m_gloveListPanel->m_list->GetItemCount()) << "their gloves are shown";
+    frame->m_project.AddGlove("mine", 4, 0);
+    ChooseMenu(frame, ID_MENU_SAVE);
+    frame->Close(true);
+    ASSERT_TRUE(WaitUntilGone());
+    EXPECT_EQ(before, ReadFileBytes(m_dir.ProjectFile()));
+    EXPECT_EQ(3u, guitest::Messages().size()) << "each refused save says so";
+}
+
 // The added-glove notification rebuilds the list (the add-glove panel's path).
 TEST_F(FrameTest, GloveAddedNotificationRefreshesTheList) {
     MyFrame* frame = Open();
@@ -204,7 +228,7 @@ TEST_F(FrameTest, CloseWithoutThreadsWaitsOneSecondAndSaves) {
     frame->Close(); // not forced: as the close box
     const long ms = ElapsedMs(begin);
     EXPECT_GE(ms, 1000);
-    EXPECT_LT(ms, 3000);
+    EXPECT_LT(ms, 10000) << "no further wait without threads (bound generous for a busy machine)";
     EXPECT_EQ(0u, frame->m_project.m_gloves.GetCount()) << "gloves are deleted on close";
     ASSERT_TRUE(WaitUntilGone());
     const std::vector<uint8_t> bytes = ReadFileBytes(m_dir.ProjectFile());

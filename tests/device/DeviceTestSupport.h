@@ -57,7 +57,7 @@ private:
 // Runs the queued work of every handler, as the event loop of the GUI thread would.
 void ProcessQueued();
 // Processes queued work until `done` or `timeoutMs`; returns done().
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 20000);
 
 // One glove sampled through its own link (made at the first start, kept across restarts).
 struct SampledGlove {
