@@ -76,7 +76,9 @@ struct SampledGlove {
     LinkStats Stats() const { return link->Stats(); }
 
     DataGlove glove;
-    NanoClock clock = SteadyNowNs; // the link's clock; set before the first start
+    // The link's clock and stream size; set before the first start.
+    NanoClock clock = SteadyNowNs;
+    std::size_t ringCapacity = SampleRing::kDefaultCapacity;
     std::shared_ptr<GloveLink> link;
     SamplingThread* thread = nullptr;
 
