@@ -1,5 +1,7 @@
 #include "SerialDiscovery.h"
 
+#include "SerialPort.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -183,4 +185,29 @@ std::string DescribeDevice(const SerialDevice& d) {
     for (std::size_t i = 0; i < d.comPorts.size(); ++i)
         text += (i == 0 ? " on COM " : ", ") + std::to_string(d.comPorts[i]);
     return text;
+}
+
+DiscoveryRoots SystemDiscoveryRoots() {
+    DiscoveryRoots roots;
+    const std::string link = PortLinkPath(1);
+    if (!link.empty())
+        roots.portsDir = link.substr(0, link.find_last_of('/'));
+    return roots;
+}
+
+std::string DescribePort(int com, const SerialScan& scan, const DiscoveryRoots& roots) {
+    const std::string port = "COM " + std::to_string(com) + ": ";
+    for (const PortBinding& b : scan.bindings) {
+        if (b.com != com)
+            continue;
+        const SerialDevice* d = scan.DeviceOfPort(com);
+        if (b.present && d)
+            return port + DescribeDevice(*d) + ", present";
+        return port + b.target + ", not plugged in";
+    }
+    const std::string onBoard = roots.dev + "/ttyS" + std::to_string(com - 1);
+    for (const SerialDevice& d : scan.devices)
+        if (d.path == onBoard)
+            return port + DescribeDevice(d) + ", present (no device picked)";
+    return port + onBoard + ", not there (no device picked)";
 }

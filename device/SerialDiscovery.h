@@ -47,7 +47,15 @@ struct DiscoveryRoots {
     std::string portsDir; // the directory of COMn links; empty: none
 };
 
+// /sys, /dev and the program's ports folder.
+DiscoveryRoots SystemDiscoveryRoots();
+
 SerialScan DiscoverSerialDevices(const DiscoveryRoots& roots);
 
 // One line for a picker: "USB Serial — FTDI FT232R, serial A1B2C3 (/dev/ttyUSB0)".
 std::string DescribeDevice(const SerialDevice& d);
+
+// Which device port `com` opens and whether it is there now, for the glove list:
+// "COM 3: USB Serial — FTDI FT232R (/dev/ttyUSB0) on COM 3, present". Without a link the port
+// is the on-board <dev>/ttyS<com-1>.
+std::string DescribePort(int com, const SerialScan& scan, const DiscoveryRoots& roots);

@@ -1,23 +1,10 @@
 #include "DevicePicker.h"
 
-#include "SerialPort.h"
 #include "SerialWatcher.h"
 
 #include <wx/intl.h>
 
 #include <algorithm>
-
-namespace {
-
-DiscoveryRoots SystemRoots() {
-    DiscoveryRoots roots;
-    const std::string link = PortLinkPath(1);
-    if (!link.empty())
-        roots.portsDir = link.substr(0, link.find_last_of('/'));
-    return roots;
-}
-
-} // namespace
 
 DevicePicker::DevicePicker(wxWindow* parent, wxWindowID id)
     : wxChoice(parent, id, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0, wxDefaultValidator,
@@ -25,7 +12,7 @@ DevicePicker::DevicePicker(wxWindow* parent, wxWindowID id)
     Append(_("No device: the COM Port number alone"));
     SetSelection(0);
     SetToolTip(_("The serial device to bind the COM Port number to when the glove is added"));
-    Watch(SystemRoots());
+    Watch(SystemDiscoveryRoots());
 }
 
 DevicePicker::~DevicePicker() {

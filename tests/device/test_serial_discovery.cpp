@@ -159,6 +159,23 @@ TEST(DescribeDeviceTest, NamesWhatTheOperatorRecognises) {
         EXPECT_EQ(DescribeDevice(c.d), c.text);
 }
 
+TEST_F(DiscoveryTest, EachPortSaysWhichDeviceItOpensAndWhetherItIsThere) {
+    tree.Link(tree.ById(kFtdiId), tree.Ports() + "/COM3");
+    tree.Link(tree.Dev() + "/ttyUSB7", tree.Ports() + "/COM5");
+    const SerialScan scan = DiscoverSerialDevices(tree.Roots());
+    const std::string dev = tree.Dev();
+    const std::pair<int, std::string> cases[] = {
+        {3, "COM 3: USB Serial \u2014 FTDI FT232R USB UART, serial A1B2C3 (" + dev +
+                "/ttyUSB0) on COM 3, present"},
+        {5, "COM 5: " + dev + "/ttyUSB7, not plugged in"},
+        {1, "COM 1: Serial port (" + dev + "/ttyS0), present (no device picked)"},
+        {2, "COM 2: " + dev + "/ttyS1, not there (no device picked)"}, // no UART behind it
+        {9, "COM 9: " + dev + "/ttyS8, not there (no device picked)"},
+    };
+    for (const auto& [com, text] : cases)
+        EXPECT_EQ(DescribePort(com, scan, tree.Roots()), text);
+}
+
 // Collects what the watcher reports, from its worker thread.
 struct Reports {
     std::mutex mutex;
