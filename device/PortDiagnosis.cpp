@@ -34,21 +34,32 @@ bool AllDigits(const char* s) {
     return true;
 }
 
+// The reentrant lookups: the diagnosis may run on any glove's link thread.
+bool LookUpGroup(gid_t gid, group& g, std::vector<char>& buf) {
+    buf.assign(16384, '\0');
+    group* found = nullptr;
+    return ::getgrgid_r(gid, &g, buf.data(), buf.size(), &found) == 0 && found;
+}
+
 std::string GroupName(gid_t gid) {
-    const group* g = ::getgrgid(gid);
-    return g ? std::string(g->gr_name) : std::to_string(gid);
+    group g;
+    std::vector<char> buf;
+    return LookUpGroup(gid, g, buf) ? std::string(g.gr_name) : std::to_string(gid);
 }
 
 // The group database lists the user in `gid`, but this process does not have it: the user
 // was added after logging in.
 bool JoinedButNotActive(gid_t gid) {
-    const passwd* me = ::getpwuid(::geteuid());
-    const group* g = ::getgrgid(gid);
-    if (!me || !g)
+    passwd me;
+    group g;
+    std::vector<char> meBuf(16384), gBuf;
+    passwd* found = nullptr;
+    if (::getpwuid_r(::geteuid(), &me, meBuf.data(), meBuf.size(), &found) != 0 || !found ||
+        !LookUpGroup(gid, g, gBuf))
         return false;
-    bool listed = me->pw_gid == gid;
-    for (char** m = g->gr_mem; m && *m && !listed; ++m)
-        listed = std::strcmp(*m, me->pw_name) == 0;
+    bool listed = me.pw_gid == gid;
+    for (char** m = g.gr_mem; m && *m && !listed; ++m)
+        listed = std::strcmp(*m, me.pw_name) == 0;
     if (!listed)
         return false;
     std::vector<gid_t> mine(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)));
@@ -144,5 +155,6 @@ std::string DiagnoseOpenFailure(const std::string& path, int err, const std::str
                     "in it.";
         return text;
     }
-    return "Cannot open " + device + ": " + std::strerror(err) + ".";
+    char why[256];
+    return "Cannot open " + device + ": " + ::strerror_r(err, why, sizeof why) + ".";
 }

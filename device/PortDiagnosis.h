@@ -16,6 +16,6 @@ std::vector<PortHolder> FindPortHolders(const std::string& device,
                                         const std::string& procRoot = "/proc");
 
 // Text for a failed open of `path` (a ports link or a device) with `err` the errno of the
-// failing call (open, or the lock taken right after it).
+// failing call (open, or the lock taken right after it). Safe to call from any thread.
 std::string DiagnoseOpenFailure(const std::string& path, int err,
                                 const std::string& procRoot = "/proc");
