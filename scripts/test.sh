@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: a plain build (all tests, GUI tests on
-# a private Xvfb screen), an ASan+UBSan build, a TSan build of the threaded tests, and a
-# bounded fuzzing run of the project-file parser and loader. Exits non-zero on any failure.
+# a private Xvfb screen) and the Debian package made from it, an ASan+UBSan build, a TSan build
+# of the threaded tests, and bounded fuzzing runs of the parsers of outside input. Exits
+# non-zero on any failure.
 #   FUZZ_SECONDS   fuzzing time (default 60)
 #   SOAK_SECONDS   streaming time of the eight-glove soak test (default 60)
 #   JOBS           parallel build jobs (default: number of cores)
@@ -29,6 +30,9 @@ configure_and_build() { # dir, extra cmake args...
 echo "== plain build and all tests"
 configure_and_build build/test-plain
 (cd build/test-plain && ctest -j "$JOBS" --output-on-failure)
+
+echo "== Debian package from the plain build"
+JOBS=$JOBS ./scripts/check-package.sh build/test-plain
 
 echo "== ASan + UBSan"
 configure_and_build build/test-asan -DVELMARA_ASAN=ON -DVELMARA_BENCH=OFF
