@@ -5,10 +5,12 @@
 #include "CommandIds.h"
 #include "FingerPanel.h"
 #include "GloveListPanel.h"
+#include "LiveStatus.h"
 #include "Messages.h"
 #include "SamplingThread.h"
 #include "SamplingThreads.h"
 
+#include <wx/accel.h>
 #include <wx/busyinfo.h>
 #include <wx/evtloop.h>
 #include <wx/intl.h>
@@ -119,6 +121,7 @@ MyFrame::MyFrame()
     m_gloveListPanel->m_links = &m_links;
     SyncLinks();
     m_gloveListPanel->RefreshList();
+    m_liveStatus = std::make_unique<LiveStatus>(this);
 }
 
 MyFrame::~MyFrame() {
@@ -148,12 +151,15 @@ void MyFrame::CreateMenus() {
     m_menuBar->Append(m_fileMenu, _("File"));
     m_menuBar->Append(m_viewMenu, _("View"));
     SetMenuBar(m_menuBar);
+    // Ctrl+S from the frame's table, so the item keeps its plain label.
+    wxAcceleratorEntry save(wxACCEL_CTRL, 'S', ID_MENU_SAVE);
+    SetAcceleratorTable(wxAcceleratorTable(1, &save));
 }
 
 void MyFrame::OnMenu(wxCommandEvent& event) {
     switch (event.GetId()) {
     case ID_MENU_SAVE:
-        m_project.Save();
+        m_liveStatus->Saved(m_project.Save());
         break;
     case ID_MENU_EXIT:
         Close();

@@ -162,7 +162,7 @@ void Project::WriteLabel(std::vector<uint8_t>& file, wxString label) {
     AppendLabel(file, LabelToBytes(label));
 }
 
-void Project::Save() {
+std::vector<uint8_t> Project::FileBytes() const {
     std::vector<GloveRecord> records;
     records.reserve(m_gloves.GetCount());
     for (size_t i = 0; i < m_gloves.GetCount(); ++i) {
@@ -180,10 +180,17 @@ void Project::Save() {
         }
         records.push_back(std::move(rec));
     }
+    return EncodeProject(records);
+}
+
+bool Project::Save() {
     const std::string path = ProjectFilePath();
-    if (path.empty() || !ReplaceFile(path, EncodeProject(records)))
+    if (path.empty() || !ReplaceFile(path, FileBytes())) {
         ShowMessage(
             wxGetTranslation("Cannot save the project, check for enough space on the disk"));
+        return false;
+    }
+    return true;
 }
 
 void Project::Load() {

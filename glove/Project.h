@@ -25,7 +25,10 @@ public:
     bool RemoveGlove(int id);
     void StopAllSampling();
     void RemoveAllGloves();
-    void Save();
+    // Writes the project file; false (after telling the operator) when it could not.
+    bool Save();
+    // The bytes Save writes for the project as it is now.
+    std::vector<uint8_t> FileBytes() const;
     void Load();
     // Appends l, the label's bytes and the zero byte of one record.
     static void WriteLabel(std::vector<uint8_t>& file, wxString label);

@@ -28,6 +28,7 @@ public:
     // Why the shown values are old (the header is the finger panel's). Repaints only when it
     // changes. GUI thread only.
     void SetStatus(const display::ShownStatus& status);
+    const std::string& Reason() const { return m_reason; }
 
     // The frame's project; set by the frame before the first paint, not owned.
     Project* m_project = nullptr;

@@ -32,6 +32,7 @@ public:
     // What the frame says about the glove shown: its header and why the values are old.
     // Repaints only when it changes. GUI thread only.
     void SetStatus(const display::ShownStatus& status);
+    const display::ShownStatus& Status() const { return m_status; }
 
     // The frame's project; set by the frame before the first paint, not owned.
     Project* m_project = nullptr;

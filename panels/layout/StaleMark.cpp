@@ -32,7 +32,7 @@ std::string StaleReason(Feed feed, double age) {
     case Feed::Gone:
         return "Device gone, reconnecting";
     case Feed::CannotOpen:
-        return "Cannot open the port, retrying";
+        return "Cannot open the port";
     case Feed::Stopping:
         return "Stopping";
     }

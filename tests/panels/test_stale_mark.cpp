@@ -24,7 +24,7 @@ TEST(StaleMark, ReasonFollowsTheFeedAndTheAgeOfTheNewestSample) {
         {Feed::Stopped, 0.0, "Stopped"},
         {Feed::Stopped, -1, "Stopped"},
         {Feed::Gone, 0.1, "Device gone, reconnecting"},
-        {Feed::CannotOpen, -1, "Cannot open the port, retrying"},
+        {Feed::CannotOpen, -1, "Cannot open the port"},
         {Feed::Opening, -1, "Opening the port"},
         {Feed::Stopping, 0.0, "Stopping"},
     };

@@ -1,0 +1,152 @@
+#include "LiveStatus.h"
+
+#include "AccPanel.h"
+#include "FingerPanel.h"
+#include "MyFrame.h"
+#include "SamplingThread.h"
+#include "SamplingThreads.h"
+#include "SerialPort.h"
+#include "StatusText.h"
+#include "WindowsDir.h"
+
+#include <wx/listctrl.h>
+#include <wx/statusbr.h>
+#include <wx/translation.h>
+
+#include <chrono>
+
+namespace {
+// How long the note after a save stays in place of the glove's figures.
+constexpr long long kNoteMs = 5000;
+const wxString kUnsavedMark = " *";
+
+long long NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+wxString Text(const std::string& utf8) {
+    return wxString::FromUTF8(utf8.c_str());
+}
+
+// The thread that samples `glove` now, if any: the newest of its threads still running.
+const SamplingThread* ThreadOf(const MyFrame* frame, const DataGlove* glove) {
+    const SamplingThread* found = nullptr;
+    for (int i = 0; i < frame->m_threadCount; ++i) {
+        const SamplingThread* t = g_samplingThreads[i];
+        if (t && t->m_glove == glove && t->m_running)
+            found = t;
+    }
+    return found;
+}
+
+LinkReading Read(const MyFrame* frame, const DataGlove& glove) {
+    LinkReading r;
+    r.sampling = glove.sampling;
+    r.learning = glove.Snapshot().selfcalib;
+    if (const SamplingThread* t = ThreadOf(frame, &glove)) {
+        r.threadRunning = true;
+        r.packets = t->m_stats.packets;
+        r.discarded = t->m_stats.discarded;
+        r.reconnects = t->m_stats.reconnects;
+    }
+    return r;
+}
+} // namespace
+
+LiveStatus::LiveStatus(MyFrame* frame) : m_frame(frame), m_timer(this) {
+    wxStatusBar* bar = m_frame->CreateStatusBar(2);
+    const int widths[] = {-1, 150};
+    bar->SetStatusWidths(2, widths);
+    MarkSaved();
+    Bind(wxEVT_TIMER, &LiveStatus::OnTimer, this);
+    m_frame->Bind(wxEVT_LIST_ITEM_SELECTED, &LiveStatus::OnRowSelected, this);
+    m_timer.Start(kTickMs);
+}
+
+LiveStatus::~LiveStatus() {
+    m_timer.Stop();
+    m_frame->Unbind(wxEVT_LIST_ITEM_SELECTED, &LiveStatus::OnRowSelected, this);
+}
+
+void LiveStatus::OnTimer(wxTimerEvent& WXUNUSED(event)) {
+    Tick();
+}
+
+void LiveStatus::OnRowSelected(wxListEvent& event) {
+    event.Skip();
+    // The list has made the row's glove the selected one: show its own values now, marked
+    // as they deserve, instead of whatever glove was drawn before.
+    Tick();
+    m_frame->m_fingerPanel->Refresh(false);
+    m_frame->m_accPanel->Refresh(false);
+}
+
+void LiveStatus::Tick() {
+    const long long nowMs = NowMs();
+    const double now = static_cast<double>(nowMs) / 1000.0;
+    const DataGlove* shown = m_frame->m_project.m_selectedGlove;
+    DataGloves& gloves = m_frame->m_project.m_gloves;
+    int sampling = 0;
+    LinkView shownView;
+    for (size_t i = 0; i < gloves.GetCount(); ++i) {
+        const DataGlove& g = gloves.Item(i);
+        const LinkView v = m_watch.Update(g.id, Read(m_frame, g), now);
+        if (g.sampling)
+            ++sampling;
+        if (&g == shown)
+            shownView = v;
+    }
+
+    display::ShownStatus status;
+    wxString figures;
+    if (shown) {
+        status.header =
+            display::GloveHeader(std::string(shown->label.utf8_str()), shown->type, shown->comport);
+        status.reason = display::StaleReason(shownView.feed, shownView.age);
+        figures = Text(GloveStatusText({std::string(shown->label.utf8_str()), shown->comport,
+                                        SerialDevicePath(shown->comport)},
+                                       shownView));
+    }
+    m_frame->m_fingerPanel->SetStatus(status);
+    m_frame->m_accPanel->SetStatus(status);
+
+    wxStatusBar* bar = m_frame->GetStatusBar();
+    const wxString left = nowMs < m_noteUntilMs ? m_note : figures;
+    // Unchanged texts are not set again: the bar repaints only when it has news.
+    if (bar->GetStatusText(0) != left)
+        bar->SetStatusText(left, 0);
+    const wxString right = wxGetTranslation(Text(SamplingCountText(sampling)));
+    if (bar->GetStatusText(1) != right)
+        bar->SetStatusText(right, 1);
+
+    ShowUnsaved(m_frame->m_project.FileBytes() != m_savedBytes);
+}
+
+void LiveStatus::Saved(bool ok) {
+    if (ok)
+        MarkSaved();
+    const int gloves = static_cast<int>(m_frame->m_project.m_gloves.GetCount());
+    m_note = Text(SaveNote(ok, gloves, ProjectFilePath()));
+    m_noteUntilMs = NowMs() + kNoteMs;
+    Tick();
+}
+
+void LiveStatus::MarkSaved() {
+    m_savedBytes = m_frame->m_project.FileBytes();
+    ShowUnsaved(false);
+}
+
+void LiveStatus::ShowUnsaved(bool unsaved) {
+    if (unsaved == m_unsaved)
+        return;
+    m_unsaved = unsaved;
+    // The mark goes on whatever the title is, so other marks on it stay.
+    wxString title = m_frame->GetTitle();
+    if (unsaved)
+        title += kUnsavedMark;
+    else if (title.EndsWith(kUnsavedMark))
+        title.RemoveLast(kUnsavedMark.length());
+    m_frame->SetTitle(title);
+}

@@ -1,0 +1,50 @@
+// The frame's account of what is true now: the status bar (the shown glove's link and how many
+// gloves sample), the live displays' header and stale marking, the note after a save and the
+// unsaved-changes mark in the title. Refreshed twice a second by its own timer, on a row
+// selection and after a save; it repaints the live displays only when what they say changes.
+#pragma once
+
+#include "LinkWatch.h"
+
+#include <wx/event.h>
+#include <wx/string.h>
+#include <wx/timer.h>
+
+#include <cstdint>
+#include <vector>
+
+class MyFrame;
+class wxListEvent;
+
+class LiveStatus : public wxEvtHandler {
+public:
+    static constexpr int kTickMs = 500;
+
+    // Adds the status bar to `frame` and starts the timer. The frame outlives this object.
+    explicit LiveStatus(MyFrame* frame);
+    ~LiveStatus() override;
+
+    // Reads every glove and updates the status bar, the displays' marks and the title.
+    void Tick();
+    // After Save Data: the note in the status bar, and the file's contents as the saved state.
+    void Saved(bool ok);
+    // The project as loaded or saved last: the title mark compares against it.
+    void MarkSaved();
+
+    LinkView ViewOf(int gloveId) const { return m_watch.Last(gloveId); }
+    bool Unsaved() const { return m_unsaved; }
+
+private:
+    void OnTimer(wxTimerEvent& event);
+    void OnRowSelected(wxListEvent& event);
+    void ShowUnsaved(bool unsaved);
+
+    MyFrame* m_frame;
+    wxTimer m_timer;
+    // All members are used on the GUI thread only.
+    LinkWatch m_watch;
+    std::vector<uint8_t> m_savedBytes;
+    bool m_unsaved = false;
+    wxString m_note;
+    long long m_noteUntilMs = 0;
+};
