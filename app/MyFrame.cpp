@@ -4,6 +4,7 @@
 #include "AddGlovePanel.h"
 #include "CommandIds.h"
 #include "FingerPanel.h"
+#include "FrameLayout.h"
 #include "GloveListPanel.h"
 #include "LiveStatus.h"
 #include "Messages.h"
@@ -111,6 +112,7 @@ MyFrame::MyFrame()
                                      .TopDockable(false)
                                      .BottomDockable(false));
     m_mgr.Update();
+    RestoreLayout(*this, m_mgr);
 
     CreateMenus();
 
@@ -187,6 +189,7 @@ void MyFrame::OnClose(wxCloseEvent& WXUNUSED(event)) {
     if (m_closing)
         return;
     m_closing = true;
+    SaveLayout(*this, m_mgr);
     m_project.Save();
     m_project.StopAllSampling();
     {
