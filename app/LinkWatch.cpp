@@ -80,3 +80,32 @@ std::string StateName(const LinkView& v) {
         name += ", learning ranges";
     return name;
 }
+
+StateIcon IconOf(const LinkView& v) {
+    switch (v.feed) {
+    case display::Feed::Streaming:
+        if (v.age < 0)
+            return StateIcon::NoData;
+        return v.learning ? StateIcon::Learning : StateIcon::Streaming;
+    case display::Feed::Silent:
+    case display::Feed::Opening:
+        return StateIcon::NoData;
+    case display::Feed::Gone:
+        return StateIcon::Gone;
+    case display::Feed::CannotOpen:
+        return StateIcon::CannotOpen;
+    case display::Feed::Stopping:
+        return StateIcon::Stopping;
+    case display::Feed::Stopped:
+        break;
+    }
+    return StateIcon::Stopped;
+}
+
+display::Rgb8 IconColour(StateIcon icon) {
+    static const display::Rgb8 kColours[kStateIcons] = {
+        {110, 110, 110}, {0, 200, 0},     {255, 190, 0}, {255, 110, 0},
+        {220, 30, 30},   {190, 190, 190}, {0, 200, 255},
+    };
+    return kColours[static_cast<int>(icon)];
+}

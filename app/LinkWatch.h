@@ -54,3 +54,10 @@ private:
 // "stopped", "stopping", "cannot open", "gone, reconnecting", with ", learning ranges" added
 // while self-calibration learns.
 std::string StateName(const LinkView& v);
+
+// The state icons of the glove list, one per thing the operator must tell apart at a glance.
+enum class StateIcon { Stopped, Streaming, NoData, Gone, CannotOpen, Stopping, Learning };
+constexpr int kStateIcons = 7;
+StateIcon IconOf(const LinkView& v);
+// The icon's fill colour: grey, green, amber, orange, red, light grey, cyan.
+display::Rgb8 IconColour(StateIcon icon);

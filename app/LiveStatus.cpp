@@ -2,6 +2,7 @@
 
 #include "AccPanel.h"
 #include "FingerPanel.h"
+#include "GloveListPanel.h"
 #include "MyFrame.h"
 #include "SamplingThread.h"
 #include "SamplingThreads.h"
@@ -55,7 +56,8 @@ LinkReading Read(const MyFrame* frame, const DataGlove& glove) {
 }
 } // namespace
 
-LiveStatus::LiveStatus(MyFrame* frame) : m_frame(frame), m_timer(this) {
+LiveStatus::LiveStatus(MyFrame* frame)
+    : m_frame(frame), m_timer(this), m_rows(frame->m_gloveListPanel->m_list) {
     wxStatusBar* bar = m_frame->CreateStatusBar(2);
     const int widths[] = {-1, 150};
     bar->SetStatusWidths(2, widths);
@@ -98,6 +100,7 @@ void LiveStatus::Tick() {
         if (&g == shown)
             shownView = v;
     }
+    ShowRows();
 
     display::ShownStatus status;
     wxString figures;
@@ -122,6 +125,23 @@ void LiveStatus::Tick() {
         bar->SetStatusText(right, 1);
 
     ShowUnsaved(m_frame->m_project.FileBytes() != m_savedBytes);
+}
+
+void LiveStatus::ShowRows() {
+    // Rows are matched to gloves by the id each row carries: the list may be in any order.
+    wxListCtrl* list = m_frame->m_gloveListPanel->m_list;
+    const int rows = list->GetItemCount();
+    for (int row = 0; row < rows; ++row) {
+        const DataGlove* g = m_frame->m_project.FindGlove(static_cast<int>(list->GetItemData(row)));
+        if (!g)
+            continue;
+        const LinkView v = m_watch.Last(g->id);
+        m_rows.Show(
+            row, IconOf(v),
+            Text(GloveStatusText(
+                {std::string(g->label.utf8_str()), g->comport, SerialDevicePath(g->comport)}, v)));
+    }
+    m_rows.Trim(rows);
 }
 
 void LiveStatus::Saved(bool ok) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "LinkWatch.h"
+#include "RowStates.h"
 
 #include <wx/event.h>
 #include <wx/string.h>
@@ -32,17 +33,20 @@ public:
     void MarkSaved();
 
     LinkView ViewOf(int gloveId) const { return m_watch.Last(gloveId); }
+    const RowStates& Rows() const { return m_rows; }
     bool Unsaved() const { return m_unsaved; }
 
 private:
     void OnTimer(wxTimerEvent& event);
     void OnRowSelected(wxListEvent& event);
     void ShowUnsaved(bool unsaved);
+    void ShowRows();
 
     MyFrame* m_frame;
     wxTimer m_timer;
     // All members are used on the GUI thread only.
     LinkWatch m_watch;
+    RowStates m_rows;
     std::vector<uint8_t> m_savedBytes;
     bool m_unsaved = false;
     wxString m_note;

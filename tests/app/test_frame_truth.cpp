@@ -136,6 +136,52 @@ TEST_F(FrameTruthTest, FailedOpenKeepsTheMessageAndShowsCannotOpen) {
     EXPECT_TRUE(Contains(StatusField(frame, 0), " cannot open ")) << StatusField(frame, 0);
 }
 
+TEST_F(FrameTruthTest, EachRowShowsItsGlovesLinkState) {
+    VirtualGlove streaming(kPortA, VirtualGlove::Fixed());
+    glovesim::SimOptions few = VirtualGlove::Fixed();
+    few.count = 50;
+    VirtualGlove falls(kPortB, few);
+    ASSERT_TRUE(streaming.Ok());
+    ASSERT_TRUE(falls.Ok());
+    MakeMissingPort(kMissingPort);
+    MyFrame* frame = OpenWithGloves(3);
+    frame->m_project.AddGlove("delta", 9, 0);
+    frame->m_gloveListPanel->RefreshList();
+    for (int row = 0; row < 3; ++row)
+        StartFromList(frame, row);
+    // Row order is the list's: alpha streams, beta fell silent, gamma cannot open, delta was
+    // never started.
+    const struct {
+        int row;
+        StateIcon icon;
+        const char* state;
+    } want[] = {
+        {0, StateIcon::Streaming, " streaming "},
+        {1, StateIcon::NoData, " no data "},
+        {2, StateIcon::CannotOpen, " cannot open "},
+        {3, StateIcon::Stopped, " stopped "},
+    };
+    const RowStates& rows = frame->m_liveStatus->Rows();
+    const auto allShown = [&] {
+        for (const auto& w : want)
+            if (rows.IconAt(w.row) != static_cast<int>(w.icon))
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(guitest::PumpUntil(allShown, 2 * kWaitMs));
+    for (const auto& w : want) {
+        EXPECT_EQ(rows.IconAt(w.row), static_cast<int>(w.icon)) << "row " << w.row;
+        const std::string tip(rows.TipAt(w.row).utf8_str());
+        EXPECT_TRUE(Contains(tip, w.state)) << "row " << w.row << ": " << tip;
+    }
+    // Learning shows too; the list keeps its four columns.
+    SelectRow(frame, 0);
+    Press(frame->m_gloveListPanel->m_selfCalButton);
+    EXPECT_TRUE(guitest::PumpUntil(
+        [&] { return rows.IconAt(0) == static_cast<int>(StateIcon::Learning); }, kWaitMs));
+    EXPECT_EQ(frame->m_gloveListPanel->m_list->GetColumnCount(), 4);
+}
+
 TEST_F(FrameTruthTest, TitleMarkFollowsUnsavedChangesAndSaveLeavesANote) {
     MyFrame* frame = Open();
     const wxString title = frame->GetTitle();

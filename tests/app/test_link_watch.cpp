@@ -121,3 +121,41 @@ TEST(StatusText, NamesEveryFigure) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(StateIcons, EveryStateTheOperatorMustTellApartHasItsOwnIcon) {
+    const struct {
+        Feed feed;
+        double age;
+        bool learning;
+        StateIcon icon;
+    } cases[] = {
+        {Feed::Stopped, 1, false, StateIcon::Stopped},
+        {Feed::Stopped, 1, true, StateIcon::Stopped},
+        {Feed::Streaming, 0, false, StateIcon::Streaming},
+        {Feed::Streaming, 0, true, StateIcon::Learning},
+        {Feed::Streaming, -1, false, StateIcon::NoData},
+        {Feed::Silent, 2, false, StateIcon::NoData},
+        {Feed::Opening, -1, false, StateIcon::NoData},
+        {Feed::Gone, 2, false, StateIcon::Gone},
+        {Feed::CannotOpen, -1, false, StateIcon::CannotOpen},
+        {Feed::Stopping, 1, false, StateIcon::Stopping},
+    };
+    for (const auto& c : cases) {
+        LinkView v;
+        v.feed = c.feed;
+        v.age = c.age;
+        v.learning = c.learning;
+        EXPECT_EQ(static_cast<int>(IconOf(v)), static_cast<int>(c.icon))
+            << static_cast<int>(c.feed);
+    }
+    // Colours differ pairwise, so no two states look alike.
+    for (int a = 0; a < kStateIcons; ++a)
+        for (int b = a + 1; b < kStateIcons; ++b)
+            EXPECT_FALSE(IconColour(static_cast<StateIcon>(a)) ==
+                         IconColour(static_cast<StateIcon>(b)))
+                << a << " vs " << b;
+}
+
+} // namespace
