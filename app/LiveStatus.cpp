@@ -4,8 +4,6 @@
 #include "FingerPanel.h"
 #include "GloveListPanel.h"
 #include "MyFrame.h"
-#include "SamplingThread.h"
-#include "SamplingThreads.h"
 #include "SerialPort.h"
 #include "StatusText.h"
 #include "WindowsDir.h"
@@ -31,28 +29,19 @@ wxString Text(const std::string& utf8) {
     return wxString::FromUTF8(utf8.c_str());
 }
 
-// The thread that samples `glove` now, if any: the newest of its threads still running.
-const SamplingThread* ThreadOf(const MyFrame* frame, const DataGlove* glove) {
-    const SamplingThread* found = nullptr;
-    for (int i = 0; i < frame->m_threadCount; ++i) {
-        const SamplingThread* t = g_samplingThreads[i];
-        if (t && t->m_glove == glove && t->m_running)
-            found = t;
-    }
-    return found;
+LinkView ViewOfLink(const GloveLink& link) {
+    const LinkStatus status = link.Status();
+    return MakeView(status.state, status.reason, link.Stats(), link.Clock()(),
+                    link.Record().Snapshot().selfcalib);
 }
 
-LinkReading Read(const MyFrame* frame, const DataGlove& glove) {
-    LinkReading r;
-    r.sampling = glove.sampling;
-    r.learning = glove.Snapshot().selfcalib;
-    if (const SamplingThread* t = ThreadOf(frame, &glove)) {
-        r.threadRunning = true;
-        r.packets = t->m_stats.packets;
-        r.discarded = t->m_stats.discarded;
-        r.reconnects = t->m_stats.reconnects;
+std::string DeviceOf(const GloveLink* link, int comport) {
+    if (link) {
+        const std::string device = link->Status().device;
+        if (!device.empty())
+            return device;
     }
-    return r;
+    return SerialDevicePath(comport);
 }
 } // namespace
 
@@ -87,17 +76,16 @@ void LiveStatus::OnRowSelected(wxListEvent& event) {
 
 void LiveStatus::Tick() {
     const long long nowMs = NowMs();
-    const double now = static_cast<double>(nowMs) / 1000.0;
     const DataGlove* shown = m_frame->m_project.m_selectedGlove;
-    DataGloves& gloves = m_frame->m_project.m_gloves;
     int sampling = 0;
     LinkView shownView;
-    for (size_t i = 0; i < gloves.GetCount(); ++i) {
-        const DataGlove& g = gloves.Item(i);
-        const LinkView v = m_watch.Update(g.id, Read(m_frame, g), now);
-        if (g.sampling)
+    m_views.clear();
+    for (const std::shared_ptr<GloveLink>& link : m_frame->m_links.All()) {
+        const LinkView v = ViewOfLink(*link);
+        m_views[link->GloveId()] = v;
+        if (v.feed != display::Feed::Stopped && v.feed != display::Feed::Stopping)
             ++sampling;
-        if (&g == shown)
+        if (&link->Record() == shown)
             shownView = v;
     }
     ShowRows();
@@ -132,16 +120,25 @@ void LiveStatus::ShowRows() {
     wxListCtrl* list = m_frame->m_gloveListPanel->m_list;
     const int rows = list->GetItemCount();
     for (int row = 0; row < rows; ++row) {
-        const DataGlove* g = m_frame->m_project.FindGlove(static_cast<int>(list->GetItemData(row)));
-        if (!g)
+        // A removed glove still stopping has a row and a link but no project record.
+        const int id = static_cast<int>(list->GetItemData(row));
+        const std::shared_ptr<GloveLink> link = m_frame->m_links.Find(id);
+        const DataGlove* record = link ? &link->Record() : m_frame->m_project.FindGlove(id);
+        if (!record)
             continue;
-        const LinkView v = m_watch.Last(g->id);
+        const DataGlove& g = *record;
+        const LinkView v = ViewOf(g.id); // a glove without a link yet has never sampled
         m_rows.Show(
             row, IconOf(v),
             Text(GloveStatusText(
-                {std::string(g->label.utf8_str()), g->comport, SerialDevicePath(g->comport)}, v)));
+                {std::string(g.label.utf8_str()), g.comport, DeviceOf(link.get(), g.comport)}, v)));
     }
     m_rows.Trim(rows);
+}
+
+LinkView LiveStatus::ViewOf(int gloveId) const {
+    const auto it = m_views.find(gloveId);
+    return it == m_views.end() ? LinkView() : it->second;
 }
 
 void LiveStatus::Saved(bool ok) {

@@ -4,7 +4,7 @@
 // selection and after a save; it repaints the live displays only when what they say changes.
 #pragma once
 
-#include "LinkWatch.h"
+#include "LinkView.h"
 #include "RowStates.h"
 
 #include <wx/event.h>
@@ -12,6 +12,7 @@
 #include <wx/timer.h>
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 class MyFrame;
@@ -32,7 +33,8 @@ public:
     // The project as loaded or saved last: the title mark compares against it.
     void MarkSaved();
 
-    LinkView ViewOf(int gloveId) const { return m_watch.Last(gloveId); }
+    // The view of glove `gloveId` as the last refresh saw it.
+    LinkView ViewOf(int gloveId) const;
     const RowStates& Rows() const { return m_rows; }
     bool Unsaved() const { return m_unsaved; }
 
@@ -45,7 +47,7 @@ private:
     MyFrame* m_frame;
     wxTimer m_timer;
     // All members are used on the GUI thread only.
-    LinkWatch m_watch;
+    std::map<int, LinkView> m_views;
     RowStates m_rows;
     std::vector<uint8_t> m_savedBytes;
     bool m_unsaved = false;

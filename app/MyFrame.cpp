@@ -242,6 +242,8 @@ void MyFrame::OnLinkStates(wxCommandEvent& WXUNUSED(event)) {
     // Taken first so that a change during the update queues the next notification.
     m_links.Events().TakeStateNotice();
     m_gloveListPanel->ShowLinkStates();
+    if (m_liveStatus)
+        m_liveStatus->Tick(); // a state change shows at once, not at the next refresh
 }
 
 void MyFrame::OnStartSampling(wxCommandEvent& WXUNUSED(event)) {

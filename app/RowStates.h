@@ -2,7 +2,7 @@
 // row, and the row's figures in a tooltip. No extra column, so the list keeps its width.
 #pragma once
 
-#include "LinkWatch.h"
+#include "LinkView.h"
 
 #include <wx/string.h>
 

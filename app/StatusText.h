@@ -1,7 +1,7 @@
 // The status bar's texts, built from plain values so they are checked without a display.
 #pragma once
 
-#include "LinkWatch.h"
+#include "LinkView.h"
 
 #include <string>
 

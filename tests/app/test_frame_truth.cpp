@@ -81,9 +81,11 @@ TEST_F(FrameTruthTest, UnpluggedGloveIsMarkedUntilItStreamsAgain) {
     MyFrame* frame = OpenWithGloves(1);
     StartFromList(frame, 0);
     ASSERT_TRUE(Streams(frame));
-    EXPECT_TRUE(guitest::PumpUntil([&] { return !Reason(frame).empty(); }, kWaitMs))
-        << "the values stayed live after the cable was pulled";
-    EXPECT_FALSE(Contains(StatusField(frame, 0), " streaming ")) << StatusField(frame, 0);
+    EXPECT_TRUE(
+        guitest::PumpUntil([&] { return Reason(frame) == "Device gone, reconnecting"; }, kWaitMs))
+        << "after the cable was pulled: " << Reason(frame);
+    EXPECT_TRUE(Contains(StatusField(frame, 0), " gone, reconnecting ")) << StatusField(frame, 0);
+    EXPECT_EQ(frame->m_liveStatus->Rows().IconAt(0), static_cast<int>(StateIcon::Gone));
     EXPECT_TRUE(guitest::PumpUntil([&] { return Reason(frame).empty(); }, 3 * kWaitMs))
         << "still marked after the cable came back: " << Reason(frame);
     EXPECT_TRUE(Contains(StatusField(frame, 0), "1 reconnect ")) << StatusField(frame, 0);
@@ -133,7 +135,10 @@ TEST_F(FrameTruthTest, FailedOpenKeepsTheMessageAndShowsCannotOpen) {
         << Reason(frame);
     ASSERT_FALSE(guitest::Messages().empty());
     EXPECT_EQ(guitest::Messages()[0], "Warning: Cannot open selected comport");
-    EXPECT_TRUE(Contains(StatusField(frame, 0), " cannot open ")) << StatusField(frame, 0);
+    EXPECT_TRUE(Contains(StatusField(frame, 0), " cannot open: no such device "))
+        << StatusField(frame, 0);
+    EXPECT_TRUE(Contains(StatusField(frame, 0), "COM7 ")) << StatusField(frame, 0);
+    EXPECT_EQ(guitest::Messages().size(), 1u) << "retrying does not repeat the message";
 }
 
 TEST_F(FrameTruthTest, EachRowShowsItsGlovesLinkState) {
@@ -158,7 +163,7 @@ TEST_F(FrameTruthTest, EachRowShowsItsGlovesLinkState) {
     } want[] = {
         {0, StateIcon::Streaming, " streaming "},
         {1, StateIcon::NoData, " no data "},
-        {2, StateIcon::CannotOpen, " cannot open "},
+        {2, StateIcon::CannotOpen, " cannot open: no such device "},
         {3, StateIcon::Stopped, " stopped "},
     };
     const RowStates& rows = frame->m_liveStatus->Rows();

@@ -68,7 +68,7 @@ bool ShowUnplugged(MyFrame* frame, e2e::Hands& hands, const std::string& unplug)
         return Fail("the third glove does not stream");
     if (FILE* f = std::fopen(unplug.c_str(), "w"))
         std::fclose(f);
-    if (!guitest::PumpUntil([&] { return feed() == display::Feed::Silent; }, kTimeoutMs))
+    if (!guitest::PumpUntil([&] { return feed() != display::Feed::Streaming; }, kTimeoutMs))
         return Fail("the third glove still streams");
     guitest::Pump(1500); // a few seconds of silence in the displays' line
     return true;

@@ -1,5 +1,5 @@
 // The link view the frame shows, worked out from readings over time, and the status texts.
-#include "LinkWatch.h"
+#include "LinkView.h"
 #include "StatusText.h"
 
 #include <gtest/gtest.h>
@@ -8,73 +8,44 @@ using display::Feed;
 
 namespace {
 
-LinkReading Streaming(uint64_t packets) {
-    LinkReading r;
-    r.sampling = true;
-    r.threadRunning = true;
-    r.packets = packets;
-    return r;
-}
-
-TEST(LinkWatch, FeedFollowsTheFlagTheThreadAndThePacketCount) {
-    LinkReading stopped;
-    LinkReading stopping;
-    stopping.threadRunning = true;
-    LinkReading failed;
-    failed.sampling = true;
-    // Each row: a reading at t = 0 (count 0), then one at t = 1 with this reading.
+TEST(LinkView, FollowsTheLinksStateAndCounters) {
+    LinkStats stats;
+    stats.packets = 5000;
+    stats.packetsLastSecond = 575;
+    stats.discarded = 7;
+    stats.reconnects = 2;
+    stats.lastPacketNs = 10'000'000'000;
+    const int64_t now = 13'500'000'000;
     const struct {
-        const char* name;
-        LinkReading second;
+        LinkState state;
+        OpenFailure failure;
         Feed feed;
-        double age;
+        const char* name;
     } cases[] = {
-        {"packets moved", Streaming(576), Feed::Streaming, 0},
-        {"no packet ever", Streaming(0), Feed::Streaming, -1},
-        {"flag cleared, thread gone", stopped, Feed::Stopped, -1},
-        {"flag cleared, thread still ending", stopping, Feed::Stopping, -1},
-        {"flag set, thread ended", failed, Feed::CannotOpen, -1},
+        {LinkState::Stopped, OpenFailure::None, Feed::Stopped, "stopped"},
+        {LinkState::Opening, OpenFailure::None, Feed::Opening, "opening"},
+        {LinkState::Streaming, OpenFailure::None, Feed::Streaming, "streaming"},
+        {LinkState::Silent, OpenFailure::None, Feed::Silent, "no data"},
+        {LinkState::Gone, OpenFailure::None, Feed::Gone, "gone, reconnecting"},
+        {LinkState::CannotOpen, OpenFailure::PermissionDenied, Feed::CannotOpen,
+         "cannot open: permission denied"},
+        {LinkState::CannotOpen, OpenFailure::NoSuchDevice, Feed::CannotOpen,
+         "cannot open: no such device"},
+        {LinkState::Stopping, OpenFailure::None, Feed::Stopping, "stopping"},
     };
     for (const auto& c : cases) {
-        LinkWatch w;
-        w.Update(1, Streaming(0), 0);
-        const LinkView v = w.Update(1, c.second, 1);
+        const LinkView v = MakeView(c.state, c.failure, stats, now, false);
         EXPECT_EQ(v.feed, c.feed) << c.name;
-        EXPECT_DOUBLE_EQ(v.age, c.age) << c.name;
+        EXPECT_EQ(StateName(v), c.name);
+        EXPECT_DOUBLE_EQ(v.age, 3.5) << c.name;
+        EXPECT_DOUBLE_EQ(v.packetsPerSecond, 575) << c.name;
+        EXPECT_EQ(v.discarded, 7u);
+        EXPECT_EQ(v.reconnects, 2u);
     }
-}
-
-TEST(LinkWatch, SilenceAfterPacketsAndTheRateOverEachSecond) {
-    LinkWatch w;
-    w.Update(1, Streaming(0), 0.0);
-    EXPECT_EQ(w.Update(1, Streaming(288), 0.5).feed, Feed::Streaming);
-    LinkView v = w.Update(1, Streaming(576), 1.0);
-    EXPECT_DOUBLE_EQ(v.packetsPerSecond, 576);
-    EXPECT_DOUBLE_EQ(v.age, 0);
-    // The count stops: still streaming at the stale limit, silent past it.
-    v = w.Update(1, Streaming(576), 1.5);
-    EXPECT_EQ(v.feed, Feed::Streaming);
-    v = w.Update(1, Streaming(576), 2.1);
-    EXPECT_EQ(v.feed, Feed::Silent);
-    EXPECT_NEAR(v.age, 1.1, 1e-9);
-    EXPECT_EQ(display::StaleReason(v.feed, v.age), "No data for 1 s");
-    EXPECT_NEAR(v.packetsPerSecond, 0, 1e-9);
-    // Gloves are tracked apart; a forgotten one starts afresh.
-    EXPECT_EQ(w.Last(2).feed, Feed::Stopped);
-    EXPECT_EQ(w.Last(1).feed, Feed::Silent);
-    w.Forget(1);
-    EXPECT_DOUBLE_EQ(w.Last(1).age, -1);
-}
-
-TEST(LinkWatch, ANewRunStartsTheRateAfresh) {
-    LinkWatch w;
-    w.Update(1, Streaming(0), 0);
-    w.Update(1, Streaming(1000), 1);
-    LinkReading stopped;
-    stopped.packets = 1000;
-    EXPECT_DOUBLE_EQ(w.Update(1, stopped, 2).packetsPerSecond, 0);
-    w.Update(1, Streaming(10), 3);
-    EXPECT_DOUBLE_EQ(w.Update(1, Streaming(586), 4).packetsPerSecond, 576);
+    stats.lastPacketNs = 0;
+    EXPECT_DOUBLE_EQ(MakeView(LinkState::Opening, OpenFailure::None, stats, now, false).age, -1)
+        << "no packet yet";
+    EXPECT_TRUE(MakeView(LinkState::Streaming, OpenFailure::None, stats, now, true).learning);
 }
 
 TEST(StatusText, NamesEveryFigure) {
