@@ -22,6 +22,8 @@ std::string GloveStatusText(const GloveIdentity& g, const LinkView& v) {
     if (!g.device.empty())
         text += " " + g.device;
     text += kSep + StateName(v);
+    if (v.feed == display::Feed::CannotOpen && v.failure == "permission denied")
+        text += " (join the dialout group: sudo usermod -aG dialout $USER, then log in again)";
     const long rate = std::lround(v.packetsPerSecond);
     text +=
         kSep + std::to_string(rate) + "/" + std::to_string(kLinePacketsPerSecond) + " packets/s";

@@ -4,9 +4,15 @@
 # screen and in-process driver as screenshot.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/setup-deps.sh
-cmake -S . -B build/shot -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMARA_BENCH=OFF >/dev/null
-cmake --build build/shot -j 2 --target velmara-demo-shot velmara-glove-sim velmara-project
+# SHOT_BUILD=DIR uses an existing build tree instead of configuring build/shot.
+if [ -n "${SHOT_BUILD:-}" ]; then
+  b=$SHOT_BUILD
+else
+  b=build/shot
+  ./scripts/setup-deps.sh
+  cmake -S . -B "$b" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMARA_BENCH=OFF >/dev/null
+fi
+cmake --build "$b" -j 2 --target velmara-demo-shot velmara-glove-sim velmara-project
 
 . scripts/xvfb.sh
 start_xvfb
@@ -27,10 +33,10 @@ trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-build/shot/tools/project-tool/velmara-project create "Streaming:0:21" "Stopped:1:22" \
+"$b"/tools/project-tool/velmara-project create "Streaming:0:21" "Stopped:1:22" \
   "Unplugged:0:23" >/dev/null
 for port in 21 22 23; do
-  build/shot/tools/glove-sim/velmara-glove-sim --port "$port" >"$WINDIR/glove-COM$port.log" 2>&1 &
+  "$b"/tools/glove-sim/velmara-glove-sim --port "$port" >"$WINDIR/glove-COM$port.log" 2>&1 &
   pids+=($!)
 done
 for _ in $(seq 1 100); do
@@ -40,7 +46,7 @@ for _ in $(seq 1 100); do
 done
 
 VELMARA_SHOT_READY="$work/ready" VELMARA_SHOT_DONE="$work/done" \
-  VELMARA_SHOT_UNPLUG="$work/unplug" build/shot/tests/e2e/velmara-demo-shot &
+  VELMARA_SHOT_UNPLUG="$work/unplug" "$b"/tests/e2e/velmara-demo-shot &
 shot_pid=$!
 for _ in $(seq 1 1200); do
   if [ -e "$work/unplug" ] && [ -n "${pids[2]:-}" ]; then

@@ -83,6 +83,16 @@ TEST(StatusText, NamesEveryFigure) {
     }
     v.age = -1;
     EXPECT_NE(GloveStatusText({"g", 1, ""}, v).find("no packet yet"), std::string::npos);
+    // A permission problem comes with its fix; other failures do not.
+    v.feed = Feed::CannotOpen;
+    v.learning = false;
+    v.failure = "permission denied";
+    EXPECT_NE(GloveStatusText({"g", 1, "/dev/ttyUSB0"}, v)
+                  .find("cannot open: permission denied (join the dialout group: sudo usermod "
+                        "-aG dialout $USER"),
+              std::string::npos);
+    v.failure = "no such device";
+    EXPECT_EQ(GloveStatusText({"g", 1, ""}, v).find("dialout"), std::string::npos);
     EXPECT_EQ(SamplingCountText(0), "No glove sampling");
     EXPECT_EQ(SamplingCountText(1), "1 glove sampling");
     EXPECT_EQ(SamplingCountText(3), "3 gloves sampling");

@@ -79,6 +79,9 @@ bool Drive(MyFrame* frame) {
     if (!frame || ready.empty() || done.empty())
         return Fail("set VELMARA_SHOT_READY and VELMARA_SHOT_DONE to two file names");
     GloveListPanel* list = frame->m_gloveListPanel;
+    // Three rows need a taller list than the first-start window gives.
+    if (!Env("VELMARA_SHOT_UNPLUG").empty())
+        frame->SetSize(860, 720);
     if (!guitest::PumpUntil(
             [&] { return frame->IsShownOnScreen() && list->m_list->GetItemCount() > 0; },
             kTimeoutMs))
