@@ -4,11 +4,14 @@
 #include "AddGlovePanel.h"
 #include "CommandIds.h"
 #include "FingerPanel.h"
+#include "FrameLayout.h"
 #include "GloveListPanel.h"
+#include "LiveStatus.h"
 #include "Messages.h"
 #include "SamplingThread.h"
 #include "SamplingThreads.h"
 
+#include <wx/accel.h>
 #include <wx/busyinfo.h>
 #include <wx/evtloop.h>
 #include <wx/intl.h>
@@ -109,6 +112,7 @@ MyFrame::MyFrame()
                                      .TopDockable(false)
                                      .BottomDockable(false));
     m_mgr.Update();
+    RestoreLayout(*this, m_mgr);
 
     CreateMenus();
 
@@ -121,6 +125,7 @@ MyFrame::MyFrame()
     m_gloveListPanel->m_links = &m_links;
     SyncLinks();
     m_gloveListPanel->RefreshList();
+    m_liveStatus = std::make_unique<LiveStatus>(this);
 }
 
 MyFrame::~MyFrame() {
@@ -150,12 +155,15 @@ void MyFrame::CreateMenus() {
     m_menuBar->Append(m_fileMenu, _("File"));
     m_menuBar->Append(m_viewMenu, _("View"));
     SetMenuBar(m_menuBar);
+    // Ctrl+S from the frame's table, so the item keeps its plain label.
+    wxAcceleratorEntry save(wxACCEL_CTRL, 'S', ID_MENU_SAVE);
+    SetAcceleratorTable(wxAcceleratorTable(1, &save));
 }
 
 void MyFrame::OnMenu(wxCommandEvent& event) {
     switch (event.GetId()) {
     case ID_MENU_SAVE:
-        m_project.Save();
+        m_liveStatus->Saved(m_project.Save());
         break;
     case ID_MENU_EXIT:
         Close();
@@ -183,6 +191,7 @@ void MyFrame::OnClose(wxCloseEvent& WXUNUSED(event)) {
     if (m_closing)
         return;
     m_closing = true;
+    SaveLayout(*this, m_mgr);
     m_project.Save();
     m_project.StopAllSampling();
     {
@@ -243,6 +252,8 @@ void MyFrame::OnLinkStates(wxCommandEvent& WXUNUSED(event)) {
     // Taken first so that a change during the update queues the next notification.
     m_links.Events().TakeStateNotice();
     m_gloveListPanel->ShowLinkStates();
+    if (m_liveStatus)
+        m_liveStatus->Tick(); // a state change shows at once, not at the next refresh
 }
 
 void MyFrame::OnStartSampling(wxCommandEvent& WXUNUSED(event)) {

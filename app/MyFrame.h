@@ -9,11 +9,13 @@
 #include <wx/frame.h>
 
 #include <atomic>
+#include <memory>
 
 class AccPanel;
 class AddGlovePanel;
 class FingerPanel;
 class GloveListPanel;
+class LiveStatus;
 class wxMenu;
 class wxMenuBar;
 
@@ -59,6 +61,8 @@ public:
     // Set when a sampling thread's link queues a refresh, cleared by OnRefreshDisplays, so at
     // most one refresh waits in the queue. Atomic: written by both threads.
     std::atomic<bool> m_refreshPending{false};
+    // Status bar, stale marks and the unsaved mark; made last in the constructor.
+    std::unique_ptr<LiveStatus> m_liveStatus;
 
 private:
     void ShowPane(wxWindow* panel);

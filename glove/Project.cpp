@@ -152,7 +152,7 @@ bool Project::MayReplace(const std::string& path) {
     return true;
 }
 
-bool Project::Save() {
+std::vector<uint8_t> Project::FileBytes() const {
     std::vector<GloveRecord> records;
     records.reserve(m_gloves.GetCount());
     for (size_t i = 0; i < m_gloves.GetCount(); ++i) {
@@ -170,11 +170,15 @@ bool Project::Save() {
         }
         records.push_back(std::move(rec));
     }
+    return EncodeProject(records);
+}
+
+bool Project::Save() {
     const std::string path = ProjectFilePath();
     if (!path.empty() && !MayReplace(path))
         return false;
     std::string reason;
-    if (path.empty() || !ReplaceFile(path, EncodeProject(records), reason)) {
+    if (path.empty() || !ReplaceFile(path, FileBytes(), reason)) {
         ShowMessage(
             wxGetTranslation("Cannot save the project, check for enough space on the disk"));
         return false;

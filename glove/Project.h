@@ -36,6 +36,8 @@ public:
     // instance holds the lock the project is read-only: it is shown but never saved.
     void Open();
     bool ReadOnly() const { return m_readOnly; }
+    // The bytes Save writes for the project as it is now.
+    std::vector<uint8_t> FileBytes() const;
     // Appends l, the label's bytes and the zero byte of one record.
     static void WriteLabel(std::vector<uint8_t>& file, wxString label);
 

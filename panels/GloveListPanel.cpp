@@ -188,6 +188,8 @@ void GloveListPanel::ShowLinkStates() {
 }
 
 void GloveListPanel::OnItemSelected(wxListEvent& event) {
+    // The frame follows the selection too: it shows the glove's own values and state.
+    event.Skip();
     const int id = static_cast<int>(static_cast<long>(event.GetData()));
     DataGlove* glove = m_project->FindGlove(id);
     if (!glove)
