@@ -5,7 +5,7 @@
 namespace history {
 
 void DecimateColumns(const TraceHistory& trace, int64_t firstCol, int count, int64_t colNs,
-                     Decimated& out) {
+                     int64_t untilNs, Decimated& out) {
     out.firstCol = firstCol;
     out.count = std::max(count, 0);
     out.spans.assign(static_cast<std::size_t>(out.count) * kChannels, ColumnSpan{});
@@ -24,7 +24,7 @@ void DecimateColumns(const TraceHistory& trace, int64_t firstCol, int count, int
     for (; i < trace.Size(); ++i) {
         const HistoryPoint& p = trace.At(i);
         const int64_t col = ColumnOf(p.timeNs, colNs);
-        if (col >= endCol)
+        if (col >= endCol || p.timeNs > untilNs)
             break;
         ColumnSpan* spans = &out.spans[static_cast<std::size_t>(col - firstCol) * kChannels];
         if (!spans[0].has) {

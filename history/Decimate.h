@@ -38,8 +38,9 @@ struct Decimated {
     }
 };
 
-// Spans of columns [firstCol, firstCol + count) of width colNs (> 0).
+// Spans of columns [firstCol, firstCol + count) of width colNs (> 0), from the samples up to
+// `untilNs` (a chart's "now": later ones are not shown yet).
 void DecimateColumns(const TraceHistory& trace, int64_t firstCol, int count, int64_t colNs,
-                     Decimated& out);
+                     int64_t untilNs, Decimated& out);
 
 } // namespace history

@@ -1,6 +1,7 @@
 #include "TraceHistory.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace history {
 
@@ -65,6 +66,22 @@ std::size_t TraceHistory::LowerBound(int64_t timeNs) const {
             hi = mid;
     }
     return lo;
+}
+
+std::size_t TraceHistory::Nearest(int64_t timeNs, int64_t maxDistNs) const {
+    const std::size_t after = LowerBound(timeNs);
+    std::size_t best = m_size;
+    int64_t bestDist = maxDistNs;
+    for (const std::size_t i : {after - 1, after}) { // after - 1 wraps to a huge index at 0
+        if (i >= m_size)
+            continue;
+        const int64_t dist = std::abs(At(i).timeNs - timeNs);
+        if (dist <= bestDist) {
+            best = i;
+            bestDist = dist;
+        }
+    }
+    return best;
 }
 
 } // namespace history

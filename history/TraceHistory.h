@@ -48,6 +48,8 @@ public:
     const HistoryPoint& Newest() const { return At(m_size - 1); }
     // Index of the first point at or after `timeNs` (Size() when there is none).
     std::size_t LowerBound(int64_t timeNs) const;
+    // Index of the point nearest to `timeNs` and at most `maxDistNs` from it, or Size().
+    std::size_t Nearest(int64_t timeNs, int64_t maxDistNs) const;
     // Samples dropped for an unplaceable time.
     uint64_t Dropped() const { return m_dropped; }
 

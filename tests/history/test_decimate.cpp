@@ -9,6 +9,8 @@ using namespace historytest;
 
 namespace {
 
+constexpr int64_t kNoEnd = INT64_MAX;
+
 TEST(Decimate, ColumnOfRoundsTowardMinusInfinity) {
     struct Case {
         int64_t t, col, expected;
@@ -29,7 +31,7 @@ TEST(Decimate, SingleSpikeSurvivesAFullMinuteOnAWideChart) {
     const int64_t first = ColumnOf(t.At(0).timeNs, colNs);
     const int64_t spikeCol = ColumnOf(Steady(spikeAt).timeNs, colNs);
     Decimated d;
-    DecimateColumns(t, first, 1921, colNs, d);
+    DecimateColumns(t, first, 1921, colNs, kNoEnd, d);
     int withData = 0;
     for (int64_t col = first; col < first + 1921; ++col) {
         const ColumnSpan& s = d.At(col, kFinger0);
@@ -50,7 +52,7 @@ TEST(Decimate, ColumnEdgesFirstLastAndEmptyColumns) {
     for (int64_t time : {95, 99, 100, 103, 109, 121, 122})
         t.Append(Sample(seq++, time, static_cast<float>(time)));
     Decimated d;
-    DecimateColumns(t, 10, 3, 10, d); // columns 10, 11, 12 -> times 100..129
+    DecimateColumns(t, 10, 3, 10, kNoEnd, d); // columns 10, 11, 12 -> times 100..129
     ASSERT_EQ(d.count, 3);
     const ColumnSpan& c10 = d.At(10, kFinger0);
     EXPECT_TRUE(c10.has);
@@ -65,6 +67,12 @@ TEST(Decimate, ColumnEdgesFirstLastAndEmptyColumns) {
     EXPECT_EQ(d.leadCol, 9);
     EXPECT_EQ(d.lead[kFinger0], 99.0f);
     EXPECT_EQ(d.lead[kRoll], 104.0f);
+    // Samples after the chart's "now" are left for later.
+    DecimateColumns(t, 10, 3, 10, 121, d);
+    EXPECT_EQ(d.At(12, kFinger0).last, 121.0f);
+    DecimateColumns(t, 10, 3, 10, 120, d);
+    EXPECT_FALSE(d.At(12, kFinger0).has);
+    EXPECT_EQ(d.At(10, kFinger0).last, 109.0f);
 }
 
 TEST(Decimate, BreaksStopTheTraceFromContinuing) {
@@ -86,7 +94,7 @@ TEST(Decimate, BreaksStopTheTraceFromContinuing) {
         for (int k = 0; k < 4; ++k)
             t.Append(Sample(c.seqs[k], c.times[k], 0));
         Decimated d;
-        DecimateColumns(t, 10, 3, 10, d);
+        DecimateColumns(t, 10, 3, 10, kNoEnd, d);
         EXPECT_EQ(d.hasLead, c.hasLead) << c.what;
         EXPECT_EQ(d.At(12, kRoll).has && d.At(12, kRoll).breakBefore, c.breakAtColumn12) << c.what;
     }
@@ -95,17 +103,17 @@ TEST(Decimate, BreaksStopTheTraceFromContinuing) {
 TEST(Decimate, EmptyHistoryAndRangesOutsideIt) {
     TraceHistory empty;
     Decimated d;
-    DecimateColumns(empty, 0, 4, 10, d);
+    DecimateColumns(empty, 0, 4, 10, kNoEnd, d);
     EXPECT_EQ(d.spans.size(), 4u * kChannels);
     EXPECT_FALSE(d.At(3, kFinger0).has);
     EXPECT_FALSE(d.hasLead);
 
     TraceHistory t(1000);
     t.Append(Sample(0, 50, 1));
-    DecimateColumns(t, 10, 4, 10, d); // after the only sample: nothing to continue into
+    DecimateColumns(t, 10, 4, 10, kNoEnd, d); // after the only sample: nothing to continue into
     EXPECT_FALSE(d.At(10, kFinger0).has);
     EXPECT_FALSE(d.hasLead);
-    DecimateColumns(t, 0, 0, 10, d);
+    DecimateColumns(t, 0, 0, 10, kNoEnd, d);
     EXPECT_EQ(d.count, 0);
 }
 

@@ -168,3 +168,22 @@ TEST(HistoryStore, DrainsWhileTheSamplingThreadPublishes) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(TraceHistory, NearestPointWithinReach) {
+    TraceHistory t(1000);
+    uint64_t seq = 0;
+    for (int64_t time : {100, 110, 130})
+        t.Append(Sample(seq++, time, static_cast<float>(time)));
+    const struct {
+        int64_t at, reach;
+        std::size_t expected; // 3: none
+    } cases[] = {{100, 0, 0}, {104, 5, 0},  {106, 5, 1},  {121, 10, 2}, {119, 10, 1},
+                 {50, 10, 3}, {145, 10, 3}, {145, 15, 2}, {0, 1000, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(t.Nearest(c.at, c.reach), c.expected) << c.at << " within " << c.reach;
+    EXPECT_EQ(TraceHistory().Nearest(0, 1000), 0u) << "empty: none";
+}
+
+} // namespace
