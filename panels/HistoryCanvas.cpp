@@ -151,17 +151,24 @@ void HistoryCanvas::PaintBuffered(wxDC& target, int w, int h) {
     m_drawnAny = haveSamples;
     m_drawnNewestNs = newestNs;
 
-    // Compose: the frame, then each plot's ring from its oldest column on.
-    target.Blit(0, 0, w, h, &m_frameDC, 0, 0);
+    // Compose: the frame around the plots (each pixel is copied once), then each plot's ring
+    // from its oldest column on.
+    int bandTop = 0;
     for (int c = 0; c < kHistoryCharts; ++c) {
         const PixelRect& p = m_layout.chart[c].plot;
         if (p.width <= 0 || p.height <= 0)
             continue;
+        target.Blit(0, bandTop, w, p.y - bandTop, &m_frameDC, 0, bandTop);
+        target.Blit(0, p.y, p.x, p.height, &m_frameDC, 0, p.y);
+        target.Blit(p.x + p.width, p.y, w - p.x - p.width, p.height, &m_frameDC, p.x + p.width,
+                    p.y);
+        bandTop = p.y + p.height;
         const int start = static_cast<int>(((leftCol % p.width) + p.width) % p.width);
         target.Blit(p.x, p.y, p.width - start, p.height, &m_ringDC[c], start, 0);
         if (start > 0)
             target.Blit(p.x + p.width - start, p.y, start, p.height, &m_ringDC[c], 0, 0);
     }
+    target.Blit(0, bandTop, w, h - bandTop, &m_frameDC, 0, bandTop);
     if (m_paused)
         DrawReadouts(target, rightCol);
 }
