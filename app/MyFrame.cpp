@@ -6,6 +6,7 @@
 #include "FingerPanel.h"
 #include "GloveListPanel.h"
 #include "Messages.h"
+#include "HistoryPane.h"
 #include "SamplingThread.h"
 #include "SamplingThreads.h"
 
@@ -108,9 +109,11 @@ MyFrame::MyFrame()
                                      .Position(0)
                                      .TopDockable(false)
                                      .BottomDockable(false));
+    m_history = std::make_unique<HistoryPane>(this, m_mgr, m_project);
     m_mgr.Update();
 
     CreateMenus();
+    m_history->AddMenuItem(m_viewMenu);
 
     m_project.m_gloves.Clear();
     m_project.Load();
@@ -122,6 +125,7 @@ MyFrame::MyFrame()
 }
 
 MyFrame::~MyFrame() {
+    m_history.reset();
     m_mgr.UnInit();
     // Only when the frame goes without its close sequence: the records must outlive the threads.
     StopAndReclaimThreads();
@@ -267,4 +271,5 @@ void MyFrame::OnRefreshDisplays(wxCommandEvent& WXUNUSED(event)) {
     m_refreshPending = false;
     m_fingerPanel->RefreshDisplay();
     m_accPanel->RefreshDisplay();
+    m_history->RefreshDisplay();
 }

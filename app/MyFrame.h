@@ -9,11 +9,13 @@
 #include <wx/frame.h>
 
 #include <atomic>
+#include <memory>
 
 class AccPanel;
 class AddGlovePanel;
 class FingerPanel;
 class GloveListPanel;
+class HistoryPane;
 class wxMenu;
 class wxMenuBar;
 
@@ -46,6 +48,8 @@ public:
     GloveListPanel* m_gloveListPanel = nullptr;
     FingerPanel* m_fingerPanel = nullptr;
     AccPanel* m_accPanel = nullptr;
+    // The History pane and its feed; made after the prescribed panes.
+    std::unique_ptr<HistoryPane> m_history;
     // Panels and sampling threads keep pointers into it: it never moves.
     Project m_project;
     // One link per glove record; its callbacks post to this frame.

@@ -43,6 +43,10 @@ void HistoryPanel::ShowTrace(const history::TraceHistory* trace, int handType) {
     m_canvas->SetTrace(trace, handType);
 }
 
+const history::TraceHistory* HistoryPanel::Trace() const {
+    return m_canvas->Trace();
+}
+
 void HistoryPanel::RefreshDisplay() {
     m_canvas->RefreshDisplay();
 }

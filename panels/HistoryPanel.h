@@ -20,6 +20,7 @@ public:
 
     // Shows `trace` (not owned; null for none), its fingers named for a hand of `handType`.
     void ShowTrace(const history::TraceHistory* trace, int handType);
+    const history::TraceHistory* Trace() const;
     // Asks for a repaint when the charts can move; cheap to call at every new sample.
     void RefreshDisplay();
 
