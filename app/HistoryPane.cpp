@@ -1,5 +1,6 @@
 #include "HistoryPane.h"
 
+#include "GloveLinks.h"
 #include "HistoryPanel.h"
 #include "Project.h"
 
@@ -8,6 +9,14 @@
 #include <wx/menu.h>
 
 #include <set>
+
+std::vector<GloveStream> StreamsOf(const GloveLinks& links) {
+    std::vector<GloveStream> streams;
+    for (const auto& link : links.All())
+        if (auto stream = link->Stream())
+            streams.push_back({link->GloveId(), std::move(stream)});
+    return streams;
+}
 
 HistoryPane::HistoryPane(wxFrame* frame, wxAuiManager& mgr, Project& project)
     : m_frame(frame), m_mgr(mgr), m_project(project), m_timer(this) {

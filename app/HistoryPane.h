@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+class GloveLinks;
 class HistoryPanel;
 class Project;
 class wxAuiManager;
@@ -24,6 +25,9 @@ struct GloveStream {
     int gloveId;
     std::shared_ptr<const SampleRing> stream;
 };
+
+// The streams of every glove that has a link.
+std::vector<GloveStream> StreamsOf(const GloveLinks& links);
 
 class HistoryPane : public wxEvtHandler { // GUI thread only
 public:

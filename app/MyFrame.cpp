@@ -5,8 +5,8 @@
 #include "CommandIds.h"
 #include "FingerPanel.h"
 #include "GloveListPanel.h"
-#include "Messages.h"
 #include "HistoryPane.h"
+#include "Messages.h"
 #include "SamplingThread.h"
 #include "SamplingThreads.h"
 
@@ -110,6 +110,7 @@ MyFrame::MyFrame()
                                      .TopDockable(false)
                                      .BottomDockable(false));
     m_history = std::make_unique<HistoryPane>(this, m_mgr, m_project);
+    m_history->SetStreamSource([this] { return StreamsOf(m_links); });
     m_mgr.Update();
 
     CreateMenus();

@@ -209,8 +209,8 @@ void HistoryCanvas::DrawReadouts(wxDC& target, int64_t rightCol) {
             target.DrawRectangle(slots[k].left + 14, slots[k].top,
                                  slots[k].right - slots[k].left - 14,
                                  slots[k].bottom - slots[k].top);
-            historydraw::DrawLabel(target, text, slots[k].left + 16, slots[k].top + 1,
-                                   historydraw::ChannelColour(channel, m_handType));
+            historydraw::DrawLegendLabel(target, text, slots[k],
+                                         historydraw::ChannelColour(channel, m_handType));
         }
         target.SetPen(wxPen(historydraw::kText));
     }

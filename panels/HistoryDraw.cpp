@@ -3,6 +3,7 @@
 #include "FingerLayout.h"
 
 #include <wx/brush.h>
+#include <wx/dc.h>
 #include <wx/font.h>
 #include <wx/graphics.h>
 #include <wx/pen.h>
@@ -53,6 +54,13 @@ void DrawLabel(wxDC& dc, const wxString& text, int x, int y, const wxColour& col
     dc.DrawText(text, x, y);
 }
 
+void DrawLegendLabel(wxDC& dc, const wxString& text, const TextBox& slot, const wxColour& colour) {
+    // Kept inside its slot: a narrow pane cuts a name short rather than run it into the next.
+    wxDCClipper clip(dc,
+                     wxRect(slot.left, slot.top, slot.right - slot.left, slot.bottom - slot.top));
+    DrawLabel(dc, text, slot.left + 16, slot.top + 1, colour);
+}
+
 void DrawFrame(wxDC& dc, int w, int h, const HistoryLayout& l, int64_t windowNs, int64_t colNs,
                int handType) {
     dc.SetPen(*wxTRANSPARENT_PEN);
@@ -83,8 +91,7 @@ void DrawFrame(wxDC& dc, int w, int h, const HistoryLayout& l, int64_t windowNs,
             dc.SetPen(*wxTRANSPARENT_PEN);
             dc.SetBrush(wxBrush(colour));
             dc.DrawRectangle(slots[i].left + 2, slots[i].top + 6, 10, 4);
-            DrawLabel(dc, ChannelName(ch.first + i, handType), slots[i].left + 16, slots[i].top + 1,
-                      colour);
+            DrawLegendLabel(dc, ChannelName(ch.first + i, handType), slots[i], colour);
         }
     }
     const PixelRect& last = l.chart[kHistoryCharts - 1].plot;

@@ -36,5 +36,8 @@ void DrawColumns(wxDC& ring, int chart, int width, int height, const history::De
 
 // Small text at (x, y) in the labels' font.
 void DrawLabel(wxDC& dc, const wxString& text, int x, int y, const wxColour& colour);
+// A legend entry's text right of its colour swatch, cut at the slot's right edge.
+void DrawLegendLabel(wxDC& dc, const wxString& text, const display::TextBox& slot,
+                     const wxColour& colour);
 
 } // namespace historydraw
