@@ -6,6 +6,7 @@
 #include "FingerPanel.h"
 #include "FrameLayout.h"
 #include "GloveListPanel.h"
+#include "HistoryPane.h"
 #include "LiveStatus.h"
 #include "Messages.h"
 #include "SamplingThread.h"
@@ -111,10 +112,13 @@ MyFrame::MyFrame()
                                      .Position(0)
                                      .TopDockable(false)
                                      .BottomDockable(false));
+    m_history = std::make_unique<HistoryPane>(this, m_mgr, m_project);
+    m_history->SetStreamSource([this] { return StreamsOf(m_links); });
     m_mgr.Update();
     RestoreLayout(*this, m_mgr);
 
     CreateMenus();
+    m_history->AddMenuItem(m_viewMenu);
 
     m_project.m_gloves.Clear();
     m_project.Open();
@@ -129,6 +133,7 @@ MyFrame::MyFrame()
 }
 
 MyFrame::~MyFrame() {
+    m_history.reset();
     m_mgr.UnInit();
     // Only when the frame goes without its close sequence: the records must outlive the threads.
     StopAndReclaimThreads();
@@ -288,4 +293,5 @@ void MyFrame::OnRefreshDisplays(wxCommandEvent& WXUNUSED(event)) {
     m_refreshPending = false;
     m_fingerPanel->RefreshDisplay();
     m_accPanel->RefreshDisplay();
+    m_history->RefreshDisplay();
 }

@@ -15,6 +15,7 @@ class AccPanel;
 class AddGlovePanel;
 class FingerPanel;
 class GloveListPanel;
+class HistoryPane;
 class LiveStatus;
 class wxMenu;
 class wxMenuBar;
@@ -52,6 +53,8 @@ public:
     GloveListPanel* m_gloveListPanel = nullptr;
     FingerPanel* m_fingerPanel = nullptr;
     AccPanel* m_accPanel = nullptr;
+    // The History pane and its feed; made after the prescribed panes.
+    std::unique_ptr<HistoryPane> m_history;
     // Panels and sampling threads keep pointers into it: it never moves.
     Project m_project;
     // One link per glove record; its callbacks post to this frame.

@@ -7,6 +7,8 @@
 #include "CommandIds.h"
 #include "FingerPanel.h"
 #include "GloveLink.h"
+#include "HistoryPane.h"
+#include "HistoryPanel.h"
 #include "SamplingThread.h"
 #include "SamplingThreads.h"
 
@@ -39,7 +41,10 @@ TEST_F(FrameTest, MenusCarryTheirLabelsAndIds) {
         {"File", frame->m_fileMenu, {{6011, "Save Data"}, {6012, "Exit"}}},
         {"View",
          frame->m_viewMenu,
-         {{6013, "Add Glove"}, {6014, "Glove List"}, {6015, "Acceleration Panel"}}},
+         {{6013, "Add Glove"},
+          {6014, "Glove List"},
+          {6015, "Acceleration Panel"},
+          {ID_MENU_VIEW_HISTORY, "History"}}},
     };
     ASSERT_EQ(2u, bar->GetMenuCount());
     for (size_t m = 0; m < 2; ++m) {
@@ -62,7 +67,7 @@ TEST_F(FrameTest, MenusCarryTheirLabelsAndIds) {
 TEST_F(FrameTest, PanesComeInOrderWithTheirPlacement) {
     MyFrame* frame = Open();
     wxAuiPaneInfoArray& panes = frame->m_mgr.GetAllPanes();
-    ASSERT_EQ(4u, panes.GetCount());
+    ASSERT_EQ(5u, panes.GetCount());
     struct Expect {
         wxWindow* window;
         const char* name;
@@ -78,8 +83,10 @@ TEST_F(FrameTest, PanesComeInOrderWithTheirPlacement) {
          true, true},
         {frame->m_fingerPanel, "Finger Panel", wxAUI_DOCK_CENTER, false, false, false, false, false,
          false, false},
+        {frame->m_history->Panel(), "History", wxAUI_DOCK_RIGHT, true, true, true, true, true, true,
+         true},
     };
-    for (size_t i = 0; i < 4; ++i) {
+    for (size_t i = 0; i < 5; ++i) {
         const wxAuiPaneInfo& p = panes.Item(i);
         const Expect& e = expected[i];
         SCOPED_TRACE(e.name);
@@ -116,7 +123,8 @@ TEST_F(FrameTest, ViewItemsShowClosedPanesAgain) {
     };
     const Case cases[] = {{ID_MENU_VIEW_ADD_GLOVE, frame->m_addGlovePanel},
                           {ID_MENU_VIEW_GLOVE_LIST, frame->m_gloveListPanel},
-                          {ID_MENU_VIEW_ACC_PANEL, frame->m_accPanel}};
+                          {ID_MENU_VIEW_ACC_PANEL, frame->m_accPanel},
+                          {ID_MENU_VIEW_HISTORY, frame->m_history->Panel()}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         wxAuiPaneInfo& pane = frame->m_mgr.GetPane(c.panel);
