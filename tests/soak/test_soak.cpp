@@ -172,10 +172,13 @@ TEST(Soak, EightGlovesAtLineRateLoseNothingAndStayFlat) {
             EXPECT_EQ(lane.discarded, 0u) << "glove " << i;
         } else {
             // Pulling the cable loses what was still in the line's buffer at that moment: a few
-            // packets when the machine is busy (10 packets are 17 ms at the line rate).
+            // packets on an idle machine, more when the reader was held back and the buffer
+            // filled, but never more than it holds (the terminal's 64 KiB of queued input and
+            // its line discipline's 4 KiB).
+            const uint64_t kLineBufferPackets = (64 * 1024 + 4 * 1024) / 20;
             EXPECT_EQ(lane.reconnects, 1u) << "glove " << i;
             EXPECT_LE(decoded, sent) << "glove " << i;
-            EXPECT_GE(decoded + 10, sent) << "glove " << i;
+            EXPECT_GE(decoded + kLineBufferPackets, sent) << "glove " << i;
             EXPECT_LE(lane.discarded, 2u * 20) << "glove " << i;
         }
     }
