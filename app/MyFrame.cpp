@@ -133,6 +133,8 @@ MyFrame::MyFrame()
 }
 
 MyFrame::~MyFrame() {
+    // Their timers must not fire into a frame that is being taken apart.
+    m_liveStatus.reset();
     m_history.reset();
     m_mgr.UnInit();
     // Only when the frame goes without its close sequence: the records must outlive the threads.
