@@ -4,6 +4,7 @@
 #include "AddGlovePanel.h"
 #include "CommandIds.h"
 #include "FingerPanel.h"
+#include "FrameOsc.h"
 #include "GloveListPanel.h"
 #include "Messages.h"
 #include "SamplingThread.h"
@@ -23,6 +24,7 @@ wxBEGIN_EVENT_TABLE(MyFrame, wxFrame)
     EVT_MENU(ID_MENU_EXIT, MyFrame::OnMenu)
     EVT_MENU(ID_MENU_VIEW_GLOVE_LIST, MyFrame::OnMenu)
     EVT_MENU(ID_MENU_SAVE, MyFrame::OnMenu)
+    EVT_MENU(ID_MENU_TOOLS_STREAMING, MyFrame::OnMenu)
     EVT_CLOSE(MyFrame::OnClose)
     EVT_SIZE(MyFrame::OnSize)
     EVT_PAINT(MyFrame::OnPaint)
@@ -119,9 +121,11 @@ MyFrame::MyFrame()
     m_gloveListPanel->m_links = &m_links;
     SyncLinks();
     m_gloveListPanel->RefreshList();
+    m_osc = std::make_unique<FrameOsc>(*this, LinkSources(m_links));
 }
 
 MyFrame::~MyFrame() {
+    m_osc.reset();
     m_mgr.UnInit();
     // Only when the frame goes without its close sequence: the records must outlive the threads.
     StopAndReclaimThreads();
@@ -140,13 +144,16 @@ void MyFrame::CreateMenus() {
     m_menuBar = new wxMenuBar();
     m_fileMenu = new wxMenu();
     m_viewMenu = new wxMenu();
+    m_toolsMenu = new wxMenu();
     m_fileMenu->Append(ID_MENU_SAVE, _("Save Data"));
     m_fileMenu->Append(ID_MENU_EXIT, _("Exit"));
     m_viewMenu->Append(ID_MENU_VIEW_ADD_GLOVE, _("Add Glove"));
     m_viewMenu->Append(ID_MENU_VIEW_GLOVE_LIST, _("Glove List"));
     m_viewMenu->Append(ID_MENU_VIEW_ACC_PANEL, _("Acceleration Panel"));
     m_menuBar->Append(m_fileMenu, _("File"));
+    m_toolsMenu->Append(ID_MENU_TOOLS_STREAMING, _("Streaming..."));
     m_menuBar->Append(m_viewMenu, _("View"));
+    m_menuBar->Append(m_toolsMenu, _("Tools"));
     SetMenuBar(m_menuBar);
 }
 
@@ -167,6 +174,10 @@ void MyFrame::OnMenu(wxCommandEvent& event) {
     case ID_MENU_VIEW_ACC_PANEL:
         ShowPane(m_accPanel);
         break;
+    case ID_MENU_TOOLS_STREAMING:
+        if (m_osc)
+            m_osc->OpenDialog();
+        break;
     default:
         break;
     }
@@ -181,6 +192,7 @@ void MyFrame::OnClose(wxCloseEvent& WXUNUSED(event)) {
     if (m_closing)
         return;
     m_closing = true;
+    m_osc.reset(); // no remote command may arrive during the close sequence
     m_project.Save();
     m_project.StopAllSampling();
     {
@@ -241,7 +253,10 @@ void MyFrame::OnStartSampling(wxCommandEvent& WXUNUSED(event)) {
 }
 
 void MyFrame::StartSampling() {
-    DataGlove* glove = m_project.m_selectedGlove;
+    StartSamplingOf(m_project.m_selectedGlove);
+}
+
+void MyFrame::StartSamplingOf(DataGlove* glove) {
     if (!glove || m_closing)
         return;
     // Entries of threads that have ended are reused, so sampling can be started any number of

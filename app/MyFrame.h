@@ -9,9 +9,11 @@
 #include <wx/frame.h>
 
 #include <atomic>
+#include <memory>
 
 class AccPanel;
 class AddGlovePanel;
+class FrameOsc;
 class FingerPanel;
 class GloveListPanel;
 class wxMenu;
@@ -26,6 +28,8 @@ public:
     void CreateMenus();
     // Starts a sampling thread for the selected glove.
     void StartSampling();
+    // Starts a sampling thread for `glove`, already marked as sampling.
+    void StartSamplingOf(DataGlove* glove);
 
     void OnMenu(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
@@ -41,6 +45,7 @@ public:
     wxMenuBar* m_menuBar = nullptr;
     wxMenu* m_fileMenu = nullptr;
     wxMenu* m_viewMenu = nullptr;
+    wxMenu* m_toolsMenu = nullptr;
     wxAuiManager m_mgr;
     AddGlovePanel* m_addGlovePanel = nullptr;
     GloveListPanel* m_gloveListPanel = nullptr;
@@ -55,6 +60,8 @@ public:
     // Set when a sampling thread's link queues a refresh, cleared by OnRefreshDisplays, so at
     // most one refresh waits in the queue. Atomic: written by both threads.
     std::atomic<bool> m_refreshPending{false};
+    // Streaming out and remote control; ended first when the frame closes. GUI thread only.
+    std::unique_ptr<FrameOsc> m_osc;
 
 private:
     void ShowPane(wxWindow* panel);
