@@ -4,7 +4,9 @@
 
 #include <lo/lo.h>
 
+#include <arpa/inet.h>
 #include <netdb.h>
+#include <pthread.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -53,20 +55,60 @@ struct Follower {
     uint64_t lostSeen = 0;
 };
 
-// liblo looks a name up again on every send that finds no address, which would stall the worker
-// for each sample while a name does not resolve; so the name is looked up here, once per try.
-lo_address NumericDestination(const std::string& host, const std::string& port) {
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_DGRAM;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(host.c_str(), port.c_str(), &hints, &found) != 0 || found == nullptr)
-        return nullptr;
-    char numeric[NI_MAXHOST];
-    const int named = getnameinfo(found->ai_addr, found->ai_addrlen, numeric, sizeof numeric,
-                                  nullptr, 0, NI_NUMERICHOST);
-    freeaddrinfo(found);
-    return named == 0 ? lo_address_new(numeric, port.c_str()) : nullptr;
+// The destination's numeric address, looked up on a thread of its own: liblo would look a name
+// up again on every send that finds no address, and a lookup can wait seconds for a name server
+// that does not answer. The worker never waits for it, nor does the streamer's end.
+class Lookup {
+public:
+    Lookup(std::string host, std::string port) : m_host(std::move(host)), m_port(std::move(port)) {}
+    // Worker only: starts a lookup unless one runs or the last failed less than kLookupRetry ago.
+    void Start() {
+        if (m_state->running.load() || Clock::now() < m_nextTry)
+            return;
+        m_nextTry = Clock::now() + kLookupRetry;
+        m_state->running = true;
+        std::thread([state = m_state, host = m_host, port = m_port] {
+            const std::string numeric = NumericHost(host, port);
+            std::lock_guard<std::mutex> lock(state->mutex);
+            state->numeric = numeric;
+            state->running = false;
+        }).detach();
+    }
+    // Worker only: the numeric address once a lookup found it, else empty.
+    std::string Found() {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        return m_state->numeric;
+    }
+
+private:
+    static std::string NumericHost(const std::string& host, const std::string& port) {
+        addrinfo hints{};
+        hints.ai_family = AF_UNSPEC;
+        hints.ai_socktype = SOCK_DGRAM;
+        addrinfo* found = nullptr;
+        if (getaddrinfo(host.c_str(), port.c_str(), &hints, &found) != 0 || found == nullptr)
+            return {};
+        char numeric[NI_MAXHOST];
+        const int named = getnameinfo(found->ai_addr, found->ai_addrlen, numeric, sizeof numeric,
+                                      nullptr, 0, NI_NUMERICHOST);
+        freeaddrinfo(found);
+        return named == 0 ? numeric : std::string();
+    }
+    struct State {
+        std::mutex mutex; // guards numeric
+        std::string numeric;
+        std::atomic<bool> running{false}; // set by the worker, cleared by the lookup thread
+    };
+    // Shared with a lookup thread that may outlive the streamer.
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+    const std::string m_host, m_port;
+    Clock::time_point m_nextTry{};
+};
+
+bool IsNumericHost(const std::string& host) {
+    unsigned char address[sizeof(in6_addr)];
+    return inet_pton(AF_INET, host.c_str(), address) == 1 ||
+           inet_pton(AF_INET6, host.c_str(), address) == 1;
 }
 
 lo_message FloatMessage(const float* values, int count) {
@@ -106,9 +148,13 @@ OscStreamer::~OscStreamer() {
 }
 
 void OscStreamer::Run() {
+    pthread_setname_np(pthread_self(), "osc-stream"); // for top -H and the benchmark
     const std::string port = std::to_string(m_settings.port);
-    lo_address destination = NumericDestination(m_settings.host, port);
-    Clock::time_point nextLookup = Clock::now() + kLookupRetry;
+    Lookup lookup(m_settings.host, port);
+    // A numeric address needs no lookup: the stream starts with the first sample.
+    lo_address destination = nullptr;
+    if (IsNumericHost(m_settings.host))
+        destination = lo_address_new(m_settings.host.c_str(), port.c_str());
     const int64_t offsetNs = SteadyToUnixOffsetNs();
     const int64_t minSpacingNs = m_settings.maxRate > 0 ? 1000000000 / m_settings.maxRate : 0;
     std::map<int, Follower> followers;
@@ -126,9 +172,12 @@ void OscStreamer::Run() {
     std::unique_lock<std::mutex> lock(m_mutex);
     while (!m_stop) {
         lock.unlock();
-        if (destination == nullptr && Clock::now() >= nextLookup) {
-            destination = NumericDestination(m_settings.host, port);
-            nextLookup = Clock::now() + kLookupRetry;
+        if (destination == nullptr) {
+            const std::string numeric = lookup.Found();
+            if (!numeric.empty())
+                destination = lo_address_new(numeric.c_str(), port.c_str());
+            else
+                lookup.Start();
         }
         if (Clock::now() >= nextRefresh) {
             nextRefresh = Clock::now() + kSourceRefresh;

@@ -208,7 +208,7 @@ TEST(OscStreamer, UnreachableDestinationOnlyCounts) {
     // A name that cannot resolve fails every send without waiting on the network.
     TestGlove glove;
     StreamSettings settings;
-    settings.host = "host.invalid";
+    settings.host = "host.invalid."; // absolute: no search domain is tried
     OscStreamer streamer(settings, glove.Source());
     ASSERT_TRUE(WaitFollowing(streamer, 1));
     for (int k = 0; k < 500; ++k)
