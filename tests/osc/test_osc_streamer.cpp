@@ -195,7 +195,9 @@ TEST(OscStreamer, StatusOnChangeAndEverySecond) {
         [&](const std::vector<ReceivedMessage>& m) { return statuses(m).size() >= 2; }));
     auto first = WithLeaf(receiver.Messages(), "status");
     EXPECT_EQ(statuses(receiver.Messages())[1], "Streaming");
+    // A second apart by the sender's clock (the upper bound leaves room for a busy machine).
     EXPECT_GE(Seconds(first[1].time) - Seconds(first[0].time), 0.999);
+    EXPECT_LT(Seconds(first[1].time) - Seconds(first[0].time), 1.5);
     // A change goes out well before the next periodic one.
     const auto changedAt = std::chrono::steady_clock::now();
     glove.SetState("Silent");
