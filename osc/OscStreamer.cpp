@@ -217,7 +217,6 @@ void OscStreamer::Run() {
             }
             for (std::size_t pass = 0; pass < kMaxBatchesPerPass; ++pass) {
                 const std::size_t got = f.cursor.Read(batch, kBatch);
-                m_samplesRead += got;
                 for (std::size_t i = 0; i < got; ++i) {
                     const GloveSample& s = batch[i];
                     if (f.sampleEverSent && s.timeNs - f.lastSentSampleNs < minSpacingNs)
@@ -240,6 +239,8 @@ void OscStreamer::Run() {
                         ++m_bundlesSent;
                     lo_bundle_free_recursive(b);
                 }
+                // After the sends: a reader that sees all samples read sees their counts too.
+                m_samplesRead += got;
                 if (got < kBatch)
                     break;
             }

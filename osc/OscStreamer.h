@@ -51,7 +51,8 @@ public:
     const StreamSettings& Settings() const { return m_settings; }
 
     // Counters, readable from any thread.
-    uint64_t SamplesRead() const { return m_samplesRead.load(); } // taken from the rings
+    // Samples taken from the rings and sent or skipped; counted after the other counters.
+    uint64_t SamplesRead() const { return m_samplesRead.load(); }
     uint64_t BundlesSent() const { return m_bundlesSent.load(); }
     uint64_t StatusSent() const { return m_statusSent.load(); }
     uint64_t SendErrors() const { return m_sendErrors.load(); }

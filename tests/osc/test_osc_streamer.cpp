@@ -129,8 +129,11 @@ TEST(OscStreamer, SendsEachSampleAsOneTimeTaggedBundle) {
         std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count() +
         2208988800.0;
     EXPECT_LT(std::fabs(Seconds(fingers[0].time) - nowNtp), 1e6);
-    EXPECT_EQ(streamer.SendErrors(), 0u);
+    // The count follows the send, which may return after the receiver has the datagram.
+    EXPECT_TRUE(receiver.WaitFor(
+        [&](const std::vector<ReceivedMessage>&) { return streamer.BundlesSent() >= 5; }));
     EXPECT_EQ(streamer.BundlesSent(), std::size(steps));
+    EXPECT_EQ(streamer.SendErrors(), 0u);
 }
 
 TEST(OscStreamer, RateLimitPerGlove) {
