@@ -14,13 +14,25 @@ uint32_t ReadBigEndian32(const unsigned char* p) {
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
 }
 
+// liblo packs arguments at 4-byte steps, so an lo_arg (which holds 8-byte members) may sit
+// misaligned: its bytes are read without going through the union.
+std::string TextArg(lo_arg* arg) {
+    return reinterpret_cast<const char*>(arg);
+}
+
+int32_t IntArg(lo_arg* arg) {
+    int32_t value;
+    std::memcpy(&value, arg, sizeof value);
+    return value;
+}
+
 bool TranslateMessage(const char* path, const char* types, lo_arg** argv, ControlCommand& out) {
     const std::string address = path;
     const std::string tags = types;
     if (address == "/velmara/record/start" && (tags.empty() || tags == "s")) {
         out.kind = ControlKind::RecordStart;
         if (!tags.empty()) {
-            out.text = &argv[0]->s;
+            out.text = TextArg(argv[0]);
             if (!out.text.empty() && !IsPlainFileName(out.text))
                 return false;
         }
@@ -32,13 +44,13 @@ bool TranslateMessage(const char* path, const char* types, lo_arg** argv, Contro
     }
     if (address == "/velmara/marker" && tags == "s") {
         out.kind = ControlKind::Marker;
-        out.text = &argv[0]->s;
+        out.text = TextArg(argv[0]);
         return true;
     }
     if ((address == "/velmara/sample/start" || address == "/velmara/sample/stop") && tags == "i") {
         out.kind =
             address == "/velmara/sample/start" ? ControlKind::SampleStart : ControlKind::SampleStop;
-        out.gloveId = argv[0]->i;
+        out.gloveId = IntArg(argv[0]);
         return true;
     }
     return false;

@@ -3,6 +3,7 @@
 #include <lo/lo.h>
 
 #include <arpa/inet.h>
+#include <cstring>
 #include <netinet/in.h>
 #include <poll.h>
 #include <stdexcept>
@@ -52,13 +53,19 @@ OscReceiver::OscReceiver() {
             ReceivedMessage m;
             m.path = path;
             m.types = types;
+            // Arguments may sit misaligned for lo_arg: their bytes are copied out.
             for (int i = 0; i < argc; ++i) {
-                if (types[i] == 'f')
-                    m.floats.push_back(argv[i]->f);
-                else if (types[i] == 'i')
-                    m.ints.push_back(argv[i]->i);
-                else if (types[i] == 's')
-                    m.strings.push_back(&argv[i]->s);
+                if (types[i] == 'f') {
+                    float v;
+                    std::memcpy(&v, argv[i], sizeof v);
+                    m.floats.push_back(v);
+                } else if (types[i] == 'i') {
+                    int32_t v;
+                    std::memcpy(&v, argv[i], sizeof v);
+                    m.ints.push_back(v);
+                } else if (types[i] == 's') {
+                    m.strings.push_back(reinterpret_cast<const char*>(argv[i]));
+                }
             }
             m.time = self->m_bundleTime;
             std::lock_guard<std::mutex> lock(self->m_mutex);

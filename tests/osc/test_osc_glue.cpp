@@ -173,7 +173,7 @@ TEST(OscHub, RemoteCommandsRunOnTheMainThreadInOrder) {
     lo_address_free(to);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (actions.calls.size() < 5 && std::chrono::steady_clock::now() < deadline) {
-        wxTheApp->ProcessPendingEvents();
+        wxAppConsole::GetInstance()->ProcessPendingEvents(); // a console app here, not a wxApp
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_EQ(actions.calls, (std::vector<std::string>{"sample 2", "record ", "marker cue", "stop",
