@@ -4,12 +4,16 @@
 #include "AddGlovePanel.h"
 #include "CommandIds.h"
 #include "FingerPanel.h"
+#include "FrameLayout.h"
 #include "FrameOsc.h"
 #include "GloveListPanel.h"
+#include "HistoryPane.h"
+#include "LiveStatus.h"
 #include "Messages.h"
 #include "SamplingThread.h"
 #include "SamplingThreads.h"
 
+#include <wx/accel.h>
 #include <wx/busyinfo.h>
 #include <wx/evtloop.h>
 #include <wx/intl.h>
@@ -110,22 +114,30 @@ MyFrame::MyFrame()
                                      .Position(0)
                                      .TopDockable(false)
                                      .BottomDockable(false));
+    m_history = std::make_unique<HistoryPane>(this, m_mgr, m_project);
+    m_history->SetStreamSource([this] { return StreamsOf(m_links); });
     m_mgr.Update();
+    RestoreLayout(*this, m_mgr);
 
     CreateMenus();
+    m_history->AddMenuItem(m_viewMenu);
 
     m_project.m_gloves.Clear();
-    m_project.Load();
+    m_project.Open();
+    if (m_project.ReadOnly())
+        SetTitle(wxString::Format(_("%s (read-only)"), GetTitle()));
     m_addGlovePanel->m_project = &m_project;
     m_gloveListPanel->m_project = &m_project;
     m_gloveListPanel->m_links = &m_links;
     SyncLinks();
     m_gloveListPanel->RefreshList();
     m_osc = std::make_unique<FrameOsc>(*this, LinkSources(m_links));
+    m_liveStatus = std::make_unique<LiveStatus>(this);
 }
 
 MyFrame::~MyFrame() {
     m_osc.reset();
+    m_history.reset();
     m_mgr.UnInit();
     // Only when the frame goes without its close sequence: the records must outlive the threads.
     StopAndReclaimThreads();
@@ -155,12 +167,15 @@ void MyFrame::CreateMenus() {
     m_menuBar->Append(m_viewMenu, _("View"));
     m_menuBar->Append(m_toolsMenu, _("Tools"));
     SetMenuBar(m_menuBar);
+    // Ctrl+S from the frame's table, so the item keeps its plain label.
+    wxAcceleratorEntry save(wxACCEL_CTRL, 'S', ID_MENU_SAVE);
+    SetAcceleratorTable(wxAcceleratorTable(1, &save));
 }
 
 void MyFrame::OnMenu(wxCommandEvent& event) {
     switch (event.GetId()) {
     case ID_MENU_SAVE:
-        m_project.Save();
+        m_liveStatus->Saved(m_project.Save());
         break;
     case ID_MENU_EXIT:
         Close();
@@ -193,6 +208,7 @@ void MyFrame::OnClose(wxCloseEvent& WXUNUSED(event)) {
         return;
     m_closing = true;
     m_osc.reset(); // no remote command may arrive during the close sequence
+    SaveLayout(*this, m_mgr);
     m_project.Save();
     m_project.StopAllSampling();
     {
@@ -209,6 +225,14 @@ void MyFrame::OnClose(wxCloseEvent& WXUNUSED(event)) {
     m_project.RemoveAllGloves();
     SyncLinks();
     Destroy();
+}
+
+void MyFrame::SaveAndStopWithoutDisplay() {
+    // A message box needs the display: messages go to the standard error instead.
+    SetMessageSink(nullptr);
+    m_closing = true;
+    m_project.Save();
+    StopAndReclaimThreads();
 }
 
 void MyFrame::StopAndReclaimThreads() {
@@ -245,6 +269,8 @@ void MyFrame::OnLinkStates(wxCommandEvent& WXUNUSED(event)) {
     // Taken first so that a change during the update queues the next notification.
     m_links.Events().TakeStateNotice();
     m_gloveListPanel->ShowLinkStates();
+    if (m_liveStatus)
+        m_liveStatus->Tick(); // a state change shows at once, not at the next refresh
 }
 
 void MyFrame::OnStartSampling(wxCommandEvent& WXUNUSED(event)) {
@@ -282,4 +308,5 @@ void MyFrame::OnRefreshDisplays(wxCommandEvent& WXUNUSED(event)) {
     m_refreshPending = false;
     m_fingerPanel->RefreshDisplay();
     m_accPanel->RefreshDisplay();
+    m_history->RefreshDisplay();
 }

@@ -16,6 +16,8 @@ class AddGlovePanel;
 class FrameOsc;
 class FingerPanel;
 class GloveListPanel;
+class HistoryPane;
+class LiveStatus;
 class wxMenu;
 class wxMenuBar;
 
@@ -30,6 +32,10 @@ public:
     void StartSampling();
     // Starts a sampling thread for `glove`, already marked as sampling.
     void StartSamplingOf(DataGlove* glove);
+
+    // What the close sequence does for the gloves and the file, for an end without a display:
+    // saves, stops every glove and waits for the threads; touches no window.
+    void SaveAndStopWithoutDisplay();
 
     void OnMenu(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
@@ -51,6 +57,8 @@ public:
     GloveListPanel* m_gloveListPanel = nullptr;
     FingerPanel* m_fingerPanel = nullptr;
     AccPanel* m_accPanel = nullptr;
+    // The History pane and its feed; made after the prescribed panes.
+    std::unique_ptr<HistoryPane> m_history;
     // Panels and sampling threads keep pointers into it: it never moves.
     Project m_project;
     // One link per glove record; its callbacks post to this frame.
@@ -62,6 +70,8 @@ public:
     std::atomic<bool> m_refreshPending{false};
     // Streaming out and remote control; ended first when the frame closes. GUI thread only.
     std::unique_ptr<FrameOsc> m_osc;
+    // Status bar, stale marks and the unsaved mark; made last in the constructor.
+    std::unique_ptr<LiveStatus> m_liveStatus;
 
 private:
     void ShowPane(wxWindow* panel);

@@ -2,11 +2,13 @@
 
 #include "Messages.h"
 #include "MyFrame.h"
+#include "ShutdownWatch.h"
 
 #include "FrameOsc.h"
 
 #include <wx/log.h>
 #include <wx/msgdlg.h>
+#include <wx/weakref.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +29,9 @@ void ShowMessageBox(const wxString& text) {
     wxMessageBox(text, "Message", wxOK | wxCENTRE);
 }
 } // namespace
+
+SetupApp::SetupApp() = default;
+SetupApp::~SetupApp() = default;
 
 bool SetupApp::Initialize(int& argc, wxChar** argv) {
     std::vector<std::string> args;
@@ -55,9 +60,31 @@ bool SetupApp::OnInit() {
     MyFrame* frame = new MyFrame();
     SetTopWindow(frame);
     frame->Show(true);
+    // A signal closes the window as its close box does: save, stop every glove, wait.
+    m_signals = std::make_unique<SignalWatcher>([this](int) {
+        if (wxWindow* top = GetTopWindow())
+            top->Close(true);
+        else
+            ExitMainLoop();
+    });
+    wxWeakRef<MyFrame> weakFrame(frame);
+    OnDisplayLost([weakFrame] {
+        if (weakFrame)
+            weakFrame->SaveAndStopWithoutDisplay();
+    });
     if (m_streamForRun)
         frame->m_osc->StreamForThisRun(m_streamTo);
     return true;
+}
+
+int SetupApp::OnExit() {
+    m_signals.reset();
+    return wxApp::OnExit();
+}
+
+int RunProgram(int argc, char** argv) {
+    BlockTerminationSignals();
+    return wxEntry(argc, argv);
 }
 
 void SetupApp::OnInitCmdLine(wxCmdLineParser& parser) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs one fuzzer for a bounded time; any crash, leak or sanitizer report fails.
 #   scripts/fuzz.sh BUILD_DIR SECONDS [TARGET CORPUS_DIR]
-# The target defaults to the project-file fuzzer with fuzz/corpus.
+# The target defaults to the project-file fuzzer (parser and loader) with fuzz/corpus.
 set -euo pipefail
 BUILD=$1
 SECONDS_TO_RUN=${2:-60}
