@@ -5,6 +5,7 @@
 #include "CommandIds.h"
 #include "FingerPanel.h"
 #include "FrameLayout.h"
+#include "FrameOsc.h"
 #include "GloveListPanel.h"
 #include "HistoryPane.h"
 #include "LiveStatus.h"
@@ -27,6 +28,7 @@ wxBEGIN_EVENT_TABLE(MyFrame, wxFrame)
     EVT_MENU(ID_MENU_EXIT, MyFrame::OnMenu)
     EVT_MENU(ID_MENU_VIEW_GLOVE_LIST, MyFrame::OnMenu)
     EVT_MENU(ID_MENU_SAVE, MyFrame::OnMenu)
+    EVT_MENU(ID_MENU_TOOLS_STREAMING, MyFrame::OnMenu)
     EVT_CLOSE(MyFrame::OnClose)
     EVT_SIZE(MyFrame::OnSize)
     EVT_PAINT(MyFrame::OnPaint)
@@ -129,12 +131,14 @@ MyFrame::MyFrame()
     m_gloveListPanel->m_links = &m_links;
     SyncLinks();
     m_gloveListPanel->RefreshList();
+    m_osc = std::make_unique<FrameOsc>(*this, LinkSources(m_links));
     m_liveStatus = std::make_unique<LiveStatus>(this);
 }
 
 MyFrame::~MyFrame() {
     // Their timers must not fire into a frame that is being taken apart.
     m_liveStatus.reset();
+    m_osc.reset();
     m_history.reset();
     m_mgr.UnInit();
     // Only when the frame goes without its close sequence: the records must outlive the threads.
@@ -154,13 +158,16 @@ void MyFrame::CreateMenus() {
     m_menuBar = new wxMenuBar();
     m_fileMenu = new wxMenu();
     m_viewMenu = new wxMenu();
+    m_toolsMenu = new wxMenu();
     m_fileMenu->Append(ID_MENU_SAVE, _("Save Data"));
     m_fileMenu->Append(ID_MENU_EXIT, _("Exit"));
     m_viewMenu->Append(ID_MENU_VIEW_ADD_GLOVE, _("Add Glove"));
     m_viewMenu->Append(ID_MENU_VIEW_GLOVE_LIST, _("Glove List"));
     m_viewMenu->Append(ID_MENU_VIEW_ACC_PANEL, _("Acceleration Panel"));
     m_menuBar->Append(m_fileMenu, _("File"));
+    m_toolsMenu->Append(ID_MENU_TOOLS_STREAMING, _("Streaming..."));
     m_menuBar->Append(m_viewMenu, _("View"));
+    m_menuBar->Append(m_toolsMenu, _("Tools"));
     SetMenuBar(m_menuBar);
     // Ctrl+S from the frame's table, so the item keeps its plain label.
     wxAcceleratorEntry save(wxACCEL_CTRL, 'S', ID_MENU_SAVE);
@@ -184,6 +191,10 @@ void MyFrame::OnMenu(wxCommandEvent& event) {
     case ID_MENU_VIEW_ACC_PANEL:
         ShowPane(m_accPanel);
         break;
+    case ID_MENU_TOOLS_STREAMING:
+        if (m_osc)
+            m_osc->OpenDialog();
+        break;
     default:
         break;
     }
@@ -198,6 +209,7 @@ void MyFrame::OnClose(wxCloseEvent& WXUNUSED(event)) {
     if (m_closing)
         return;
     m_closing = true;
+    m_osc.reset(); // no remote command may arrive during the close sequence
     SaveLayout(*this, m_mgr);
     m_project.Save();
     m_project.StopAllSampling();
@@ -269,7 +281,10 @@ void MyFrame::OnStartSampling(wxCommandEvent& WXUNUSED(event)) {
 }
 
 void MyFrame::StartSampling() {
-    DataGlove* glove = m_project.m_selectedGlove;
+    StartSamplingOf(m_project.m_selectedGlove);
+}
+
+void MyFrame::StartSamplingOf(DataGlove* glove) {
     if (!glove || m_closing)
         return;
     // Entries of threads that have ended are reused, so sampling can be started any number of

@@ -13,6 +13,7 @@
 
 class AccPanel;
 class AddGlovePanel;
+class FrameOsc;
 class FingerPanel;
 class GloveListPanel;
 class HistoryPane;
@@ -29,6 +30,8 @@ public:
     void CreateMenus();
     // Starts a sampling thread for the selected glove.
     void StartSampling();
+    // Starts a sampling thread for `glove`, already marked as sampling.
+    void StartSamplingOf(DataGlove* glove);
 
     // What the close sequence does for the gloves and the file, for an end without a display:
     // saves, stops every glove and waits for the threads; touches no window.
@@ -48,6 +51,7 @@ public:
     wxMenuBar* m_menuBar = nullptr;
     wxMenu* m_fileMenu = nullptr;
     wxMenu* m_viewMenu = nullptr;
+    wxMenu* m_toolsMenu = nullptr;
     wxAuiManager m_mgr;
     AddGlovePanel* m_addGlovePanel = nullptr;
     GloveListPanel* m_gloveListPanel = nullptr;
@@ -64,6 +68,8 @@ public:
     // Set when a sampling thread's link queues a refresh, cleared by OnRefreshDisplays, so at
     // most one refresh waits in the queue. Atomic: written by both threads.
     std::atomic<bool> m_refreshPending{false};
+    // Streaming out and remote control; ended first when the frame closes. GUI thread only.
+    std::unique_ptr<FrameOsc> m_osc;
     // Status bar, stale marks and the unsaved mark; made last in the constructor.
     std::unique_ptr<LiveStatus> m_liveStatus;
 

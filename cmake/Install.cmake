@@ -26,12 +26,12 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://localhost/velmara")
-# The wx runtime packages come from what the programs link; without dpkg-shlibdeps, from the
+# The wx and liblo runtime packages come from what the programs link; without dpkg-shlibdeps, from the
 # packages of this Debian release.
 find_program(VELMARA_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(VELMARA_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libwxgtk3.2-1 | libwxgtk3.2-1t64, libwxbase3.2-1 | libwxbase3.2-1t64, libc6, libstdc++6")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libwxgtk3.2-1 | libwxgtk3.2-1t64, libwxbase3.2-1 | libwxbase3.2-1t64, liblo7, libc6, libstdc++6")
 endif()
 include(CPack)

@@ -45,9 +45,10 @@ TEST_F(FrameTest, MenusCarryTheirLabelsAndIds) {
           {6014, "Glove List"},
           {6015, "Acceleration Panel"},
           {ID_MENU_VIEW_HISTORY, "History"}}},
+        {"Tools", frame->m_toolsMenu, {{6016, "Streaming..."}}},
     };
-    ASSERT_EQ(2u, bar->GetMenuCount());
-    for (size_t m = 0; m < 2; ++m) {
+    ASSERT_EQ(3u, bar->GetMenuCount());
+    for (size_t m = 0; m < 3; ++m) {
         SCOPED_TRACE(menus[m].title);
         EXPECT_EQ(menus[m].title, bar->GetMenuLabel(m));
         wxMenu* menu = bar->GetMenu(m);

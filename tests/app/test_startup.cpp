@@ -131,6 +131,25 @@ TEST_F(StartupTest, UndeclaredSwitchEndsWithTheLibraryError) {
     }
 }
 
+TEST_F(StartupTest, BadOscValueEndsWithCodeTwoBeforeAnyWindow) {
+    for (const char* value : {"nonsense", "127.0.0.1:0", "127.0.0.1:", ":9000", "[::1]9000"}) {
+        SCOPED_TRACE(value);
+        startup::Child child = Run({"--osc", value});
+        ExpectEndsWithoutWindow(child);
+        EXPECT_EQ(2, child.ExitCode());
+        EXPECT_NE(std::string::npos, child.Output().find(std::string("--osc ") + value))
+            << child.Output();
+    }
+    // Refused before the toolkit starts: no display needed to learn of it.
+    const std::string display = getenv("DISPLAY");
+    unsetenv("DISPLAY");
+    startup::Child child = Run({"--osc=host:65536"});
+    setenv("DISPLAY", display.c_str(), 1);
+    ASSERT_TRUE(child.WaitExit(20000));
+    EXPECT_EQ(2, child.ExitCode());
+    EXPECT_NE(std::string::npos, child.Output().find("port")) << child.Output();
+}
+
 TEST_F(StartupTest, NoArgumentsOpensTheFrameAndItClosesOnRequest) {
     startup::Child child = Run({});
     ASSERT_TRUE(m_x.WaitForWindow(child.Pid(), "Velmara", 20000)) << child.Output();

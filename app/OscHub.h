@@ -1,0 +1,49 @@
+// Streaming out and remote control in, as the frame runs them: one streamer and one control
+// listener at a time, made and ended on the GUI thread. Remote commands are carried out on the
+// GUI thread through the same operations as the menu commands.
+#pragma once
+
+#include "ControlServer.h"
+#include "OscSettings.h"
+#include "OscStreamer.h"
+
+#include <memory>
+#include <string>
+
+class wxEvtHandler;
+
+// What a remote command does; the frame implements it. GUI thread only.
+class RemoteActions {
+public:
+    virtual ~RemoteActions() = default;
+    virtual void StartRecording(const std::string& fileName) = 0; // empty: the usual name
+    virtual void StopRecording() = 0;
+    virtual void PlaceMarker(const std::string& text) = 0;
+    virtual void StartSampling(int gloveId) = 0;
+    virtual void StopSampling(int gloveId) = 0;
+};
+
+void CarryOut(const ControlCommand& command, RemoteActions& actions);
+
+class OscHub {
+public:
+    // `gui` receives the commands (CallAfter) and must outlive the hub; so must `actions`.
+    OscHub(wxEvtHandler* gui, RemoteActions* actions, StreamSourceList sources);
+    ~OscHub();
+
+    // GUI thread. Starts, restarts or stops the streamer and the listener to match; returns
+    // what went wrong in words (empty when all is as asked).
+    std::string Apply(const OscSettings& settings);
+    const OscSettings& Current() const { return m_current; }
+
+    // GUI thread; null while off.
+    const OscStreamer* Streamer() const { return m_streamer.get(); }
+    const ControlServer& Control() const { return m_control; }
+
+private:
+    StreamSourceList m_sources;
+    OscSettings m_current;
+    // GUI thread only: made, replaced and ended here.
+    std::unique_ptr<OscStreamer> m_streamer;
+    ControlServer m_control;
+};

@@ -1,0 +1,83 @@
+// Streams the samples of every sampling glove to one OSC destination over UDP.
+//
+// A worker thread follows each glove's sample ring through its own cursor, so the sampling
+// threads never wait for it. Per glove and sample it sends one bundle, time-tagged with the
+// sample's time: fingers (fffff), raw (iiiiiiii), orientation (ff), acc (fff). The glove's link
+// state goes out as status (s) when it changes and once a second. A destination that cannot be
+// reached only raises the error counter.
+#pragma once
+
+#include "SampleRing.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct StreamSettings {
+    std::string host = "127.0.0.1";
+    int port = 9000;
+    // Sample sets per second and glove at most; 0 sends every packet.
+    int maxRate = 0;
+    std::string prefix = "/velmara";
+};
+
+// The rates the operator can choose from, 0 meaning every packet.
+constexpr int kStreamRates[] = {0, 120, 60, 30};
+
+// One sampling glove as the worker sees it.
+struct StreamSource {
+    int id = 0;
+    std::shared_ptr<const SampleRing> ring;
+    std::string state; // the link state in words, sent as status
+};
+
+// Called on the worker thread, so it must be safe from any thread.
+using StreamSourceList = std::function<std::vector<StreamSource>()>;
+
+class OscStreamer {
+public:
+    // Starts the worker. The settings must be valid (see ValidateStreamSettings).
+    OscStreamer(StreamSettings settings, StreamSourceList sources);
+    ~OscStreamer(); // stops and joins the worker
+    OscStreamer(const OscStreamer&) = delete;
+    OscStreamer& operator=(const OscStreamer&) = delete;
+
+    const StreamSettings& Settings() const { return m_settings; }
+
+    // Counters, readable from any thread.
+    // Samples taken from the rings and sent or skipped; counted after the other counters.
+    uint64_t SamplesRead() const { return m_samplesRead.load(); }
+    uint64_t BundlesSent() const { return m_bundlesSent.load(); }
+    uint64_t StatusSent() const { return m_statusSent.load(); }
+    uint64_t SendErrors() const { return m_sendErrors.load(); }
+    uint64_t SamplesLost() const { return m_samplesLost.load(); } // overrun in a ring
+    // How many gloves the worker follows right now.
+    int Following() const { return m_following.load(); }
+
+private:
+    void Run();
+
+    const StreamSettings m_settings;
+    const StreamSourceList m_sources;
+    // Counters: written by the worker only, atomics for the readers.
+    std::atomic<uint64_t> m_samplesRead{0};
+    std::atomic<uint64_t> m_bundlesSent{0};
+    std::atomic<uint64_t> m_statusSent{0};
+    std::atomic<uint64_t> m_sendErrors{0};
+    std::atomic<uint64_t> m_samplesLost{0};
+    std::atomic<int> m_following{0};
+    // m_stop is guarded by m_mutex; the worker sleeps on m_wake between passes.
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    std::thread m_worker;
+};
+
+// An empty string for valid settings, else what is wrong, in words for the operator.
+std::string ValidateStreamSettings(const StreamSettings& settings);
