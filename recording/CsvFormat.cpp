@@ -16,15 +16,15 @@ const char* HandName(int hand) {
 }
 
 std::string CsvField(const std::string& text) {
-    bool quote = !text.empty() && (text.front() == ' ' || text.back() == ' ');
     std::string clean;
     clean.reserve(text.size());
+    bool quote = false;
     for (char c : text) {
         const unsigned char u = static_cast<unsigned char>(c);
-        if (c == ',' || c == '"')
-            quote = true;
+        quote = quote || c == ',' || c == '"';
         clean += (u < 0x20 || u == 0x7F) ? ' ' : c;
     }
+    quote = quote || (!clean.empty() && (clean.front() == ' ' || clean.back() == ' '));
     if (!quote)
         return clean;
     std::string out = "\"";

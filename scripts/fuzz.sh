@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# Runs the project-file fuzzer for a bounded time; any crash, leak or sanitizer report fails.
-#   scripts/fuzz.sh BUILD_DIR SECONDS
+# Runs one fuzzer for a bounded time; any crash, leak or sanitizer report fails.
+#   scripts/fuzz.sh BUILD_DIR SECONDS [TARGET CORPUS_DIR]
+# (default: the project-file fuzzer and fuzz/corpus)
 set -euo pipefail
 BUILD=$1
 SECONDS_TO_RUN=${2:-60}
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
+TARGET=${3:-fuzz_project_file}
+CORPUS=${4:-$ROOT/fuzz/corpus}
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
-cp "$ROOT"/fuzz/corpus/* "$WORK"/
+cp "$CORPUS"/* "$WORK"/
 set +e
-"$BUILD/fuzz/fuzz_project_file" -max_total_time="$SECONDS_TO_RUN" -max_len=4096 \
+"$BUILD/fuzz/$TARGET" -max_total_time="$SECONDS_TO_RUN" -max_len=4096 \
   -artifact_prefix="$WORK/" -print_final_stats=1 "$WORK" 2>&1 | tail -15
 status=${PIPESTATUS[0]}
 set -e

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: a plain build (all tests, GUI tests on
 # a private Xvfb screen), an ASan+UBSan build, a TSan build of the threaded tests, and a
-# bounded fuzzing run of the project-file parser. Exits non-zero on any failure.
-#   FUZZ_SECONDS   fuzzing time (default 60)
+# bounded fuzzing run of the project-file parser and a short one of the recording reader.
+# Exits non-zero on any failure.
+#   FUZZ_SECONDS   fuzzing time of the project-file parser (default 60)
+#   RECORDING_FUZZ_SECONDS  fuzzing time of the recording reader (default 20)
 #   SOAK_SECONDS   streaming time of the eight-glove soak test (default 60)
 #   JOBS           parallel build jobs (default: number of cores)
 set -euo pipefail
@@ -10,6 +12,7 @@ cd "$(dirname "$0")/.."
 ROOT=$PWD
 JOBS=${JOBS:-$(nproc)}
 FUZZ_SECONDS=${FUZZ_SECONDS:-60}
+RECORDING_FUZZ_SECONDS=${RECORDING_FUZZ_SECONDS:-20}
 
 ./scripts/setup-deps.sh
 
@@ -48,7 +51,9 @@ configure_and_build build/test-tsan -DVELMARA_TSAN=ON -DVELMARA_BENCH=OFF
 echo "== fuzzing the project-file parser for ${FUZZ_SECONDS}s"
 configure build/test-fuzz -DCMAKE_CXX_COMPILER=clang++ -DVELMARA_FUZZ=ON \
   -DVELMARA_GUI=OFF -DVELMARA_BENCH=OFF
-cmake --build build/test-fuzz -j "$JOBS" --target fuzz_project_file
+cmake --build build/test-fuzz -j "$JOBS" --target fuzz_project_file fuzz_recording
 ./scripts/fuzz.sh build/test-fuzz "$FUZZ_SECONDS"
+echo "== fuzzing the recording reader for ${RECORDING_FUZZ_SECONDS}s"
+./scripts/fuzz.sh build/test-fuzz "$RECORDING_FUZZ_SECONDS" fuzz_recording fuzz/corpus-recording
 
 echo "== all test stages passed"

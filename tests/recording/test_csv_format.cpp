@@ -52,7 +52,8 @@ TEST(CsvFormatTest, FieldsAreQuotedOnlyWhereCsvNeedsIt) {
         {"", ""},
         {"subject 4, left", "\"subject 4, left\""},
         {"say \"open\"", "\"say \"\"open\"\"\""},
-        {"two\nlines\r", "two lines "},
+        {"two\nlines", "two lines"},
+        {"ends in a return\r", "\"ends in a return \""},
         {" padded", "\" padded\""},
         {"Glöve ✋", "Glöve ✋"},
     };
