@@ -8,6 +8,7 @@
 #include "Messages.h"
 #include "SamplingThread.h"
 #include "SamplingThreads.h"
+#include "UnattendedRun.h"
 
 #include <wx/busyinfo.h>
 #include <wx/evtloop.h>

@@ -9,11 +9,13 @@
 #include <wx/frame.h>
 
 #include <atomic>
+#include <memory>
 
 class AccPanel;
 class AddGlovePanel;
 class FingerPanel;
 class GloveListPanel;
+class UnattendedRun;
 class wxMenu;
 class wxMenuBar;
 
@@ -55,6 +57,8 @@ public:
     // Set when a sampling thread's link queues a refresh, cleared by OnRefreshDisplays, so at
     // most one refresh waits in the queue. Atomic: written by both threads.
     std::atomic<bool> m_refreshPending{false};
+    // What the command line asked for (timed close); null for an ordinary start. GUI thread.
+    std::unique_ptr<UnattendedRun> m_unattended;
 
 private:
     void ShowPane(wxWindow* panel);

@@ -1,16 +1,16 @@
 #include "SetupApp.h"
 
+#include "CommandLine.h"
 #include "Messages.h"
 #include "MyFrame.h"
+#include "UnattendedRun.h"
 
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 
 namespace {
-const wxCmdLineEntryDesc kCmdLineDesc[] = {
-    {wxCMD_LINE_SWITCH, "e", "example", "example command line option", wxCMD_LINE_VAL_NONE, 0},
-    {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0},
-};
+// What the command line asked for beyond opening the window; set once while it is parsed.
+RunOptions g_runOptions;
 
 // Operator messages appear as plain boxes without a parent window.
 void ShowMessageBox(const wxString& text) {
@@ -27,12 +27,13 @@ bool SetupApp::OnInit() {
     MyFrame* frame = new MyFrame();
     SetTopWindow(frame);
     frame->Show(true);
+    StartUnattendedRun(frame, g_runOptions);
     return true;
 }
 
 void SetupApp::OnInitCmdLine(wxCmdLineParser& parser) {
     wxApp::OnInitCmdLine(parser);
-    parser.SetDesc(kCmdLineDesc);
+    commandline::DeclareOwn(parser);
 }
 
 bool SetupApp::OnCmdLineParsed(wxCmdLineParser& parser) {
@@ -40,5 +41,12 @@ bool SetupApp::OnCmdLineParsed(wxCmdLineParser& parser) {
     if (parser.Found("example"))
         return false;
     wxLogVerbose("Commandline has been parsed. -e was not found.");
+    // The values were checked before the library started; this only fails for a caller that
+    // skipped that check.
+    wxString error;
+    if (!commandline::ReadRunOptions(parser, nullptr, &g_runOptions, &error)) {
+        wxLogError("%s", error);
+        return false;
+    }
     return true;
 }
