@@ -24,7 +24,7 @@ struct StreamedGlove {
     rec::GloveInfo info;
     std::shared_ptr<SampleRing> ring = std::make_shared<SampleRing>(1 << 12);
     DataGlove glove;
-    uint64_t seq = 0;
+    std::atomic<uint64_t> seq{0}; // written by the publishing thread, read by the test
 };
 
 // What a recording's source reports, changed by the test while the recorder runs.
