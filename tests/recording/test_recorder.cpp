@@ -174,6 +174,40 @@ TEST(RecorderTest, MarkersCalibrationAndJoiningGlovesLandAtTheirRows) {
     EXPECT_EQ(11u, after.seq);
 }
 
+// Python's csv module reads the file as the recorder meant it: labels and markers with commas
+// and quotes, every row complete.
+TEST(RecorderTest, StandardCsvReaderAgrees) {
+    TempDir dir;
+    StreamedGlove a(Info(1, "Hand, \"left\"", 1)), b(Info(2, "B", 2));
+    TestSource source;
+    source.Add(&a);
+    source.Add(&b);
+    rec::Recorder recorder(source.Callback());
+    std::string error;
+    const std::string path = dir.path + "/python.csv";
+    ASSERT_TRUE(recorder.Start(path, &error)) << error;
+    for (int i = 0; i < 30; ++i)
+        (i % 3 ? a : b).Publish(FixedSample(i));
+    recorder.AddMarker(2, "fist, \"closed\" #1");
+    for (int i = 0; i < 30; ++i)
+        (i % 3 ? a : b).Publish(FixedSample(i));
+    recorder.Stop();
+
+    FILE* out = popen(("python3 " CHECK_RECORDING_PY " '" + path + "' 2>&1").c_str(), "r");
+    ASSERT_NE(nullptr, out);
+    std::string said;
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, out))
+        said += buf;
+    ASSERT_EQ(0, pclose(out)) << said;
+    EXPECT_EQ("glove 1 Hand, \"left\"\n"
+              "glove 2 B\n"
+              "rows 1 40 0 39\n"
+              "rows 2 20 0 19\n"
+              "marker 2 10 fist, \"closed\" #1\n",
+              said);
+}
+
 // A write that fails ends the recording with its reason and leaves whole rows only.
 TEST(RecorderTest, WriteFailureStopsWithMessageAndKeepsWholeRows) {
     enum class Limit { FileSize, SmallDisk };
