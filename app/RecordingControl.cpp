@@ -42,12 +42,10 @@ RecordingControl::~RecordingControl() {
     m_recorder->Stop();
 }
 
-void RecordingControl::AppendMenuItems(wxMenu* file) {
-    file->Append(m_startId, _("Start Recording...") + "\tCtrl+R",
-                 _("Record every sampling glove into a CSV file (Ctrl+R stops it again)"));
-    file->Append(m_stopId, _("Stop Recording"));
-    file->Append(m_markerId, _("Marker..."),
-                 _("Mark the selected glove's next recorded row (key M: a marker without text)"));
+void RecordingControl::InsertMenuItems(wxMenu* file, size_t pos) {
+    file->Insert(pos, m_startId, _("Start Recording...") + "\tCtrl+R");
+    file->Insert(pos + 1, m_stopId, _("Stop Recording"));
+    file->Insert(pos + 2, m_markerId, _("Marker..."));
 }
 
 std::vector<rec::SourceGlove> RecordingControl::Source() {

@@ -38,7 +38,8 @@ public:
     RecordingControl(wxFrame* frame, Gloves gloves, Streams streams, Selected selected);
     ~RecordingControl() override; // stops a recording that runs
 
-    void AppendMenuItems(wxMenu* file);
+    // Puts the commands into `file` from position `pos` on.
+    void InsertMenuItems(wxMenu* file, size_t pos);
     // GUI thread. Starts recording into `path`; on failure the operator gets the reason.
     bool Start(const wxString& path);
     void Stop();

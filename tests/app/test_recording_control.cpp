@@ -60,7 +60,8 @@ protected:
                                                {2, b.ring, "Streaming", "/dev/pts/92"}};
             },
             [this] { return selected; });
-        control->AppendMenuItems(menu);
+        menu->Append(wxID_EXIT, "Exit");
+        control->InsertMenuItems(menu, 0);
         frame->Show();
         frame->Raise();
         ASSERT_TRUE(guitest::PumpUntil([&] { return frame->IsShownOnScreen(); }, 10000));
@@ -84,7 +85,8 @@ protected:
 };
 
 TEST_F(RecordingControlTest, MenuItemsStatusAndKeyMarker) {
-    ASSERT_EQ(3u, menu->GetMenuItemCount());
+    ASSERT_EQ(4u, menu->GetMenuItemCount());
+    EXPECT_EQ("Exit", menu->FindItemByPosition(3)->GetItemLabel());
     EXPECT_EQ("Start Recording...\tCtrl+R", menu->FindItemByPosition(0)->GetItemLabel());
     EXPECT_EQ("Stop Recording", menu->FindItemByPosition(1)->GetItemLabel());
     EXPECT_EQ("Marker...", menu->FindItemByPosition(2)->GetItemLabel());
