@@ -21,7 +21,7 @@ std::string CsvField(const std::string& text) {
     bool quote = false;
     for (char c : text) {
         const unsigned char u = static_cast<unsigned char>(c);
-        quote = quote || c == ',' || c == '"';
+        quote = quote || c == ',' || c == '"' || c == '#';
         clean += (u < 0x20 || u == 0x7F) ? ' ' : c;
     }
     quote = quote || (!clean.empty() && (clean.front() == ' ' || clean.back() == ' '));

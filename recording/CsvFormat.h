@@ -24,7 +24,8 @@ struct GloveInfo {
 extern const char kHeaderRow[]; // without the line end
 const char* HandName(int hand);
 
-// Quotes a field when it holds a comma, a quote, a line break or leading/trailing space.
+// Quotes a field when it holds a comma, a quote, a # (readers told that # starts a comment
+// still read it whole) or leading/trailing space.
 // Other control characters become spaces: a row stays one line.
 std::string CsvField(const std::string& text);
 // Seconds with exactly 6 decimals from a signed count of nanoseconds (rounded to the µs).

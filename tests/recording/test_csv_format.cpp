@@ -51,6 +51,7 @@ TEST(CsvFormatTest, FieldsAreQuotedOnlyWhereCsvNeedsIt) {
         {"fist", "fist"},
         {"", ""},
         {"subject 4, left", "\"subject 4, left\""},
+        {"subject #4", "\"subject #4\""},
         {"say \"open\"", "\"say \"\"open\"\"\""},
         {"two\nlines", "two lines"},
         {"ends in a return\r", "\"ends in a return \""},
