@@ -151,8 +151,6 @@ void RecordingControl::OnTimer(wxTimerEvent& WXUNUSED(event)) {
 }
 
 void RecordingControl::ShowStatus(const wxString& text) {
-    wxStatusBar* bar = m_frame->GetStatusBar();
-    if (!bar)
-        bar = m_frame->CreateStatusBar(1);
+    wxStatusBar* bar = SessionStatusBar(m_frame);
     bar->SetStatusText(text, bar->GetFieldsCount() - 1);
 }

@@ -1,5 +1,8 @@
 #include "SessionText.h"
 
+#include <wx/frame.h>
+#include <wx/statusbr.h>
+
 namespace {
 wxString Clock(int64_t seconds, bool hours) {
     if (hours || seconds >= 3600)
@@ -47,4 +50,10 @@ wxString ReplayStatusText(int64_t positionUs, int64_t durationUs, double speed, 
     if (speed <= 0)
         return text + " as fast as possible";
     return text + wxString::Format(" at %gx", speed);
+}
+
+wxStatusBar* SessionStatusBar(wxFrame* frame) {
+    if (wxStatusBar* bar = frame->GetStatusBar())
+        return bar;
+    return frame->CreateStatusBar(2);
 }

@@ -14,3 +14,9 @@ wxString RecordingStatusText(const rec::RecorderStatus& s);
 // "Replay 0:12 of 1:30 at 4x" / "... paused" / "... as fast as possible" / "... ended".
 wxString ReplayStatusText(int64_t positionUs, int64_t durationUs, double speed, bool playing,
                           bool finished);
+
+class wxFrame;
+class wxStatusBar;
+// The frame's status bar, made with two fields when it has none: replay in the first, the
+// recording in the last.
+wxStatusBar* SessionStatusBar(wxFrame* frame);

@@ -17,8 +17,9 @@ std::chrono::steady_clock::time_point AtNs(int64_t ns) {
 } // namespace
 
 ReplayPlayer::ReplayPlayer(Recording recording,
-                           const std::function<DataGlove*(const GloveInfo&)>& records)
-    : m_recording(std::move(recording)) {
+                           const std::function<DataGlove*(const GloveInfo&)>& records,
+                           std::function<void(const ReplayGlove&)> delivered)
+    : m_recording(std::move(recording)), m_delivered(std::move(delivered)) {
     for (const GloveInfo& info : m_recording.gloves) {
         auto g = std::make_unique<ReplayGlove>();
         g->info = info;
@@ -142,6 +143,8 @@ void ReplayPlayer::Deliver(std::size_t index, int64_t timeNs) {
         s.acc[j] = v.acc[j];
     g.ring->Publish(s);
     ++g.delivered;
+    if (m_delivered)
+        m_delivered(g);
 }
 
 void ReplayPlayer::Run() {

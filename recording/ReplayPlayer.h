@@ -37,9 +37,11 @@ public:
     static constexpr double kFastest = 0; // a speed: no waiting between rows
 
     // `records` (optional) gives the glove record for a recorded glove id; it must outlive the
-    // player. Gloves without one get a record of their own. Nothing plays before Play().
+    // player. Gloves without one get a record of their own. `delivered` (optional) is called on
+    // the player's thread after each row a glove's ring received. Nothing plays before Play().
     explicit ReplayPlayer(Recording recording,
-                          const std::function<DataGlove*(const GloveInfo&)>& records = {});
+                          const std::function<DataGlove*(const GloveInfo&)>& records = {},
+                          std::function<void(const ReplayGlove&)> delivered = {});
     ~ReplayPlayer(); // stops and joins the thread
     ReplayPlayer(const ReplayPlayer&) = delete;
     ReplayPlayer& operator=(const ReplayPlayer&) = delete;
@@ -64,6 +66,7 @@ private:
     void PrimeGloves(); // the first row of each glove fills its record's sample window
 
     const Recording m_recording;
+    const std::function<void(const ReplayGlove&)> m_delivered;
     std::vector<std::unique_ptr<ReplayGlove>> m_gloves; // fixed after construction
     std::vector<int> m_gloveOfRow;                      // index into m_gloves, per row
 

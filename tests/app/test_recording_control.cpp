@@ -5,6 +5,7 @@
 #include "GuiTest.h"
 #include "RecordingControl.h"
 #include "RecordingTestSupport.h"
+#include "ReplayControl.h"
 #include "SessionText.h"
 
 #include <wx/frame.h>
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sys/resource.h>
 
 using namespace rectest;
@@ -72,7 +74,8 @@ protected:
         guitest::Pump(50);
     }
     wxString Status() {
-        return frame->GetStatusBar() ? frame->GetStatusBar()->GetStatusText() : wxString();
+        wxStatusBar* bar = frame->GetStatusBar();
+        return bar ? bar->GetStatusText(bar->GetFieldsCount() - 1) : wxString();
     }
 
     StreamedGlove a{Info(1, "left", 91)}, b{Info(2, "right", 92)};
@@ -154,6 +157,69 @@ TEST_F(RecordingControlTest, WriteFailureTellsTheOperator) {
     EXPECT_EQ("Recording failed", Status());
     EXPECT_FALSE(control->Start(dir.path + "/missing/x.csv"));
     EXPECT_EQ(2u, guitest::Messages().size());
+}
+
+} // namespace
+
+namespace {
+
+// The replay commands on a frame of their own: a bad file is refused with its reason; a good
+// one plays into the record the frame gave for its glove, at the speed chosen in the menu, and
+// restarts.
+TEST(ReplayControlTest, OpensPlaysAndRestartsFromTheMenu) {
+    guitest::ClearMessages();
+    TempDir dir;
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "replay");
+    auto* file = new wxMenu;
+    file->Append(wxID_EXIT, "Exit");
+    auto* bar = new wxMenuBar;
+    bar->Append(file, "File");
+    frame->SetMenuBar(bar);
+    DataGlove record;
+    std::atomic<int> rows{0};
+    auto control = std::make_unique<ReplayControl>(
+        frame, [&](const rec::GloveInfo& g) { return g.id == 4 ? &record : nullptr; },
+        [&](const rec::ReplayGlove& g) { rows += g.record == &record; });
+    control->InsertMenuItems(file, 0);
+    frame->Show();
+    const auto choose = [&](const char* menu, const char* item) {
+        const int id = bar->FindMenuItem(menu, item);
+        ASSERT_NE(wxNOT_FOUND, id) << item;
+        wxCommandEvent event(wxEVT_MENU, id);
+        frame->GetEventHandler()->ProcessEvent(event);
+    };
+    EXPECT_EQ("Replay Recording...", file->FindItemByPosition(0)->GetItemLabel());
+
+    const std::string bad = dir.path + "/bad.csv", good = dir.path + "/good.csv";
+    std::ofstream(bad) << "a,b\n";
+    std::ofstream(good) << SyntheticRecording(300, 100);
+    EXPECT_FALSE(control->Open(bad));
+    ASSERT_EQ(1u, guitest::Messages().size());
+    EXPECT_EQ("Cannot replay: " + bad + ", line 1: not the column header of a Velmara recording",
+              guitest::Messages()[0]);
+
+    choose("Replay", "As Fast as Possible");
+    ASSERT_TRUE(control->Open(good));
+    ASSERT_TRUE(guitest::PumpUntil([&] { return control->Player()->Finished(); }, 10000));
+    EXPECT_EQ(300, rows.load());
+    EXPECT_FLOAT_EQ(0.0f, record.Snapshot().percent[2]) << "the calibration from row 100 on";
+    ASSERT_TRUE(guitest::PumpUntil(
+        [&] { return frame->GetStatusBar()->GetStatusText(0) == "Replay 0:02 of 0:03, ended"; },
+        5000))
+        << frame->GetStatusBar()->GetStatusText(0);
+
+    choose("Replay", "Speed 4x");
+    choose("Replay", "Restart");
+    ASSERT_TRUE(guitest::PumpUntil([&] { return rows >= 320; }, 10000));
+    EXPECT_FALSE(control->Player()->Finished());
+    EXPECT_FLOAT_EQ(50.0f, record.Snapshot().percent[2]) << "the first ranges again";
+    choose("Replay", "Pause / Play");
+    ASSERT_TRUE(guitest::PumpUntil([&] { return !control->Player()->Playing(); }, 5000));
+    choose("Replay", "End Replay");
+    EXPECT_EQ(nullptr, control->Player());
+    control.reset();
+    frame->Destroy();
+    guitest::Pump(50);
 }
 
 } // namespace

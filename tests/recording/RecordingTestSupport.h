@@ -61,6 +61,9 @@ struct TempDir {
     ~TempDir();
     std::string path;
 };
+// A recording made here: one glove (id 4), `n` rows 10 ms apart, raw fingers at 512, ranges
+// 0..1024, and from row `calibrateAt` on the range 512..1024.
+std::string SyntheticRecording(int n, int calibrateAt);
 // Waits up to `ms` for `done`; the machine is busy, so keep `ms` generous.
 bool WaitFor(const std::function<bool()>& done, int ms = 10000);
 

@@ -99,30 +99,6 @@ TEST(ReplayTest, ReplayAtFourTimesReproducesTheRowsAndTheirTiming) {
     EXPECT_NEAR(double(first.rows.back().timeUs - first.rows[0].timeUs) / 4, span, 0.1 * span);
 }
 
-// A recording made here: one glove, `n` rows 10 ms apart, raw fingers at 512, ranges 0..1024,
-// and from row `calibrateAt` on the range 512..1024.
-std::string SyntheticRecording(int n, int calibrateAt) {
-    rec::GloveInfo g;
-    g.id = 4;
-    g.label = "synthetic";
-    std::string text = rec::Preamble("Velmara", "0.1", "2026-12-16T01:00:00.000+00:00") +
-                       rec::GloveLine(g) + "\n" + rec::kHeaderRow + "\n";
-    GloveSample s;
-    for (int j = 0; j < 5; ++j)
-        s.fingerRaw[j] = 512;
-    s.accRaw[2] = 16384;
-    for (int i = 0; i < n; ++i) {
-        if (i == calibrateAt) {
-            for (int j = 0; j < 5; ++j)
-                g.fmin[j] = 512;
-            text += rec::CalibrationLine(int64_t{10000000} * i, g) + "\n";
-        }
-        s.seq = i;
-        rec::AppendRow(text, int64_t{10000000} * i, 4, s, "");
-    }
-    return text;
-}
-
 std::vector<GloveSample> Drain(const SampleRing& ring, SampleCursor& cursor) {
     std::vector<GloveSample> out(ring.Capacity());
     out.resize(cursor.Read(out.data(), out.size()));
