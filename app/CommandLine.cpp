@@ -43,9 +43,12 @@ void DeclareStandard(wxCmdLineParser& parser) {
 
 void DeclareOwn(wxCmdLineParser& parser) {
     parser.SetDesc(kExampleDesc);
-    parser.AddUsageText("\nExample of an unattended run: velmara --sample 1,2 --seconds 60");
+    parser.AddUsageText(
+        "\nExample of an unattended run: velmara --sample 1,2 --record run.csv --seconds 60");
     parser.AddOption("", "sample",
                      "start sampling these gloves (ids, comma-separated) once the window is up",
+                     wxCMD_LINE_VAL_STRING);
+    parser.AddOption("", "record", "record every sampling glove into this CSV file from the start",
                      wxCMD_LINE_VAL_STRING);
     parser.AddOption("", "seconds", "close the program normally after this many seconds",
                      wxCMD_LINE_VAL_STRING);
@@ -79,6 +82,19 @@ bool ReadRunOptions(const wxCmdLineParser& parser, const std::vector<int>* known
                                       id, known.empty() ? wxString("none") : known);
             return false;
         }
+    }
+    if (parser.Found("record", &text)) {
+        const wxFileName file(text);
+        const wxString dir = file.GetPath().empty() ? wxString(".") : file.GetPath();
+        if (text.empty() || file.GetFullName().empty() || wxFileName::DirExists(text)) {
+            *error = wxString::Format("--record: '%s' is not a file name", text);
+            return false;
+        }
+        if (!wxFileName::DirExists(dir) || !wxFileName::IsDirWritable(dir)) {
+            *error = wxString::Format("--record: cannot write into the folder '%s'", dir);
+            return false;
+        }
+        out->record = text.utf8_string();
     }
     if (parser.Found("seconds", &text)) {
         long v = 0;

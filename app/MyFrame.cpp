@@ -6,6 +6,8 @@
 #include "FingerPanel.h"
 #include "GloveListPanel.h"
 #include "Messages.h"
+#include "RecordingControl.h"
+#include "RecordingSources.h"
 #include "SamplingThread.h"
 #include "SamplingThreads.h"
 #include "UnattendedRun.h"
@@ -120,6 +122,14 @@ MyFrame::MyFrame()
     m_gloveListPanel->m_links = &m_links;
     SyncLinks();
     m_gloveListPanel->RefreshList();
+
+    m_recording = std::make_unique<RecordingControl>(
+        this, [this] { return RecordedGloves(m_project); }, [this] { return LiveStreams(m_links); },
+        [this] {
+            const DataGlove* glove = m_project.m_selectedGlove;
+            return glove ? glove->id : -1;
+        });
+    m_recording->InsertMenuItems(m_fileMenu, 1); // after Save Data, before Exit
 }
 
 MyFrame::~MyFrame() {
@@ -182,6 +192,7 @@ void MyFrame::OnClose(wxCloseEvent& WXUNUSED(event)) {
     if (m_closing)
         return;
     m_closing = true;
+    m_recording->Stop(); // the file is complete before the gloves stop
     m_project.Save();
     m_project.StopAllSampling();
     {

@@ -15,6 +15,7 @@ class AccPanel;
 class AddGlovePanel;
 class FingerPanel;
 class GloveListPanel;
+class RecordingControl;
 class UnattendedRun;
 class wxMenu;
 class wxMenuBar;
@@ -57,6 +58,8 @@ public:
     // Set when a sampling thread's link queues a refresh, cleared by OnRefreshDisplays, so at
     // most one refresh waits in the queue. Atomic: written by both threads.
     std::atomic<bool> m_refreshPending{false};
+    // File > Start/Stop Recording and Marker; made after the links and records it reads.
+    std::unique_ptr<RecordingControl> m_recording;
     // What the command line asked for (timed close); null for an ordinary start. GUI thread.
     std::unique_ptr<UnattendedRun> m_unattended;
 

@@ -3,6 +3,7 @@
 #include "GloveListPanel.h"
 #include "Messages.h"
 #include "MyFrame.h"
+#include "RecordingControl.h"
 
 #include <wx/intl.h>
 
@@ -24,6 +25,8 @@ UnattendedRun::UnattendedRun(MyFrame* frame, const RunOptions& options)
     }
     if (!options.sample.empty())
         frame->m_gloveListPanel->RefreshList();
+    if (!options.record.empty())
+        frame->m_recording->Start(wxString::FromUTF8(options.record));
     if (options.seconds > 0)
         m_closeTimer.StartOnce(static_cast<int>(options.seconds * 1000));
 }

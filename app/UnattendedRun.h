@@ -1,5 +1,5 @@
 // An unattended run as the command line asked for it: sample the given gloves once the window
-// is up and close through the normal close sequence after a while.
+// is up, record from the start, and close through the normal close sequence after a while.
 #pragma once
 
 #include "CommandLine.h"

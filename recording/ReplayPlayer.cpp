@@ -1,6 +1,6 @@
 #include "ReplayPlayer.h"
 
-#include "Payload.h"
+#include "PacketCodec.h"
 #include "Recorder.h"
 
 #include <chrono>
@@ -10,6 +10,15 @@ namespace rec {
 namespace {
 // As fast as possible still pauses this often, so readers of the rings keep up.
 constexpr std::size_t kFastBurst = 256;
+
+GloveRaw RawOf(const RecordedRow& row) {
+    GloveRaw raw;
+    for (int j = 0; j < 3; ++j)
+        raw.acc[j] = row.accRaw[j];
+    for (int j = 0; j < 5; ++j)
+        raw.finger[j] = row.fingerRaw[j];
+    return raw;
+}
 
 std::chrono::steady_clock::time_point AtNs(int64_t ns) {
     return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(ns));
@@ -115,10 +124,9 @@ void ReplayPlayer::PrimeGloves() {
                 std::lock_guard<std::mutex> guard(g->record->lock);
                 n = g->record->numsamples;
             }
-            unsigned char payload[kPayloadBytes];
-            EncodePayload(m_recording.rows[i].accRaw, m_recording.rows[i].fingerRaw, payload);
+            const PacketPayload payload = EncodePayload(RawOf(m_recording.rows[i]));
             for (int k = 0; k < n; ++k)
-                g->record->Decode(payload);
+                g->record->Decode(payload.data());
             break;
         }
     }
@@ -127,14 +135,18 @@ void ReplayPlayer::PrimeGloves() {
 void ReplayPlayer::Deliver(std::size_t index, int64_t timeNs) {
     const RecordedRow& row = m_recording.rows[index];
     ReplayGlove& g = *m_gloves[m_gloveOfRow[index]];
-    unsigned char payload[kPayloadBytes];
-    EncodePayload(row.accRaw, row.fingerRaw, payload);
-    g.record->Decode(payload);
+    const PacketPayload payload = EncodePayload(RawOf(row));
+    g.record->Decode(payload.data());
     const GloveValues v = g.record->Snapshot();
     GloveSample s;
     s.seq = row.seq;
     s.timeNs = timeNs;
-    DecodeRaw(payload, s);
+    // The raw values as the receiver decodes them from the bytes it got.
+    const GloveRaw raw = DecodePayload(payload.data());
+    for (int j = 0; j < 3; ++j)
+        s.accRaw[j] = raw.acc[j];
+    for (int j = 0; j < 5; ++j)
+        s.fingerRaw[j] = raw.finger[j];
     for (int j = 0; j < 5; ++j)
         s.percent[j] = v.percent[j];
     s.roll = v.roll;

@@ -31,7 +31,7 @@ struct Stream {
     }
     void Publish(double t, uint32_t noise) {
         const glovesim::Sample s = glovesim::MovingSample(t, noise);
-        const glovesim::Packet p = glovesim::BuildPacket(s);
+        const WirePacket p = EncodePacket(s);
         glove.Decode(p.data() + 3);
         const GloveValues v = glove.Snapshot();
         GloveSample out;

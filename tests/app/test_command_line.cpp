@@ -1,6 +1,7 @@
 // The unattended-run command line of the real program, run as a child process: --help and bad
 // values answer before any window (also without a display), and a timed run samples the given
 // gloves and closes through the normal close sequence.
+#include "CsvReader.h"
 #include "GloveProcess.h"
 #include "Project.h"
 #include "test_startup_support.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 
 namespace {
 
@@ -66,6 +68,8 @@ TEST_F(CommandLineRunTest, HelpAndBadValuesAnswerWithoutADisplay) {
         {{"--seconds", "99999999999"}, 2, "is not a whole number"},
         {{"--seconds"}, 2, "Option 'seconds' requires a value"},
         {{"--bogus"}, 2, "Unknown long option 'bogus'"},
+        {{"--record", "/no/such/folder/x.csv"}, 2, "--record: cannot write into the folder"},
+        {{"--record", "/tmp"}, 2, "--record: '/tmp' is not a file name"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
@@ -85,8 +89,9 @@ TEST_F(CommandLineRunTest, HelpAndBadValuesAnswerWithoutADisplay) {
 TEST_F(CommandLineRunTest, TimedRunSamplesTheGlovesAndClosesNormally) {
     startup::XWindows x;
     ASSERT_TRUE(x.Ok()) << "no X display";
-    GloveProcess a(VELMARA_GLOVE_SIM, {"--port", "51", "--rate", "100"});
-    GloveProcess b(VELMARA_GLOVE_SIM, {"--port", "52", "--rate", "100"});
+    GloveProcess a(VELMARA_GLOVE_SIM, {"--port", "51", "--rate", "100", "--fixed"});
+    GloveProcess b(VELMARA_GLOVE_SIM,
+                   {"--port", "52", "--rate", "100", "--fingers", "1,2,3,4,5", "--acc", "-7,0,7"});
     const auto waitSaid = [](GloveProcess& g, const std::string& line) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!g.Said(line) && std::chrono::steady_clock::now() < end)
@@ -95,7 +100,8 @@ TEST_F(CommandLineRunTest, TimedRunSamplesTheGlovesAndClosesNormally) {
     };
     ASSERT_TRUE(waitSaid(a, "waiting for ssss") && waitSaid(b, "waiting for ssss"));
     const auto started = std::chrono::steady_clock::now();
-    startup::Child child = Run({"--sample", "2,1", "--seconds", "3"});
+    const std::string file = m_dir + "/run.csv";
+    startup::Child child = Run({"--sample", "2,1", "--record", file, "--seconds", "3"});
     ASSERT_TRUE(x.WaitForWindow(child.Pid(), "Velmara", 20000)) << child.Output();
     EXPECT_TRUE(waitSaid(a, "received ssss")) << a.Output();
     EXPECT_TRUE(waitSaid(b, "received ssss")) << b.Output();
@@ -108,6 +114,36 @@ TEST_F(CommandLineRunTest, TimedRunSamplesTheGlovesAndClosesNormally) {
     Project saved;
     saved.Load();
     EXPECT_EQ(2u, saved.m_gloves.GetCount());
+
+    // The recording holds both gloves' packets with their raw values, in order.
+    rec::Recording r;
+    std::string error;
+    ASSERT_TRUE(rec::LoadRecording(file, &r, &error)) << error;
+    ASSERT_EQ(2u, r.gloves.size());
+    EXPECT_EQ("left", r.gloves[0].label);
+    EXPECT_EQ(51, r.gloves[0].comport);
+    std::map<int, std::vector<const rec::RecordedRow*>> rows;
+    for (const auto& row : r.rows)
+        rows[row.gloveId].push_back(&row);
+    ASSERT_EQ(2u, rows.size());
+    const int fingers[2][5] = {{100, 300, 500, 700, 900}, {1, 2, 3, 4, 5}};
+    const int acc[2][3] = {{1000, -2000, 16384}, {-7, 0, 7}};
+    for (int g = 1; g <= 2; ++g) {
+        SCOPED_TRACE(g);
+        ASSERT_GT(rows[g].size(), 50u); // 100 packets a second for over a second
+        for (std::size_t i = 0; i < rows[g].size(); ++i) {
+            const rec::RecordedRow& row = *rows[g][i];
+            if (i) {
+                ASSERT_EQ(rows[g][i - 1]->seq + 1, row.seq);
+            }
+            for (int j = 0; j < 5; ++j)
+                ASSERT_EQ(fingers[g - 1][j], row.fingerRaw[j]);
+            for (int j = 0; j < 3; ++j)
+                ASSERT_EQ(acc[g - 1][j], row.accRaw[j]);
+        }
+    }
+    for (std::size_t i = 1; i < r.rows.size(); ++i)
+        ASSERT_LE(r.rows[i - 1].timeUs, r.rows[i].timeUs);
 }
 
 } // namespace

@@ -15,7 +15,7 @@ StreamedGlove::StreamedGlove(rec::GloveInfo i) : info(std::move(i)) {
 }
 
 void StreamedGlove::Publish(const glovesim::Sample& s) {
-    const glovesim::Packet p = glovesim::BuildPacket(s);
+    const WirePacket p = EncodePacket(s);
     glove.Decode(p.data() + 3);
     const GloveValues v = glove.Snapshot();
     GloveSample out;
