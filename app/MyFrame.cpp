@@ -4,7 +4,10 @@
 #include "AddGlovePanel.h"
 #include "CommandIds.h"
 #include "FingerPanel.h"
+#include "FrameLayout.h"
 #include "GloveListPanel.h"
+#include "HistoryPane.h"
+#include "LiveStatus.h"
 #include "Messages.h"
 #include "RecordingControl.h"
 #include "RecordingSources.h"
@@ -12,6 +15,7 @@
 #include "SamplingThreads.h"
 #include "UnattendedRun.h"
 
+#include <wx/accel.h>
 #include <wx/busyinfo.h>
 #include <wx/evtloop.h>
 #include <wx/intl.h>
@@ -111,18 +115,25 @@ MyFrame::MyFrame()
                                      .Position(0)
                                      .TopDockable(false)
                                      .BottomDockable(false));
+    m_history = std::make_unique<HistoryPane>(this, m_mgr, m_project);
+    m_history->SetStreamSource([this] { return StreamsOf(m_links); });
     m_mgr.Update();
+    RestoreLayout(*this, m_mgr);
 
     CreateMenus();
+    m_history->AddMenuItem(m_viewMenu);
 
     m_project.m_gloves.Clear();
-    m_project.Load();
+    m_project.Open();
+    if (m_project.ReadOnly())
+        SetTitle(wxString::Format(_("%s (read-only)"), GetTitle()));
     m_addGlovePanel->m_project = &m_project;
     m_gloveListPanel->m_project = &m_project;
     m_gloveListPanel->m_links = &m_links;
     SyncLinks();
     m_gloveListPanel->RefreshList();
-
+    m_liveStatus = std::make_unique<LiveStatus>(this);
+    // The recording's line goes into the status bar's last field, after the bar exists.
     m_recording = std::make_unique<RecordingControl>(
         this, [this] { return RecordedGloves(m_project); }, [this] { return LiveStreams(m_links); },
         [this] {
@@ -133,6 +144,7 @@ MyFrame::MyFrame()
 }
 
 MyFrame::~MyFrame() {
+    m_history.reset();
     m_mgr.UnInit();
     // Only when the frame goes without its close sequence: the records must outlive the threads.
     StopAndReclaimThreads();
@@ -159,12 +171,15 @@ void MyFrame::CreateMenus() {
     m_menuBar->Append(m_fileMenu, _("File"));
     m_menuBar->Append(m_viewMenu, _("View"));
     SetMenuBar(m_menuBar);
+    // Ctrl+S from the frame's table, so the item keeps its plain label.
+    wxAcceleratorEntry save(wxACCEL_CTRL, 'S', ID_MENU_SAVE);
+    SetAcceleratorTable(wxAcceleratorTable(1, &save));
 }
 
 void MyFrame::OnMenu(wxCommandEvent& event) {
     switch (event.GetId()) {
     case ID_MENU_SAVE:
-        m_project.Save();
+        m_liveStatus->Saved(m_project.Save());
         break;
     case ID_MENU_EXIT:
         Close();
@@ -193,6 +208,7 @@ void MyFrame::OnClose(wxCloseEvent& WXUNUSED(event)) {
         return;
     m_closing = true;
     m_recording->Stop(); // the file is complete before the gloves stop
+    SaveLayout(*this, m_mgr);
     m_project.Save();
     m_project.StopAllSampling();
     {
@@ -209,6 +225,16 @@ void MyFrame::OnClose(wxCloseEvent& WXUNUSED(event)) {
     m_project.RemoveAllGloves();
     SyncLinks();
     Destroy();
+}
+
+void MyFrame::SaveAndStopWithoutDisplay() {
+    // A message box needs the display: messages go to the standard error instead.
+    SetMessageSink(nullptr);
+    m_closing = true;
+    if (m_recording)
+        m_recording->StopWithoutDisplay(); // the file is complete before the gloves stop
+    m_project.Save();
+    StopAndReclaimThreads();
 }
 
 void MyFrame::StopAndReclaimThreads() {
@@ -245,6 +271,8 @@ void MyFrame::OnLinkStates(wxCommandEvent& WXUNUSED(event)) {
     // Taken first so that a change during the update queues the next notification.
     m_links.Events().TakeStateNotice();
     m_gloveListPanel->ShowLinkStates();
+    if (m_liveStatus)
+        m_liveStatus->Tick(); // a state change shows at once, not at the next refresh
 }
 
 void MyFrame::OnStartSampling(wxCommandEvent& WXUNUSED(event)) {
@@ -279,4 +307,5 @@ void MyFrame::OnRefreshDisplays(wxCommandEvent& WXUNUSED(event)) {
     m_refreshPending = false;
     m_fingerPanel->RefreshDisplay();
     m_accPanel->RefreshDisplay();
+    m_history->RefreshDisplay();
 }

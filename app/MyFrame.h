@@ -17,6 +17,8 @@ class FingerPanel;
 class GloveListPanel;
 class RecordingControl;
 class UnattendedRun;
+class HistoryPane;
+class LiveStatus;
 class wxMenu;
 class wxMenuBar;
 
@@ -29,6 +31,10 @@ public:
     void CreateMenus();
     // Starts a sampling thread for the selected glove.
     void StartSampling();
+
+    // What the close sequence does for the gloves and the file, for an end without a display:
+    // saves, stops every glove and waits for the threads; touches no window.
+    void SaveAndStopWithoutDisplay();
 
     void OnMenu(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
@@ -49,6 +55,8 @@ public:
     GloveListPanel* m_gloveListPanel = nullptr;
     FingerPanel* m_fingerPanel = nullptr;
     AccPanel* m_accPanel = nullptr;
+    // The History pane and its feed; made after the prescribed panes.
+    std::unique_ptr<HistoryPane> m_history;
     // Panels and sampling threads keep pointers into it: it never moves.
     Project m_project;
     // One link per glove record; its callbacks post to this frame.
@@ -62,6 +70,8 @@ public:
     std::unique_ptr<RecordingControl> m_recording;
     // What the command line asked for (timed close); null for an ordinary start. GUI thread.
     std::unique_ptr<UnattendedRun> m_unattended;
+    // Status bar, stale marks and the unsaved mark; made last in the constructor.
+    std::unique_ptr<LiveStatus> m_liveStatus;
 
 private:
     void ShowPane(wxWindow* panel);

@@ -94,6 +94,12 @@ void RecordingControl::Stop() {
         ShowStatus(RecordingStatusText(s) + _(", stopped"));
 }
 
+void RecordingControl::StopWithoutDisplay() {
+    // Completes the file; the status bar is not touched, as the display is gone.
+    m_timer.Stop();
+    m_recorder->Stop();
+}
+
 bool RecordingControl::Recording() const {
     return m_recorder->Status().running;
 }

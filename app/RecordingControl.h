@@ -43,6 +43,8 @@ public:
     // GUI thread. Starts recording into `path`; on failure the operator gets the reason.
     bool Start(const wxString& path);
     void Stop();
+    // Stop for a lost display: the file is completed, no window is touched.
+    void StopWithoutDisplay();
     bool Recording() const;
     // Asks for a file and starts, or stops when a recording runs (Ctrl+R).
     void Toggle();

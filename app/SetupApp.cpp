@@ -3,10 +3,12 @@
 #include "CommandLine.h"
 #include "Messages.h"
 #include "MyFrame.h"
+#include "ShutdownWatch.h"
 #include "UnattendedRun.h"
 
 #include <wx/log.h>
 #include <wx/msgdlg.h>
+#include <wx/weakref.h>
 
 namespace {
 // What the command line asked for beyond opening the window; set once while it is parsed.
@@ -18,6 +20,9 @@ void ShowMessageBox(const wxString& text) {
 }
 } // namespace
 
+SetupApp::SetupApp() = default;
+SetupApp::~SetupApp() = default;
+
 bool SetupApp::OnInit() {
     SetVendorName("Quellor Engineering Solutions\t");
     SetAppName("Velmara");
@@ -27,8 +32,30 @@ bool SetupApp::OnInit() {
     MyFrame* frame = new MyFrame();
     SetTopWindow(frame);
     frame->Show(true);
+    // A signal closes the window as its close box does: save, stop every glove, wait.
+    m_signals = std::make_unique<SignalWatcher>([this](int) {
+        if (wxWindow* top = GetTopWindow())
+            top->Close(true);
+        else
+            ExitMainLoop();
+    });
+    wxWeakRef<MyFrame> weakFrame(frame);
+    OnDisplayLost([weakFrame] {
+        if (weakFrame)
+            weakFrame->SaveAndStopWithoutDisplay();
+    });
     StartUnattendedRun(frame, g_runOptions);
     return true;
+}
+
+int SetupApp::OnExit() {
+    m_signals.reset();
+    return wxApp::OnExit();
+}
+
+int RunProgram(int argc, char** argv) {
+    BlockTerminationSignals();
+    return wxEntry(argc, argv);
 }
 
 void SetupApp::OnInitCmdLine(wxCmdLineParser& parser) {

@@ -10,7 +10,8 @@ wxIMPLEMENT_APP_NO_MAIN(SetupApp);
 namespace {
 std::vector<int> ProjectGloveIds() {
     Project project;
-    project.Load();
+    // Only reads: the check must not copy or lock the file the window will open.
+    project.Load(Project::LoadMode::View);
     std::vector<int> ids;
     for (std::size_t i = 0; i < project.m_gloves.GetCount(); ++i)
         ids.push_back(project.m_gloves[i].id);
@@ -22,5 +23,5 @@ int main(int argc, char** argv) {
     const int exitNow = commandline::PreCheck(argc, argv, ProjectGloveIds);
     if (exitNow >= 0)
         return exitNow;
-    return wxEntry(argc, argv);
+    return RunProgram(argc, argv);
 }

@@ -19,9 +19,10 @@ void SampleRing::Publish(const GloveSample& sample) {
     const uint64_t index = m_head.load(std::memory_order_relaxed);
     Slot& slot = m_slots[index & m_mask];
     slot.version.store(2 * index + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
+    // Release stores of the words: a reader that sees one of them also sees the odd version
+    // stored before it (no fences, which ThreadSanitizer cannot follow).
     for (std::size_t i = 0; i < kWords; ++i)
-        slot.words[i].store(words[i], std::memory_order_relaxed);
+        slot.words[i].store(words[i], std::memory_order_release);
     slot.version.store(2 * (index + 1), std::memory_order_release);
     m_head.store(index + 1, std::memory_order_release);
 }
@@ -33,8 +34,7 @@ bool SampleRing::TryRead(uint64_t index, GloveSample& out) const {
         return false;
     uint64_t words[kWords];
     for (std::size_t i = 0; i < kWords; ++i)
-        words[i] = slot.words[i].load(std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_acquire);
+        words[i] = slot.words[i].load(std::memory_order_acquire);
     if (slot.version.load(std::memory_order_relaxed) != expected)
         return false; // overwritten while it was copied
     std::memcpy(&out, words, sizeof out);

@@ -112,9 +112,12 @@ int DataGlove::ComputeLocked() {
         }
     }
     for (int j = 0; j < kFingers; ++j) {
-        const int span = fmax[j] - fmin[j];
+        // In 64 bits: a file can hold any pair of ints, whose difference overflows an int.
+        const int64_t span = static_cast<int64_t>(fmax[j]) - fmin[j];
         // An empty range only comes from a damaged file; show 0 rather than inf or NaN.
-        percent[j] = span == 0 ? 0.0f : static_cast<float>((media[j] - fmin[j]) * 100.0 / span);
+        percent[j] = span == 0 ? 0.0f
+                               : static_cast<float>((media[j] - static_cast<double>(fmin[j])) *
+                                                    100.0 / static_cast<double>(span));
     }
     for (int j = 0; j < kAxes; ++j) {
         float sum = 0;

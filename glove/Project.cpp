@@ -7,85 +7,12 @@
 #include <wx/arrimpl.cpp>
 #include <wx/intl.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
+#include <climits>
 #include <sys/stat.h>
-#include <unistd.h>
 
 WX_DEFINE_OBJARRAY(DataGloves);
-
-namespace {
-bool WriteAll(int fd, const void* data, size_t size) {
-    const char* p = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t n = ::write(fd, p, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    uint8_t buf[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            ::close(fd);
-            return false;
-        }
-        if (n == 0)
-            break;
-        out.insert(out.end(), buf, buf + n);
-    }
-    ::close(fd);
-    return true;
-}
-
-// Writes the bytes to a fresh temporary file beside `path`, flushes it to disk and renames it
-// over `path`, so an old file is replaced only by a complete new one.
-bool ReplaceFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::string tmp = path + ".XXXXXX";
-    const int fd = ::mkstemp(&tmp[0]);
-    if (fd < 0)
-        return false;
-    bool ok =
-        ::fchmod(fd, 0644) == 0 && WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok)
-        ok = ::rename(tmp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    const auto slash = path.find_last_of('/');
-    const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
-    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    return true;
-}
-
-// Keeps the damaged file's bytes under a name no later Save touches.
-std::string KeepDamagedCopy(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::string copy = path + ".damaged";
-    struct stat st;
-    for (int i = 1; ::stat(copy.c_str(), &st) == 0; ++i)
-        copy = path + ".damaged." + std::to_string(i);
-    return ReplaceFile(copy, bytes) ? copy : std::string();
-}
-} // namespace
 
 std::string LabelToBytes(const wxString& label) {
     std::string out;
@@ -94,6 +21,14 @@ std::string LabelToBytes(const wxString& label) {
         const wxUniChar c = *it;
         out.push_back(c.GetValue() < 256 ? static_cast<char>(c.GetValue()) : '?');
     }
+    return out;
+}
+
+wxString UnstorableCharacters(const wxString& label) {
+    wxString out;
+    for (wxString::const_iterator it = label.begin(); it != label.end(); ++it)
+        if ((*it).GetValue() >= 256 && out.Find(*it) == wxNOT_FOUND)
+            out.Append(*it);
     return out;
 }
 
@@ -122,11 +57,25 @@ void Project::AddGlove(wxString label, int comport, int type) {
 }
 
 int Project::NextId() const {
-    int result = 1;
+    int highest = 0;
     for (size_t i = 0; i < m_gloves.GetCount(); ++i)
-        if (m_gloves.Item(i).id >= result)
-            result = m_gloves.Item(i).id + 1;
-    return result;
+        highest = std::max(highest, m_gloves.Item(i).id);
+    if (highest < INT_MAX)
+        return highest + 1;
+    // A file can hold the largest id: then the smallest positive id not in use.
+    std::vector<int> used;
+    for (size_t i = 0; i < m_gloves.GetCount(); ++i)
+        if (m_gloves.Item(i).id > 0)
+            used.push_back(m_gloves.Item(i).id);
+    std::sort(used.begin(), used.end());
+    int candidate = 1;
+    for (int id : used) {
+        if (id > candidate)
+            break;
+        if (id == candidate)
+            ++candidate;
+    }
+    return candidate;
 }
 
 DataGlove* Project::FindGlove(int id) const {
@@ -162,7 +111,48 @@ void Project::WriteLabel(std::vector<uint8_t>& file, wxString label) {
     AppendLabel(file, LabelToBytes(label));
 }
 
-void Project::Save() {
+bool Project::MayReplace(const std::string& path) {
+    if (m_readOnly) {
+        ShowMessage(wxGetTranslation("The project is open in another instance of the program, "
+                                     "so it was not saved here."));
+        return false;
+    }
+    if (m_unreadable.empty() && !m_copyPending)
+        return true;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT) {
+        // The operator moved the file away: nothing is lost by writing a new one.
+        m_unreadable.clear();
+        m_copyPending = false;
+        m_uncopied.clear();
+        return true;
+    }
+    const wxString file = wxString::FromUTF8(path.c_str());
+    if (!m_unreadable.empty()) {
+        ShowMessage(wxString::Format(
+            wxGetTranslation("The project was not saved: the project file %s could not be read "
+                             "(%s) and would be lost. Move it away to save."),
+            file, wxString::FromUTF8(m_unreadable.c_str())));
+        return false;
+    }
+    std::string reason;
+    const std::string copy = KeepDamagedCopy(path, m_uncopied, reason);
+    if (copy.empty()) {
+        ShowMessage(wxString::Format(
+            wxGetTranslation("The project was not saved: no copy of the damaged project file %s "
+                             "could be written (%s). Free space on the disk or move the file "
+                             "away to save."),
+            file, wxString::FromUTF8(reason.c_str())));
+        return false;
+    }
+    m_copyPending = false;
+    m_uncopied.clear();
+    ShowMessage(wxString::Format(wxGetTranslation("A copy of the damaged file was kept as %s."),
+                                 wxString::FromUTF8(copy.c_str())));
+    return true;
+}
+
+std::vector<uint8_t> Project::FileBytes() const {
     std::vector<GloveRecord> records;
     records.reserve(m_gloves.GetCount());
     for (size_t i = 0; i < m_gloves.GetCount(); ++i) {
@@ -180,19 +170,64 @@ void Project::Save() {
         }
         records.push_back(std::move(rec));
     }
-    const std::string path = ProjectFilePath();
-    if (path.empty() || !ReplaceFile(path, EncodeProject(records)))
-        ShowMessage(
-            wxGetTranslation("Cannot save the project, check for enough space on the disk"));
+    return EncodeProject(records);
 }
 
-void Project::Load() {
+bool Project::Save() {
     const std::string path = ProjectFilePath();
-    std::vector<uint8_t> bytes;
-    if (path.empty() || !ReadWholeFile(path, bytes))
+    if (!path.empty() && !MayReplace(path))
+        return false;
+    std::string reason;
+    if (path.empty() || !ReplaceFile(path, FileBytes(), reason)) {
+        ShowMessage(
+            wxGetTranslation("Cannot save the project, check for enough space on the disk"));
+        return false;
+    }
+    return true;
+}
+
+void Project::Open() {
+    const std::string path = ProjectFilePath();
+    if (!path.empty()) {
+        switch (m_lock.Acquire(path)) {
+        case ProjectLock::Acquired:
+            RemoveStaleTemporaries(path);
+            break;
+        case ProjectLock::HeldElsewhere:
+            m_readOnly = true;
+            break;
+        case ProjectLock::NoLockFile:
+            // A directory where nothing can be created: a save fails there and says so.
+            break;
+        }
+    }
+    Load(m_readOnly ? LoadMode::View : LoadMode::Edit);
+    if (m_readOnly)
+        ShowMessage(wxString::Format(
+            wxGetTranslation("The project file %s is in use by another instance of the program. "
+                             "It is opened read-only: nothing will be saved over it."),
+            wxString::FromUTF8(path.c_str())));
+}
+
+void Project::Load(LoadMode mode) {
+    const std::string path = ProjectFilePath();
+    if (path.empty())
+        return;
+    const FileRead read = ReadRegularFile(path);
+    if (read.status == FileRead::Missing)
         return;
     m_selectedGlove = nullptr;
     m_gloves.Clear();
+    if (read.status == FileRead::Failed) {
+        if (mode == LoadMode::Edit)
+            m_unreadable = read.reason;
+        ShowMessage(wxString::Format(
+            wxGetTranslation("Cannot read the project file %s: %s. The project starts empty and "
+                             "is not saved over that file until it can be read or is moved away."),
+            wxString::FromUTF8(path.c_str()), wxString::FromUTF8(read.reason.c_str())));
+        return;
+    }
+    const std::vector<uint8_t>& bytes = read.bytes;
     const ParsedProject parsed = DecodeProject(bytes.data(), bytes.size());
     for (const GloveRecord& rec : parsed.gloves) {
         DataGlove* glove = new DataGlove();
@@ -204,15 +239,27 @@ void Project::Load() {
         glove->SetRanges(rec.fmin, rec.fmax);
         m_gloves.Add(glove);
     }
-    if (parsed.damaged) {
-        const std::string copy = KeepDamagedCopy(path, bytes);
-        wxString text = wxString::Format(
-            wxGetTranslation("The project file is damaged. %d complete glove records were kept."),
-            static_cast<int>(parsed.gloves.size()));
-        if (!copy.empty())
+    if (!parsed.damaged)
+        return;
+    wxString text = wxString::Format(
+        wxGetTranslation("The project file is damaged. %d complete glove records were kept."),
+        static_cast<int>(parsed.gloves.size()));
+    if (mode == LoadMode::Edit) {
+        std::string reason;
+        const std::string copy = KeepDamagedCopy(path, bytes, reason);
+        if (!copy.empty()) {
             text += " " +
                     wxString::Format(wxGetTranslation("A copy of the damaged file was kept as %s."),
                                      wxString::FromUTF8(copy.c_str()));
-        ShowMessage(text);
+        } else {
+            m_uncopied = bytes;
+            m_copyPending = true;
+            text += " " + wxString::Format(
+                              wxGetTranslation("No copy of the damaged file could be written "
+                                               "(%s), so it is not saved over until a copy can "
+                                               "be made or the file is moved away."),
+                              wxString::FromUTF8(reason.c_str()));
+        }
     }
+    ShowMessage(text);
 }

@@ -86,13 +86,16 @@ ParsedProject DecodeProject(const uint8_t* data, size_t size) {
         result.declared = 0;
         return result;
     }
-    for (int32_t i = 0; i < result.declared; ++i) {
+    // Every complete record is kept, however many the count claims: a count that disagrees with
+    // the records that follow (negative, a flipped bit, 0 before records) loses none of them.
+    bool cut = false;
+    while (!cut && in.Remaining() > 0) {
         GloveRecord rec;
-        if (!ReadRecord(in, rec)) {
-            result.damaged = true;
-            break;
-        }
-        result.gloves.push_back(std::move(rec));
+        cut = !ReadRecord(in, rec);
+        if (!cut)
+            result.gloves.push_back(std::move(rec));
     }
+    result.damaged =
+        cut || static_cast<int64_t>(result.declared) != static_cast<int64_t>(result.gloves.size());
     return result;
 }

@@ -19,11 +19,13 @@ struct GloveRecord {
 struct ParsedProject {
     std::vector<GloveRecord> gloves; // the complete records, in file order
     int32_t declared = 0;            // the count the file states
-    bool damaged = false;            // the file ends inside a record or has an impossible length
+    // The count disagrees with the records that follow, or bytes remain that are no complete
+    // record (a file cut short, an impossible label length).
+    bool damaged = false;
 };
 
 // l, the label bytes and the terminating zero byte of one record.
 void AppendLabel(std::vector<uint8_t>& out, const std::string& label);
 std::vector<uint8_t> EncodeProject(const std::vector<GloveRecord>& gloves);
-// Never reads outside [data, data + size).
+// Never reads outside [data, data + size) and never writes to it.
 ParsedProject DecodeProject(const uint8_t* data, size_t size);

@@ -4,6 +4,7 @@
 #include "DrawTextInBox.h"
 #include "Offscreen.h"
 #include "Project.h"
+#include "StaleOverlay.h"
 
 #include <wx/brush.h>
 #include <wx/dcclient.h>
@@ -27,6 +28,13 @@ void AccPanel::RefreshDisplay() {
     Refresh(false);
 }
 
+void AccPanel::SetStatus(const display::ShownStatus& status) {
+    if (status.reason == m_reason)
+        return;
+    m_reason = status.reason;
+    Refresh(false);
+}
+
 void AccPanel::OnSize(wxSizeEvent& /*event*/) {
     const wxSize size = GetClientSize();
     m_gaugeDiameter = display::GaugeDiameter(size.x, size.y);
@@ -46,10 +54,15 @@ void AccPanel::PaintBuffered(wxDC& target, int w, int h) {
 
 void AccPanel::Draw(wxDC& dc, int w, int h) {
     const display::AccLayout l = display::ComputeAccLayout(w, h, m_gaugeDiameter);
-    const wxBrush background(wxColour(70, 70, 70), wxBRUSHSTYLE_SOLID);
-    const wxPen outline(wxColour(130, 130, 130), 1, wxPENSTYLE_SOLID);
-    const wxPen grid(wxColour(120, 120, 120), 1, wxPENSTYLE_SOLID);
-    const wxColour white(255, 255, 255);
+    DataGlove* glove = m_project ? m_project->m_selectedGlove.load() : nullptr;
+    const wxColour grey(70, 70, 70);
+    // Old values keep their picture, drawn faint, with the reason across it.
+    const bool dimmed = glove && !m_reason.empty();
+    const wxBrush background(grey, wxBRUSHSTYLE_SOLID);
+    const wxPen outline(Shade(wxColour(130, 130, 130), dimmed, grey), 1, wxPENSTYLE_SOLID);
+    const wxPen grid(Shade(wxColour(120, 120, 120), dimmed, grey), 1, wxPENSTYLE_SOLID);
+    const wxColour white = Shade(wxColour(255, 255, 255), dimmed, grey);
+    const wxColour green = Shade(wxColour(0, 255, 0), dimmed, grey);
     const auto text = [&](const display::TextBox& b, const wxString& s) {
         DrawTextInBox(b.left, b.right, b.top, b.bottom, s, &dc, white);
     };
@@ -76,13 +89,12 @@ void AccPanel::Draw(wxDC& dc, int w, int h) {
         dc.DrawRectangle(f.x, f.y, f.width, f.height);
     }
 
-    DataGlove* glove = m_project ? m_project->m_selectedGlove.load() : nullptr;
     if (!glove)
         return;
     // One short copy under the glove's lock: needles, bars and numbers show the same sample.
     const GloveValues values = glove->Snapshot();
 
-    dc.SetPen(wxPen(wxColour(0, 255, 0), 2, wxPENSTYLE_SOLID));
+    dc.SetPen(wxPen(green, 2, wxPENSTYLE_SOLID));
     const auto drawNeedle = [&](int cx, float angle) {
         const display::PixelLine n = display::Needle(cx, l.cy, l.r, angle);
         dc.DrawLine(n.from.x, n.from.y, n.to.x, n.to.y);
@@ -97,9 +109,11 @@ void AccPanel::Draw(wxDC& dc, int w, int h) {
         text(l.axisValue[axis], number(values.acc[axis]));
 
     // The needle pen stays selected: the bars get a 2-pixel green outline.
-    dc.SetBrush(wxBrush(wxColour(0, 255, 0), wxBRUSHSTYLE_SOLID));
+    dc.SetBrush(wxBrush(green, wxBRUSHSTYLE_SOLID));
     for (int axis = 0; axis < display::kAccAxes; ++axis) {
         const display::PixelRect b = display::AxisBar(l, axis, values.acc[axis]);
         dc.DrawRectangle(b.x, b.y, b.width, b.height);
     }
+    if (dimmed)
+        DrawReasonBand(dc, display::ReasonBand(w, h), m_reason);
 }

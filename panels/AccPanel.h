@@ -2,6 +2,8 @@
 // scaled to the client area.
 #pragma once
 
+#include "StaleMark.h"
+
 #include <wx/dc.h>
 #include <wx/panel.h>
 
@@ -23,6 +25,11 @@ public:
     // The whole picture for a w x h client area, drawn directly on `dc`.
     void Draw(wxDC& dc, int w, int h);
 
+    // Why the shown values are old (the header is the finger panel's). Repaints only when it
+    // changes. GUI thread only.
+    void SetStatus(const display::ShownStatus& status);
+    const std::string& Reason() const { return m_reason; }
+
     // The frame's project; set by the frame before the first paint, not owned.
     Project* m_project = nullptr;
     // Diameter of both dials in pixels; follows the client size on every resize.
@@ -31,6 +38,9 @@ public:
 private:
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
+
+    // GUI thread only, like the paint that reads it.
+    std::string m_reason;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -2,6 +2,7 @@
 
 #include "AddGloveLayout.h"
 #include "CommandIds.h"
+#include "DevicePicker.h"
 #include "Messages.h"
 #include "Project.h"
 
@@ -9,6 +10,8 @@
 #include <wx/intl.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/propgrid/props.h>
+
+#include <set>
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(AddGlovePanel, wxPanel)
@@ -24,6 +27,8 @@ AddGlovePanel::AddGlovePanel(wxWindow* parent, wxWindowID id, const wxPoint& pos
     BuildGrid();
     m_addButton = new wxButton(this, ID_ADD_GLOVE_BUTTON, _("Add Data Glove"), wxDefaultPosition,
                                wxDefaultSize, 0, wxDefaultValidator, "button");
+    m_devicePicker = new DevicePicker(this, wxID_ANY);
+    m_devicePicker->Bind(wxEVT_CHOICE, &AddGlovePanel::OnDeviceChosen, this);
     // Placed once now as well: GTK complains when it first shows the grid at its tiny default
     // size, which is smaller than the grid's scrollbar.
     LayOut();
@@ -57,12 +62,29 @@ void AddGlovePanel::OnAddButton(wxCommandEvent&) {
         ShowMessage(wxGetTranslation("Label is empty"));
         return;
     }
+    if (label.length() > kMaxLabelLength) {
+        ShowMessage(wxString::Format(wxGetTranslation("Label is too long: at most %d characters"),
+                                     static_cast<int>(kMaxLabelLength)));
+        return;
+    }
+    const wxString unstorable = UnstorableCharacters(label);
+    if (!unstorable.empty()) {
+        ShowMessage(wxString::Format(
+            wxGetTranslation("The project file cannot store these characters of the label: %s"),
+            unstorable));
+        return;
+    }
     if (type != 0 && type != 1) {
         ShowMessage(wxGetTranslation("Uncorrect type"));
         return;
     }
     if (comport < 1 || comport > 256) {
         ShowMessage(wxGetTranslation("Wrong com port"));
+        return;
+    }
+    const BindResult bound = m_devicePicker->BindChosen(static_cast<int>(comport));
+    if (!bound.ok) {
+        ShowMessage(wxString::FromUTF8(bound.message));
         return;
     }
     m_project->AddGlove(label, static_cast<int>(comport), static_cast<int>(type));
@@ -74,6 +96,19 @@ void AddGlovePanel::LayOut() {
     const auto b = mgmt_layout::LayOutAddGlove(GetClientSize().x, m_grid->GetRowHeight());
     m_grid->SetSize(b.grid.x, b.grid.y, b.grid.width, b.grid.height, wxSIZE_ALLOW_MINUS_ONE);
     m_addButton->SetSize(b.add.x, b.add.y, b.add.width, b.add.height, wxSIZE_ALLOW_MINUS_ONE);
+    const auto p = mgmt_layout::LayOutDevicePicker(b, m_devicePicker->GetBestSize().y);
+    m_devicePicker->SetSize(p.x, p.y, p.width, p.height, wxSIZE_ALLOW_MINUS_ONE);
+}
+
+void AddGlovePanel::OnDeviceChosen(wxCommandEvent&) {
+    m_grid->CommitChangesFromEditor();
+    std::set<int> used;
+    for (size_t i = 0; m_project && i < m_project->m_gloves.GetCount(); ++i)
+        used.insert(m_project->m_gloves.Item(i).comport);
+    const long current = m_grid->GetPropertyValueAsLong("comport");
+    const int port = m_devicePicker->SuggestPort(static_cast<int>(current), used);
+    if (port > 0)
+        m_grid->SetPropertyValue("comport", port);
 }
 
 void AddGlovePanel::OnPaint(wxPaintEvent& event) {

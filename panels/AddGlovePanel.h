@@ -4,6 +4,7 @@
 #include <wx/panel.h>
 
 class wxButton;
+class DevicePicker;
 class wxPropertyGrid;
 class Project;
 
@@ -21,11 +22,15 @@ public:
 
     wxButton* m_addButton = nullptr;
     wxPropertyGrid* m_grid = nullptr;
+    // The serial device to bind the COM number to, below the button.
+    DevicePicker* m_devicePicker = nullptr;
     // The frame's project; set by the frame right after construction. GUI thread only.
     Project* m_project = nullptr;
 
 private:
     void LayOut();
+    // Fills in the COM number that suits the device just picked.
+    void OnDeviceChosen(wxCommandEvent& event);
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -4,6 +4,7 @@
 #include "FingerLayout.h"
 #include "Offscreen.h"
 #include "Project.h"
+#include "StaleOverlay.h"
 
 #include <wx/brush.h>
 #include <wx/dcclient.h>
@@ -20,11 +21,20 @@ wxBEGIN_EVENT_TABLE(FingerPanel, wxPanel) EVT_PAINT(FingerPanel::OnPaint)
     SetBackgroundColour(wxColour(70, 70, 70));
 }
 
+const wxColour kRangeColour(0, 200, 255);
+
 FingerPanel::~FingerPanel() = default;
 
 void FingerPanel::RefreshDisplay() {
     if (m_project && m_project->m_selectedGlove.load())
         Refresh(false);
+}
+
+void FingerPanel::SetStatus(const display::ShownStatus& status) {
+    if (status.header == m_status.header && status.reason == m_status.reason)
+        return;
+    m_status = status;
+    Refresh(false);
 }
 
 void FingerPanel::OnSize(wxSizeEvent& /*event*/) {
@@ -45,10 +55,13 @@ void FingerPanel::PaintBuffered(wxDC& target, int w, int h) {
 void FingerPanel::Draw(wxDC& dc, int w, int h) {
     DataGlove* glove = m_project ? m_project->m_selectedGlove.load() : nullptr;
     const wxColour grey(70, 70, 70);
-    const wxColour white(255, 255, 255);
+    // Old values keep their picture, drawn faint, with the reason across it.
+    const bool dimmed = glove && !m_status.reason.empty();
+    const wxColour white = Shade(wxColour(255, 255, 255), dimmed, grey);
+    const wxColour green = Shade(wxColour(0, 255, 0), dimmed, grey);
 
     // The black outline is the memory context's initial pen, set here so any dc draws alike.
-    dc.SetPen(wxPen(wxColour(0, 0, 0), 1, wxPENSTYLE_SOLID));
+    dc.SetPen(wxPen(Shade(wxColour(0, 0, 0), dimmed, grey), 1, wxPENSTYLE_SOLID));
     dc.SetBrush(wxBrush(grey, wxBRUSHSTYLE_SOLID));
     dc.DrawRectangle(0, 0, w, h);
 
@@ -72,7 +85,7 @@ void FingerPanel::Draw(wxDC& dc, int w, int h) {
     // One short copy under the glove's lock: bars and numbers show the same sample.
     const GloveValues values = glove->Snapshot();
 
-    dc.SetBrush(wxBrush(wxColour(0, 255, 0), wxBRUSHSTYLE_SOLID));
+    dc.SetBrush(wxBrush(green, wxBRUSHSTYLE_SOLID));
     dc.SetPen(wxPen(white, 1, wxPENSTYLE_SOLID));
     for (int col = 0; col < display::kFingerColumns; ++col) {
         const display::PixelRect r = display::FingerBar(col, values.percent[col], w, h);
@@ -83,5 +96,27 @@ void FingerPanel::Draw(wxDC& dc, int w, int h) {
         DrawTextInBox(b.left, b.right, b.top, b.bottom,
                       wxString::Format("%3.2f", static_cast<double>(values.percent[col])), &dc,
                       white);
+    }
+    // While the glove learns its ranges, each finger shows how far it has been moved so far.
+    if (values.selfcalib)
+        DrawRangeBrackets(dc, values, w, h, Shade(kRangeColour, dimmed, grey));
+    if (!m_status.header.empty()) {
+        const display::TextBox b = display::HeaderBox(w, h);
+        DrawTextInBox(b.left, b.right, b.top, b.bottom, wxString::FromUTF8(m_status.header), &dc,
+                      wxColour(255, 255, 255));
+    }
+    if (dimmed)
+        DrawReasonBand(dc, display::ReasonBand(w, h), m_status.reason);
+}
+
+void FingerPanel::DrawRangeBrackets(wxDC& dc, const GloveValues& values, int w, int h,
+                                    const wxColour& colour) {
+    dc.SetPen(wxPen(colour, 1, wxPENSTYLE_SOLID));
+    for (int col = 0; col < display::kFingerColumns; ++col) {
+        const display::RangeBracket b =
+            display::FingerRangeBracket(col, values.fmin[col], values.fmax[col], w, h);
+        dc.DrawLine(b.spineX, b.top, b.spineX, b.bottom);
+        dc.DrawLine(b.tickLeft, b.top, b.tickRight, b.top);
+        dc.DrawLine(b.tickLeft, b.bottom, b.tickRight, b.bottom);
     }
 }

@@ -2,10 +2,16 @@
 // numbers, scaled to the client area.
 #pragma once
 
+#include "StaleMark.h"
+
 #include <wx/dc.h>
 #include <wx/panel.h>
 
 class Project;
+struct GloveValues;
+
+// The learnt-range brackets: cyan, unlike anything else on the panel.
+extern const wxColour kRangeColour;
 
 class FingerPanel : public wxPanel {
 public:
@@ -23,12 +29,22 @@ public:
     // The whole picture for a w x h client area, drawn directly on `dc`.
     void Draw(wxDC& dc, int w, int h);
 
+    // What the frame says about the glove shown: its header and why the values are old.
+    // Repaints only when it changes. GUI thread only.
+    void SetStatus(const display::ShownStatus& status);
+    const display::ShownStatus& Status() const { return m_status; }
+
     // The frame's project; set by the frame before the first paint, not owned.
     Project* m_project = nullptr;
 
 private:
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
+    void DrawRangeBrackets(wxDC& dc, const GloveValues& values, int w, int h,
+                           const wxColour& colour);
+
+    // GUI thread only, like the paint that reads it.
+    display::ShownStatus m_status;
 
     wxDECLARE_EVENT_TABLE();
 };

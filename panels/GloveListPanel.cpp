@@ -28,6 +28,12 @@ wxEND_EVENT_TABLE();
 // clang-format on
 
 namespace {
+// A label from a file may be megabytes long; a row shows its start, which is all that fits.
+wxString RowLabel(const wxString& label) {
+    return label.length() <= kMaxLabelLength ? label
+                                             : label.Left(kMaxLabelLength) + wxString("...");
+}
+
 wxButton* MakeButton(wxWindow* parent, int id, const wxString& label) {
     return new wxButton(parent, id, label, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
                         "button");
@@ -59,6 +65,15 @@ bool CanCalibrate(const GloveLink* link) {
 void Place(wxWindow* w, const mgmt_layout::Box& b) {
     w->SetSize(b.x, b.y, b.width, b.height, wxSIZE_ALLOW_MINUS_ONE);
 }
+// The window that shows the rows and gets the mouse over them: in the generic list control
+// (GTK's) a child of the control below the column header, in native ones the control itself.
+wxWindow* RowWindow(wxListCtrl* list) {
+    wxWindow* rows = list; // the tallest child: the column header above it is one line high
+    for (wxWindow* child : list->GetChildren())
+        if (child->GetSize().y > (rows == list ? 0 : rows->GetSize().y))
+            rows = child;
+    return rows;
+}
 } // namespace
 
 GloveListPanel::GloveListPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos,
@@ -78,6 +93,34 @@ GloveListPanel::GloveListPanel(wxWindow* parent, wxWindowID id, const wxPoint& p
 
     m_selectedId = -1;
     ShowSamplingState(false);
+    RowWindow(m_list)->Bind(wxEVT_MOTION, &GloveListPanel::OnListMotion, this);
+}
+
+wxString GloveListPanel::DeviceTipOf(long row) const {
+    if (row < 0 || row >= m_list->GetItemCount() || !m_project)
+        return wxString();
+    const long id = static_cast<long>(m_list->GetItemData(row));
+    for (size_t i = 0; i < m_project->m_gloves.GetCount(); ++i) {
+        const DataGlove& g = m_project->m_gloves.Item(i);
+        if (g.id == id)
+            return wxString::FromUTF8(
+                DescribePort(g.comport, DiscoverSerialDevices(m_deviceRoots), m_deviceRoots));
+    }
+    return wxString();
+}
+
+void GloveListPanel::OnListMotion(wxMouseEvent& event) {
+    event.Skip();
+    int flags = 0;
+    const long row = m_list->HitTest(event.GetPosition(), flags);
+    if (row == m_tipRow)
+        return;
+    m_tipRow = row;
+    // Looked up when the pointer reaches the row, so "present" means present now.
+    if (row >= 0)
+        RowWindow(m_list)->SetToolTip(DeviceTipOf(row));
+    else
+        RowWindow(m_list)->UnsetToolTip();
 }
 
 GloveListPanel::~GloveListPanel() = default;
@@ -110,7 +153,7 @@ void GloveListPanel::UpdateButtons() {
 }
 
 void GloveListPanel::AddRow(long row, const DataGlove& g, bool stopping) {
-    const wxString label = stopping ? g.label + _(" (stopping)") : g.label;
+    const wxString label = stopping ? RowLabel(g.label) + _(" (stopping)") : RowLabel(g.label);
     row = m_list->InsertItem(row, label, 0);
     m_list->SetItemData(row, g.id);
     m_list->SetItem(row, 1, g.type == 0 ? _("Right") : _("Left"));
@@ -121,6 +164,7 @@ void GloveListPanel::AddRow(long row, const DataGlove& g, bool stopping) {
 void GloveListPanel::RefreshList() {
     const size_t count = m_project->m_gloves.GetCount();
     m_list->DeleteAllItems();
+    m_tipRow = -1;
     for (size_t i = 0; i < count; ++i)
         AddRow(static_cast<long>(i), m_project->m_gloves.Item(i), false);
     if (m_links)
@@ -144,6 +188,8 @@ void GloveListPanel::ShowLinkStates() {
 }
 
 void GloveListPanel::OnItemSelected(wxListEvent& event) {
+    // The frame follows the selection too: it shows the glove's own values and state.
+    event.Skip();
     const int id = static_cast<int>(static_cast<long>(event.GetData()));
     DataGlove* glove = m_project->FindGlove(id);
     if (!glove)

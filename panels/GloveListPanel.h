@@ -1,6 +1,8 @@
 // The pane listing every glove of the project, with Remove, Start, Stop and Self Calibration.
 #pragma once
 
+#include "SerialDiscovery.h"
+
 #include <wx/panel.h>
 
 #include <memory>
@@ -45,8 +47,15 @@ public:
     GloveLinks* m_links = nullptr;
     // id of the glove whose row was selected since the last rebuild; -1 when none.
     int m_selectedId = -1;
+    // Where the row tooltips look for the gloves' devices. GUI thread only.
+    DiscoveryRoots m_deviceRoots = SystemDiscoveryRoots();
+
+    // A row's tooltip: its glove's COM port, the device behind it and whether it is there now.
+    wxString DeviceTipOf(long row) const;
 
 private:
+    void OnListMotion(wxMouseEvent& event);
+    long m_tipRow = -1; // the row whose tooltip shows; GUI thread only
     void ShowSamplingState(bool sampling);
     // The buttons for the selected glove: its sampling flag and its link's state.
     void UpdateButtons();

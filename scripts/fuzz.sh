@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs one fuzzer for a bounded time; any crash, leak or sanitizer report fails.
 #   scripts/fuzz.sh BUILD_DIR SECONDS [TARGET CORPUS_DIR]
-# (default: the project-file fuzzer and fuzz/corpus)
+# (default: the project-file fuzzer, parser and loader, and fuzz/corpus)
 set -euo pipefail
 BUILD=$1
 SECONDS_TO_RUN=${2:-60}

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: a plain build (all tests, GUI tests on
-# a private Xvfb screen), an ASan+UBSan build, a TSan build of the threaded tests, and a
-# bounded fuzzing run of the project-file parser and a short one of the recording reader.
-# Exits non-zero on any failure.
-#   FUZZ_SECONDS   fuzzing time of the project-file parser (default 60)
+# a private Xvfb screen) and the Debian package made from it, an ASan+UBSan build, a TSan build
+# of the threaded tests, and bounded fuzzing runs of the parsers of outside input: the
+# project-file parser and loader, and a short one of the recording reader. Exits non-zero on
+# any failure.
+#   FUZZ_SECONDS   fuzzing time of the project-file parser and loader (default 60)
 #   RECORDING_FUZZ_SECONDS  fuzzing time of the recording reader (default 20)
 #   SOAK_SECONDS   streaming time of the eight-glove soak test (default 60)
 #   JOBS           parallel build jobs (default: number of cores)
@@ -33,6 +34,9 @@ echo "== plain build and all tests"
 configure_and_build build/test-plain
 (cd build/test-plain && ctest -j "$JOBS" --output-on-failure)
 
+echo "== Debian package from the plain build"
+JOBS=$JOBS ./scripts/check-package.sh build/test-plain
+
 echo "== ASan + UBSan"
 configure_and_build build/test-asan -DVELMARA_ASAN=ON -DVELMARA_BENCH=OFF
 (cd build/test-asan &&
@@ -48,7 +52,7 @@ configure_and_build build/test-tsan -DVELMARA_TSAN=ON -DVELMARA_BENCH=OFF
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$ROOT/scripts/tsan.supp" \
     setarch "$(uname -m)" -R ctest -j "$JOBS" --output-on-failure -L tsan)
 
-echo "== fuzzing the project-file parser for ${FUZZ_SECONDS}s"
+echo "== fuzzing the project-file parser and loader for ${FUZZ_SECONDS}s"
 configure build/test-fuzz -DCMAKE_CXX_COMPILER=clang++ -DVELMARA_FUZZ=ON \
   -DVELMARA_GUI=OFF -DVELMARA_BENCH=OFF
 cmake --build build/test-fuzz -j "$JOBS" --target fuzz_project_file fuzz_recording

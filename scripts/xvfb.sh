@@ -11,7 +11,7 @@ start_xvfb() {
       export DISPLAY=":${n}"
       trap 'kill $XVFB_PID 2>/dev/null || true' EXIT
       local i
-      for i in $(seq 1 50); do
+      for i in $(seq 1 300); do # 30 s: a busy machine starts it slowly
         [ -e "/tmp/.X11-unix/X${n}" ] && return 0
         sleep 0.1
       done

@@ -49,8 +49,8 @@ private:
     }
 };
 
-// A reader of the glove's stream on its own thread, reading what is there every millisecond,
-// as a recorder or a network streamer would.
+// A reader of the glove's stream on its own thread that wakes every millisecond and takes all
+// that is there, as a recorder or a network streamer would.
 class Consumer {
 public:
     explicit Consumer(std::shared_ptr<const SampleRing> ring)
@@ -64,13 +64,13 @@ public:
 
 private:
     void Loop() {
-        GloveSample batch[256];
+        std::vector<GloveSample> batch(4096);
         while (!m_stop) {
-            const std::size_t n = m_cursor.Read(batch, 256);
-            m_read += n;
+            std::size_t n;
+            while ((n = m_cursor.Read(batch.data(), batch.size())) > 0)
+                m_read += n;
             m_lost = m_cursor.Lost();
-            if (n == 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
     SampleCursor m_cursor;

@@ -11,4 +11,8 @@ AddGloveBoxes LayOutAddGlove(int width, int rowHeight) {
     return AddGloveBoxes{Box{0, 0, w, gridHeight}, Box{0, gridHeight, w, 20}};
 }
 
+Box LayOutDevicePicker(const AddGloveBoxes& boxes, int height) {
+    return Box{0, boxes.add.y + boxes.add.height + 6, boxes.add.width, std::max(height, 0)};
+}
+
 } // namespace mgmt_layout

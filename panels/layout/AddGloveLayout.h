@@ -13,4 +13,7 @@ struct AddGloveBoxes {
 // From the panel's client width and the grid's row height; the panel's height does not matter.
 AddGloveBoxes LayOutAddGlove(int width, int rowHeight);
 
+// The device list: as wide as the button, `height` high, a small gap below it.
+Box LayOutDevicePicker(const AddGloveBoxes& boxes, int height);
+
 } // namespace mgmt_layout

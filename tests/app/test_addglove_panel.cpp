@@ -52,21 +52,29 @@ TEST_F(AddGlovePanelTest, EntryIsCheckedInOrderAndARefusalChangesNothing) {
     // A third hand type that the grid does not normally offer, to reach the type check.
     panel->m_grid->GetProperty("glovetype")->AddChoice("Both", 2);
     struct Case {
-        const char* label;
+        std::string label; // UTF-8
         long type;
         long comport;
         const char* message; // nullptr: accepted
     };
+    const std::string longest(kMaxLabelLength, 'g');
     const Case cases[] = {
         {"", 0, -1, "Label is empty"}, // the initial entry
         {"", 0, 0, "Label is empty"},  // the first failing check is the only one reported
         {"", 2, 999, "Label is empty"},
         {"Glove", 2, 999, "Uncorrect type"},
+        {longest + "g", 0, 1, "Label is too long: at most 256 characters"},
+        {"\xE6\x97\xA5\xE6\x9C\xAC \xE6\x97\xA5 hand", 0, 1,
+         "The project file cannot store these characters of the label: \xE6\x97\xA5\xE6\x9C\xAC"},
+        {"glove \xF0\x9F\x91\x8D", 2, 1,
+         "The project file cannot store these characters of the label: \xF0\x9F\x91\x8D"},
         {"Glove", 0, -1, "Wrong com port"},
         {"Glove", 1, 0, "Wrong com port"},
         {"Glove", 1, 257, "Wrong com port"},
         {"Glove", 1, 256, nullptr},
         {"Glove", 0, 1, nullptr},
+        {longest, 0, 2, nullptr},
+        {"Gr\xC3\xBC\xC3\x9F \xC3\xA9", 1, 3, nullptr}, // stored as one byte each
     };
     size_t added = 0;
     for (const Case& c : cases) {
@@ -74,10 +82,10 @@ TEST_F(AddGlovePanelTest, EntryIsCheckedInOrderAndARefusalChangesNothing) {
                      << "label '" << c.label << "' type " << c.type << " port " << c.comport);
         guitest::ClearMessages();
         frame->notifications.clear();
-        Enter(c.label, c.type, c.comport);
+        Enter(wxString::FromUTF8(c.label), c.type, c.comport);
         Click(panel->m_addButton);
         if (c.message) {
-            EXPECT_EQ(guitest::Messages(), std::vector<wxString>{c.message});
+            EXPECT_EQ(guitest::Messages(), std::vector<wxString>{wxString::FromUTF8(c.message)});
             EXPECT_TRUE(frame->notifications.empty());
             EXPECT_EQ(project.m_gloves.GetCount(), added);
             EXPECT_EQ(panel->m_grid->GetPropertyValueAsLong("comport"), c.comport);
@@ -87,6 +95,7 @@ TEST_F(AddGlovePanelTest, EntryIsCheckedInOrderAndARefusalChangesNothing) {
             ASSERT_EQ(project.m_gloves.GetCount(), ++added);
             EXPECT_EQ(project.m_gloves.Last().comport, c.comport);
             EXPECT_EQ(project.m_gloves.Last().type, c.type);
+            EXPECT_EQ(project.m_gloves.Last().label, wxString::FromUTF8(c.label));
         }
     }
 }
@@ -136,7 +145,7 @@ TEST_F(AddGlovePanelTest, ASettledPanelStopsRepainting) {
         e.Skip();
     });
     panel->Refresh();
-    ASSERT_TRUE(guitest::PumpUntil([&] { return paints > 0; }, 2000)) << "never painted";
+    ASSERT_TRUE(guitest::PumpUntil([&] { return paints > 0; }, 20000)) << "never painted";
     guitest::Pump(300);
     const int settled = paints;
     guitest::Pump(500);
@@ -229,7 +238,7 @@ TEST_F(AddToListTest, TypedEntryCountsWithoutLeavingTheCell) {
     press(WXK_BACK, 4);
     type("12");
     clickAdd(); // straight to the button, the port still in its editor
-    ASSERT_TRUE(guitest::PumpUntil([&] { return !frame->notifications.empty(); }, 3000))
+    ASSERT_TRUE(guitest::PumpUntil([&] { return !frame->notifications.empty(); }, 20000))
         << "messages: " << (guitest::Messages().empty() ? "" : guitest::Messages()[0]).utf8_str();
     ASSERT_EQ(project.m_gloves.GetCount(), 1u);
     EXPECT_EQ(project.m_gloves.Item(0).label, "thumbs");

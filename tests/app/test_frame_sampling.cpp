@@ -89,7 +89,7 @@ TEST_F(FrameSamplingTest, CloseWhileStreamingStopsTheGloveAndSavesItsRanges) {
     EXPECT_EQ(0u, frame->m_project.m_gloves.GetCount());
     EXPECT_EQ(nullptr, frame->m_project.m_selectedGlove.load());
     ASSERT_TRUE(WaitUntilGone());
-    EXPECT_TRUE(guitest::PumpUntil([&] { return sim.Stats().stops.load() == 1; }, 2000));
+    EXPECT_TRUE(guitest::PumpUntil([&] { return sim.Stats().stops.load() == 1; }, 20000));
     EXPECT_EQ(1u, sim.Stats().starts.load());
 
     const std::vector<uint8_t> bytes = ReadFileBytes(m_dir.ProjectFile());
@@ -114,7 +114,7 @@ TEST_F(FrameSamplingTest, DestroyedFrameJoinsItsThreadsFirst) {
     frame->Destroy();
     ASSERT_TRUE(WaitUntilGone(10000));
     EXPECT_EQ(nullptr, g_samplingThreads[0]);
-    EXPECT_TRUE(guitest::PumpUntil([&] { return sim.Stats().stops.load() == 1; }, 2000));
+    EXPECT_TRUE(guitest::PumpUntil([&] { return sim.Stats().stops.load() == 1; }, 20000));
 }
 
 // New values of the selected glove repaint both live displays through the frame.

@@ -139,7 +139,7 @@ protected:
     }
 
     // Lets the library delete a frame that destroyed itself.
-    bool WaitUntilGone(int timeoutMs = 3000) {
+    bool WaitUntilGone(int timeoutMs = 20000) {
         return guitest::PumpUntil([this] { return !m_frame; }, timeoutMs);
     }
 

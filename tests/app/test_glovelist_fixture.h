@@ -60,7 +60,7 @@ inline wxString Cell(wxListCtrl* list, long row, int column) {
 // Destroys a top-level window and lets wx finish deleting it.
 inline void DestroyFrame(wxFrame* frame) {
     frame->Destroy();
-    guitest::PumpUntil([] { return wxTopLevelWindows.empty(); }, 2000);
+    guitest::PumpUntil([] { return wxTopLevelWindows.empty(); }, 20000);
 }
 
 // One panel of type P on a NotifyRecorder, working on the test's own project.

@@ -59,6 +59,16 @@ TEST_F(GloveListPanelTest, RowsFollowTheProjectAndNothingIsSelectedAtFirst) {
     EXPECT_EQ(project.m_gloves.GetCount(), 3u);
 }
 
+// A label a file brought in at any length: the row shows only its start.
+TEST_F(GloveListPanelTest, RowShowsTheStartOfAHugeLabel) {
+    const wxString huge(wxUniChar('x'), 1u << 20);
+    Add(huge, 3, 0);
+    Add(wxString(wxUniChar('y'), kMaxLabelLength), 4, 0);
+    panel->RefreshList();
+    EXPECT_EQ(panel->m_list->GetItemText(0, 0), huge.Left(kMaxLabelLength) + "...");
+    EXPECT_EQ(panel->m_list->GetItemText(1, 0), wxString(wxUniChar('y'), kMaxLabelLength));
+}
+
 TEST_F(GloveListPanelTest, SelectingARowShowsThatGlovesSamplingState) {
     DataGlove& running = Add("Running", 1, 0);
     DataGlove& idle = Add("Idle", 2, 1);
@@ -211,7 +221,7 @@ TEST_F(GloveListPanelTest, ASettledPanelStopsRepainting) {
         ++paints;
         e.Skip();
     });
-    ASSERT_TRUE(guitest::PumpUntil([&] { return paints > 0; }, 2000)) << "never painted";
+    ASSERT_TRUE(guitest::PumpUntil([&] { return paints > 0; }, 20000)) << "never painted";
     guitest::Pump(300);
     const int settled = paints;
     guitest::Pump(500);

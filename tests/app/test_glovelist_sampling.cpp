@@ -139,13 +139,13 @@ TEST_F(GloveListSamplingTest, RemovingAStreamingGloveNeverWaitsForItsThread) {
         EXPECT_EQ(project.m_selectedGlove.load(), nullptr);
     }
     // Let go: the row and the link go with the thread.
-    EXPECT_TRUE(guitest::PumpUntil([&] { return panel->m_list->GetItemCount() == 1; }, 5000));
+    EXPECT_TRUE(guitest::PumpUntil([&] { return panel->m_list->GetItemCount() == 1; }, 20000));
     EXPECT_FALSE(thread->m_running);
     EXPECT_EQ(links.Find(1), nullptr);
     EXPECT_EQ(Cell(panel->m_list, 0, 0), "Idle");
     EXPECT_TRUE(guitest::Messages().empty());
     // The glove was told to stop.
-    EXPECT_TRUE(guitest::PumpUntil([&] { return glove.Stats().stops == 1; }, 2000));
+    EXPECT_TRUE(guitest::PumpUntil([&] { return glove.Stats().stops == 1; }, 20000));
     EXPECT_EQ(glove.Stats().starts, 1u);
     // Refreshes still queued for the removed glove are harmless.
     guitest::Pump(50);

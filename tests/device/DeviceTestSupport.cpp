@@ -102,7 +102,7 @@ bool SampledGlove::Start(FrameStandIn& frame, SerialTimeouts timeouts) {
 
 bool SampledGlove::Run(FrameStandIn&, std::shared_ptr<LinkEvents> events, SerialTimeouts timeouts) {
     if (!link)
-        link = std::make_shared<GloveLink>(glove, std::move(events), clock);
+        link = std::make_shared<GloveLink>(glove, std::move(events), clock, ringCapacity);
     thread = link->Start(timeouts);
     return thread != nullptr;
 }

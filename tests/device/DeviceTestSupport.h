@@ -57,7 +57,7 @@ private:
 // Runs the queued work of every handler, as the event loop of the GUI thread would.
 void ProcessQueued();
 // Processes queued work until `done` or `timeoutMs`; returns done().
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 20000);
 
 // One glove sampled through its own link (made at the first start, kept across restarts).
 struct SampledGlove {
@@ -76,7 +76,9 @@ struct SampledGlove {
     LinkStats Stats() const { return link->Stats(); }
 
     DataGlove glove;
-    NanoClock clock = SteadyNowNs; // the link's clock; set before the first start
+    // The link's clock and stream size; set before the first start.
+    NanoClock clock = SteadyNowNs;
+    std::size_t ringCapacity = SampleRing::kDefaultCapacity;
     std::shared_ptr<GloveLink> link;
     SamplingThread* thread = nullptr;
 

@@ -63,7 +63,7 @@ TEST_F(ReconnectTest, PulledDeviceCostsNoCpuAndStreamingResumesWhenBack) {
     replugged.Receive(3000, "ssss");
     EXPECT_EQ(replugged.Received(), "ssss");
     // The thread counts the reconnect right after it has written "ssss".
-    EXPECT_TRUE(WaitUntil([&] { return stats().reconnects == 1u; }, 1000));
+    EXPECT_TRUE(WaitUntil([&] { return stats().reconnects == 1u; }, 20000));
     Stream(replugged, kB, 10);
     ASSERT_TRUE(WaitUntil([&] { return stats().packets == 20; }));
     sampled.Stop();

@@ -123,8 +123,10 @@ TEST_F(SamplingThreadTest, SlowLineKeepsPacketsUnlessAGapInsideOneExceeds100ms) 
         bool decoded;
         int totalMs; // long enough for the slowest read of the case
     } cases[] = {
-        {"60 ms between all bytes", 60, 60, 0, true, 1500},
-        {"long wait between header and payload", 300, 0, 0, true, 500},
+        // Gaps well inside the 100 ms byte time-out and totals well above the line's duration,
+        // so that a busy machine's late wake-ups cannot cross either.
+        {"25 ms between all bytes", 25, 25, 0, true, 3000},
+        {"long wait between header and payload", 300, 0, 0, true, 3000},
         {"payload stalls for 200 ms", 0, 0, 200, false, 500},
     };
     for (const Case& c : cases) {

@@ -1,10 +1,12 @@
 #include "GloveProcess.h"
 
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <sstream>
 #include <sys/prctl.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 GloveProcess::GloveProcess(const std::string& program, const std::vector<std::string>& args) {
@@ -37,6 +39,24 @@ GloveProcess::~GloveProcess() {
     }
     if (m_fd >= 0)
         close(m_fd);
+}
+
+bool GloveProcess::WaitExit(int timeoutMs, int& code) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (m_pid > 0) {
+        int status = 0;
+        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_pid = -1;
+            code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            Drain();
+            return true;
+        }
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        Drain();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
 }
 
 void GloveProcess::Drain() {

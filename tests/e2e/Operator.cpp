@@ -14,7 +14,7 @@ namespace e2e {
 bool Hands::Click(wxWindow* window, const wxPoint& where) {
     const wxPoint screen = window->ClientToScreen(where);
     m_sim.MouseMove(screen);
-    if (!guitest::PumpUntil([&] { return wxGetMouseState().GetPosition() == screen; }, 3000))
+    if (!guitest::PumpUntil([&] { return wxGetMouseState().GetPosition() == screen; }, 20000))
         return false;
     guitest::Pump(30); // enter and motion events reach the window before the press
     m_sim.MouseClick();

@@ -3,9 +3,13 @@
 // waits until the bars move; then it writes the window's place on screen as WxH+X+Y to the
 // file $VELMARA_SHOT_READY, keeps sampling until the file $VELMARA_SHOT_DONE exists, and
 // closes the window as File / Exit does. screenshot.sh takes the picture in between.
+// With $VELMARA_SHOT_UNPLUG set it also starts the third glove, writes that file once the glove
+// streams, waits until whoever reads it has pulled that glove's cable, and shows that glove:
+// one row streaming, one stopped, one unplugged.
 #include "FingerPanel.h"
 #include "GloveListPanel.h"
 #include "GuiPump.h"
+#include "LiveStatus.h"
 #include "MyFrame.h"
 #include "Operator.h"
 #include "SetupApp.h"
@@ -39,11 +43,45 @@ int BarsShown(const std::array<int, 5>& tops) {
     return n;
 }
 
+bool SelectRow(MyFrame* frame, e2e::Hands& hands, int index) {
+    wxListCtrl* rows = frame->m_gloveListPanel->m_list;
+    wxRect row;
+    return rows->GetItemRect(index, row) &&
+           hands.Click(rows, row.GetPosition() + wxPoint(10, row.height / 2)) &&
+           guitest::PumpUntil(
+               [&] {
+                   return frame->m_gloveListPanel->m_selectedId ==
+                          static_cast<int>(rows->GetItemData(index));
+               },
+               kTimeoutMs);
+}
+
+bool ShowUnplugged(MyFrame* frame, e2e::Hands& hands, const std::string& unplug) {
+    wxListCtrl* rows = frame->m_gloveListPanel->m_list;
+    if (rows->GetItemCount() < 3)
+        return Fail("the unplug picture needs three gloves");
+    const int id = static_cast<int>(rows->GetItemData(2));
+    const auto feed = [&] { return frame->m_liveStatus->ViewOf(id).feed; };
+    if (!SelectRow(frame, hands, 2) || !hands.ClickCentre(frame->m_gloveListPanel->m_startButton))
+        return Fail("could not start the third glove");
+    if (!guitest::PumpUntil([&] { return feed() == display::Feed::Streaming; }, kTimeoutMs))
+        return Fail("the third glove does not stream");
+    if (FILE* f = std::fopen(unplug.c_str(), "w"))
+        std::fclose(f);
+    if (!guitest::PumpUntil([&] { return feed() != display::Feed::Streaming; }, kTimeoutMs))
+        return Fail("the third glove still streams");
+    guitest::Pump(1500); // a few seconds of silence in the displays' line
+    return true;
+}
+
 bool Drive(MyFrame* frame) {
     const std::string ready = Env("VELMARA_SHOT_READY"), done = Env("VELMARA_SHOT_DONE");
     if (!frame || ready.empty() || done.empty())
         return Fail("set VELMARA_SHOT_READY and VELMARA_SHOT_DONE to two file names");
     GloveListPanel* list = frame->m_gloveListPanel;
+    // Three rows need a taller list than the first-start window gives.
+    if (!Env("VELMARA_SHOT_UNPLUG").empty())
+        frame->SetSize(860, 720);
     if (!guitest::PumpUntil(
             [&] { return frame->IsShownOnScreen() && list->m_list->GetItemCount() > 0; },
             kTimeoutMs))
@@ -71,6 +109,10 @@ bool Drive(MyFrame* frame) {
     }
     if (!moving)
         return Fail("the bars do not move");
+
+    const std::string unplug = Env("VELMARA_SHOT_UNPLUG");
+    if (!unplug.empty() && !ShowUnplugged(frame, hands, unplug))
+        return false;
 
     const wxRect r = frame->GetScreenRect();
     if (FILE* f = std::fopen(ready.c_str(), "w")) {

@@ -3,8 +3,10 @@
 
 #include "Messages.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <dirent.h>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -49,4 +51,21 @@ inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& byte
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
+}
+
+// The names in `dir` (without "." and ".."), sorted.
+inline std::vector<std::string> FilesIn(const std::string& dir) {
+    std::vector<std::string> names;
+    DIR* d = opendir(dir.c_str());
+    while (d) {
+        const dirent* entry = readdir(d);
+        if (!entry)
+            break;
+        if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
+            names.push_back(entry->d_name);
+    }
+    if (d)
+        closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
 }

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <dirent.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,17 +17,6 @@ std::vector<uint8_t> ExampleFile() {
     for (int f = 0; f < 5; ++f)
         b.insert(b.end(), {0, 0, 0, 0, 0, 4, 0, 0});
     return b;
-}
-
-std::vector<std::string> FilesIn(const std::string& dir) {
-    std::vector<std::string> names;
-    DIR* d = opendir(dir.c_str());
-    while (dirent* e = readdir(d))
-        if (e->d_name[0] != '.')
-            names.push_back(e->d_name);
-    closedir(d);
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 class ProjectFileTest : public ::testing::Test {
@@ -95,19 +83,19 @@ TEST_F(ProjectFileTest, RoundTripKeepsOrderIdentityRangesAndHighLabelBytes) {
     EXPECT_EQ(ReadBytes(dir.File()), bytes);
 }
 
-TEST_F(ProjectFileTest, MissingEmptyAndNonPositiveCountFilesGiveAnEmptyProject) {
+TEST_F(ProjectFileTest, MissingEmptyAndZeroCountFilesGiveAnEmptyProjectSilently) {
     Project p;
     p.AddGlove("kept", 1, 0);
     p.Load(); // no file: nothing changes, nothing shown
     EXPECT_EQ(p.m_gloves.GetCount(), 1u);
-    const std::vector<std::vector<uint8_t>> files = {
-        {}, {0, 0, 0, 0}, {0xFF, 0xFF, 0xFF, 0xFF}, {0, 0, 0, 0x80, 1, 2, 3}};
+    const std::vector<std::vector<uint8_t>> files = {{}, {0, 0, 0, 0}};
     for (const auto& f : files) {
         WriteBytes(dir.File(), f);
         p.Load();
         EXPECT_EQ(p.m_gloves.GetCount(), 0u);
     }
     EXPECT_TRUE(recorder.messages.empty());
+    EXPECT_EQ(FilesIn(dir.Dir()), std::vector<std::string>{"mirel.ini"});
 }
 
 TEST_F(ProjectFileTest, DamagedFileCutAtEveryOffsetKeepsCompleteRecordsAndACopy) {

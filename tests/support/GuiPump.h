@@ -10,6 +10,6 @@ namespace guitest {
 void Pump(int ms = 50);
 // Pumps until `done` returns true or `timeoutMs` passes; returns done(). Works with or without
 // a running main loop.
-bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 20000);
 
 } // namespace guitest

@@ -27,7 +27,7 @@ int Usage() {
 
 int Show() {
     Project p;
-    p.Load();
+    p.Load(Project::LoadMode::View);
     std::printf("file: %s\ngloves: %zu\n", ProjectFilePath().c_str(), p.m_gloves.GetCount());
     for (size_t i = 0; i < p.m_gloves.GetCount(); ++i) {
         const DataGlove& g = p.m_gloves.Item(i);
@@ -61,15 +61,16 @@ int Create(int argc, char** argv) {
         }
         p.AddGlove(wxString::FromUTF8(entry, static_cast<size_t>(c2 - entry)), port, type);
     }
-    bool failed = false;
-    SetMessageSink([&](const wxString& t) {
-        std::fprintf(stderr, "%s\n", t.utf8_str().data());
-        failed = true;
-    });
-    p.Save();
-    if (!failed)
-        std::printf("wrote %zu gloves to %s\n", p.m_gloves.GetCount(), ProjectFilePath().c_str());
-    return failed ? 1 : 0;
+    // The same lock as the program's: never write a project that a running program holds.
+    ProjectLock lock;
+    if (lock.Acquire(ProjectFilePath()) == ProjectLock::HeldElsewhere) {
+        std::fprintf(stderr, "the project file is in use by the program; nothing was written\n");
+        return 1;
+    }
+    if (!p.Save())
+        return 1;
+    std::printf("wrote %zu gloves to %s\n", p.m_gloves.GetCount(), ProjectFilePath().c_str());
+    return 0;
 }
 } // namespace
 

@@ -1,0 +1,38 @@
+// What the frame tells the operator about each glove's link, from the link's state and
+// counters. No windows, so it is checked without a display.
+#pragma once
+
+#include "GloveLink.h"
+#include "StaleMark.h"
+
+#include <cstdint>
+#include <string>
+
+struct LinkView {
+    display::Feed feed = display::Feed::Stopped;
+    double age = -1; // seconds since the newest packet; -1: none this run of the program
+    double packetsPerSecond = 0; // over the last second
+    bool learning = false;
+    uint64_t discarded = 0;
+    uint64_t reconnects = 0;
+    std::string failure; // why the port cannot be opened ("permission denied"); else empty
+};
+
+// The packet rate of the serial line at its fixed speed.
+constexpr int kLinePacketsPerSecond = 576;
+
+// The view of a link in `state` with `stats`, at `nowNs` on the link's clock.
+LinkView MakeView(LinkState state, OpenFailure failure, const LinkStats& stats, int64_t nowNs,
+                  bool learning);
+
+// Short state name for the status bar and the row tooltips: "streaming", "no data",
+// "stopped", "stopping", "cannot open: <why>", "gone, reconnecting", with ", learning ranges" added
+// while self-calibration learns.
+std::string StateName(const LinkView& v);
+
+// The state icons of the glove list, one per thing the operator must tell apart at a glance.
+enum class StateIcon { Stopped, Streaming, NoData, Gone, CannotOpen, Stopping, Learning };
+constexpr int kStateIcons = 7;
+StateIcon IconOf(const LinkView& v);
+// The icon's fill colour: grey, green, amber, orange, red, light grey, cyan.
+display::Rgb8 IconColour(StateIcon icon);

@@ -1,0 +1,85 @@
+#include "RowStates.h"
+
+#include <wx/bitmap.h>
+#include <wx/brush.h>
+#include <wx/dcmemory.h>
+#include <wx/imaglist.h>
+#include <wx/listctrl.h>
+#include <wx/pen.h>
+
+namespace {
+constexpr int kIconSize = 16;
+
+wxBitmap Dot(display::Rgb8 c) {
+    wxBitmap bitmap(kIconSize, kIconSize, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        const wxColour fill(static_cast<unsigned char>(c.r), static_cast<unsigned char>(c.g),
+                            static_cast<unsigned char>(c.b));
+        dc.SetPen(wxPen(wxColour(40, 40, 40), 1));
+        dc.SetBrush(wxBrush(fill));
+        dc.DrawEllipse(2, 2, kIconSize - 4, kIconSize - 4);
+    }
+    // White around the dot is see-through, so it sits on any row colour.
+    bitmap.SetMask(new wxMask(bitmap, *wxWHITE));
+    return bitmap;
+}
+} // namespace
+
+RowStates::RowStates(wxListCtrl* list) : m_list(list) {
+    auto* images = new wxImageList(kIconSize, kIconSize, true, kStateIcons);
+    for (int i = 0; i < kStateIcons; ++i)
+        images->Add(Dot(IconColour(static_cast<StateIcon>(i))));
+    m_list->AssignImageList(images, wxIMAGE_LIST_SMALL);
+    // The rows are drawn by a child window of the list, which gets the pointer's moves.
+    for (wxWindow* child : m_list->GetChildren())
+        child->Bind(wxEVT_MOTION, &RowStates::OnMotion, this);
+}
+
+RowStates::~RowStates() {
+    for (wxWindow* child : m_list->GetChildren())
+        child->Unbind(wxEVT_MOTION, &RowStates::OnMotion, this);
+}
+
+int RowStates::IconAt(int row) const {
+    wxListItem item;
+    item.SetId(row);
+    item.SetMask(wxLIST_MASK_IMAGE);
+    return m_list->GetItem(item) ? item.GetImage() : -1;
+}
+
+wxString RowStates::TipAt(int row) const {
+    return row >= 0 && row < static_cast<int>(m_tips.size()) ? m_tips[row] : wxString();
+}
+
+void RowStates::Show(int row, StateIcon icon, const wxString& tip) {
+    if (row >= static_cast<int>(m_tips.size()))
+        m_tips.resize(row + 1);
+    m_tips[row] = tip;
+    const int image = static_cast<int>(icon);
+    if (IconAt(row) != image)
+        m_list->SetItemImage(row, image);
+}
+
+void RowStates::Trim(int rows) {
+    if (rows < static_cast<int>(m_tips.size()))
+        m_tips.resize(rows);
+}
+
+void RowStates::OnMotion(wxMouseEvent& event) {
+    event.Skip();
+    auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+    if (!window)
+        return;
+    int flags = 0;
+    const long row = m_list->HitTest(event.GetPosition(), flags);
+    const wxString tip = TipAt(static_cast<int>(row));
+    if (window->GetToolTipText() != tip) {
+        if (tip.empty())
+            window->UnsetToolTip();
+        else
+            window->SetToolTip(tip);
+    }
+}

@@ -1,0 +1,47 @@
+#include "StatusText.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+const char* const kSep = " \xC2\xB7 ";
+
+std::string Plural(uint64_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string Seconds(double s) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f s", s);
+    return buf;
+}
+} // namespace
+
+std::string GloveStatusText(const GloveIdentity& g, const LinkView& v) {
+    std::string text = g.label + kSep + "COM" + std::to_string(g.comport);
+    if (!g.device.empty())
+        text += " " + g.device;
+    text += kSep + StateName(v);
+    if (v.feed == display::Feed::CannotOpen && v.failure == "permission denied")
+        text += " (join the dialout group: sudo usermod -aG dialout $USER, then log in again)";
+    const long rate = std::lround(v.packetsPerSecond);
+    text +=
+        kSep + std::to_string(rate) + "/" + std::to_string(kLinePacketsPerSecond) + " packets/s";
+    text += kSep + Plural(v.discarded, "byte discarded", "bytes discarded");
+    text += kSep + Plural(v.reconnects, "reconnect", "reconnects");
+    text += kSep +
+            (v.age < 0 ? std::string("no packet yet") : "last packet " + Seconds(v.age) + " ago");
+    return text;
+}
+
+std::string SamplingCountText(int sampling) {
+    if (sampling <= 0)
+        return "No glove sampling";
+    return Plural(static_cast<uint64_t>(sampling), "glove", "gloves") + " sampling";
+}
+
+std::string SaveNote(bool ok, int gloves, const std::string& path) {
+    if (!ok)
+        return "Could not save to " + (path.empty() ? std::string("the project file") : path);
+    return "Saved " + Plural(static_cast<uint64_t>(gloves), "glove", "gloves") + " to " + path;
+}

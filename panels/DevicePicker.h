@@ -1,0 +1,43 @@
+// The list of serial devices next to the COM Port number in the Add Glove pane: first "no
+// device" (the number alone decides, as before), then every device found, kept current by a
+// watcher thread whose reports reach the GUI thread through CallAfter.
+#pragma once
+
+#include "ComBinding.h"
+#include "SerialDiscovery.h"
+
+#include <wx/choice.h>
+
+#include <memory>
+#include <set>
+
+class SerialWatcher;
+
+class DevicePicker : public wxChoice {
+public:
+    DevicePicker(wxWindow* parent, wxWindowID id);
+    ~DevicePicker() override; // stops the watcher before the window goes
+
+    // Watches these roots instead of the current ones (the system's by default).
+    void Watch(const DiscoveryRoots& roots);
+
+    // The chosen device, or nullptr for "no device".
+    const SerialDevice* Chosen() const;
+    const SerialScan& Scan() const { return m_scan; }
+    // Shows a scan (normally called on the GUI thread with the watcher's report); the chosen
+    // device stays chosen while it is present.
+    void ShowScan(const SerialScan& scan);
+
+    // The COM number to fill in when the chosen device is picked: the one its link already has;
+    // else `current` when that is free, else the lowest number without a link and not in
+    // `usedByGloves`. 0 when nothing is chosen.
+    int SuggestPort(int current, const std::set<int>& usedByGloves) const;
+
+    // Binds `com` to the chosen device (nothing to do without one) and rescans.
+    BindResult BindChosen(int com);
+
+private:
+    DiscoveryRoots m_roots; // GUI thread only
+    SerialScan m_scan;      // GUI thread only
+    std::unique_ptr<SerialWatcher> m_watcher;
+};

@@ -1,0 +1,76 @@
+// The three strip charts of one glove's history. Each chart keeps its plot as a ring of pixel
+// columns tied to the clock, so a repaint draws only the columns that are new or got samples
+// since the last one; the rest of the picture is copied.
+#pragma once
+
+#include "Decimate.h"
+#include "HistoryLayout.h"
+#include "TraceHistory.h"
+
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/window.h>
+
+#include <cstdint>
+#include <functional>
+
+class HistoryCanvas : public wxWindow {
+public:
+    explicit HistoryCanvas(wxWindow* parent, wxWindowID id = wxID_ANY);
+    ~HistoryCanvas() override;
+
+    // The history shown (not owned; null for none) and the hand type naming its fingers.
+    void SetTrace(const history::TraceHistory* trace, int handType);
+    const history::TraceHistory* Trace() const { return m_trace; }
+    void SetWindowNs(int64_t windowNs);
+    int64_t WindowNs() const { return m_windowNs; }
+    // A paused chart stops at the time it was paused and shows the values under the pointer.
+    void SetPaused(bool paused);
+    bool Paused() const { return m_paused; }
+    // Where "now" comes from: the samples' steady clock unless a test sets another.
+    void SetClock(std::function<int64_t()> clock) { m_clock = std::move(clock); }
+    // Pointer x for the readouts while paused; -1 for none.
+    void SetPointer(int x);
+
+    // Asks for a repaint when the charts can move.
+    void RefreshDisplay();
+    // One paint's work: brings the plots up to now and composes the picture on `target`.
+    void PaintBuffered(wxDC& target, int w, int h);
+    // The sample the readouts show for pointer x after the last paint, or null.
+    const history::HistoryPoint* PointUnder(int x) const;
+    // Plot columns drawn by the last paint, all charts together.
+    int ColumnsDrawn() const { return m_columnsDrawn; }
+
+    static constexpr int64_t kDefaultWindowNs = 10 * history::kSecondNs;
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnMotion(wxMouseEvent& event);
+    void OnLeave(wxMouseEvent& event);
+    void Rebuild(int w, int h);
+    void DrawReadouts(wxDC& target, int64_t rightCol);
+
+    const history::TraceHistory* m_trace = nullptr;
+    int m_handType = 0;
+    int64_t m_windowNs = kDefaultWindowNs;
+    bool m_paused = false;
+    int64_t m_pausedAt = 0;
+    int m_pointerX = -1;
+    std::function<int64_t()> m_clock;
+
+    // What the bitmaps hold. All GUI thread.
+    bool m_stale = true;
+    int m_w = 0, m_h = 0;
+    display::HistoryLayout m_layout;
+    int64_t m_colNs = 1;
+    int64_t m_drawnRight = 0;    // column in each plot's last x
+    int64_t m_drawnNewestNs = 0; // newest sample drawn
+    bool m_drawnAny = false;     // whether that sample exists
+    wxBitmap m_frameBitmap;
+    wxMemoryDC m_frameDC;
+    wxBitmap m_ringBitmap[display::kHistoryCharts];
+    wxMemoryDC m_ringDC[display::kHistoryCharts];
+    history::Decimated m_decimated;
+    int m_columnsDrawn = 0;
+};

@@ -1,0 +1,43 @@
+// Drawing of the history charts, in the pieces the canvas repaints separately: the fixed frame
+// (labels, legends, plot backgrounds) and a run of plot columns of one chart.
+#pragma once
+
+#include "Decimate.h"
+#include "HistoryLayout.h"
+
+#include <wx/colour.h>
+#include <wx/dc.h>
+
+namespace historydraw {
+
+const wxColour kBackground(70, 70, 70);
+const wxColour kPlotBackground(24, 24, 24);
+const wxColour kGrid(60, 60, 60);
+const wxColour kText(230, 230, 230);
+
+// Channels of chart c: [first, first + count).
+struct ChartChannels {
+    int first, count;
+};
+ChartChannels ChannelsOf(int chart);
+wxColour ChannelColour(int channel, int handType);
+// Legend name of a channel, in the finger panel's naming for the fingers.
+wxString ChannelName(int channel, int handType);
+
+// Everything but the traces: background, plot areas, value and time labels, legends.
+void DrawFrame(wxDC& dc, int w, int h, const display::HistoryLayout& l, int64_t windowNs,
+               int64_t colNs, int handType);
+
+// Clears columns [from, to] of chart `chart` in its column ring `ring` (the plot's size; column
+// k sits at x = k mod width) and draws their traces from `d`, which must cover them, joined to
+// the trace before them where the stream did not break.
+void DrawColumns(wxDC& ring, int chart, int width, int height, const history::Decimated& d,
+                 int64_t from, int64_t to, int handType);
+
+// Small text at (x, y) in the labels' font.
+void DrawLabel(wxDC& dc, const wxString& text, int x, int y, const wxColour& colour);
+// A legend entry's text right of its colour swatch, cut at the slot's right edge.
+void DrawLegendLabel(wxDC& dc, const wxString& text, const display::TextBox& slot,
+                     const wxColour& colour);
+
+} // namespace historydraw

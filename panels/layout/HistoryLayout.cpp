@@ -1,0 +1,152 @@
+#include "HistoryLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace display {
+
+HistoryLayout ComputeHistoryLayout(int w, int h) {
+    HistoryLayout l;
+    const int left = kHistoryLabelWidth;
+    const int right = w - kHistoryRightMargin;
+    // Each chart: a legend row and its plot; a gap between charts; the time row at the bottom.
+    const int plotsHeight = h - kHistoryCharts * kHistoryTextRow -
+                            (kHistoryCharts - 1) * kHistoryChartGap - kHistoryTextRow;
+    int y = 0;
+    for (int c = 0; c < kHistoryCharts; ++c) {
+        // The rows left over by the division go to the first charts, one each.
+        const int ph = plotsHeight / kHistoryCharts + (c < plotsHeight % kHistoryCharts ? 1 : 0);
+        HistoryChartBox& b = l.chart[c];
+        b.legend = {left, right, y, y + kHistoryTextRow};
+        y += kHistoryTextRow;
+        b.plot = {left, y, right - left, ph};
+        b.valueLabels = {0, left - 4, y, y + ph};
+        y += ph + kHistoryChartGap;
+    }
+    const PixelRect& last = l.chart[kHistoryCharts - 1].plot;
+    l.timeLabels = {last.x, last.x + last.width, last.y + last.height,
+                    last.y + last.height + kHistoryTextRow};
+    return l;
+}
+
+const ValueScale& ChartScale(int chart) {
+    static const ValueScale scales[kHistoryCharts] = {
+        {0, 100, {10, 25, 50, 100}},
+        {-180, 180, {30, 45, 90, 180}},
+        {-3, 3, {0.5f, 1, 1.5f, 3}},
+    };
+    return scales[std::clamp(chart, 0, kHistoryCharts - 1)];
+}
+
+int ValueToY(float v, const ValueScale& scale, const PixelRect& plot) {
+    const int bottom = plot.y + std::max(plot.height, 1) - 1;
+    if (!(v < scale.max)) // also NaN: a reading that cannot be placed goes to an edge
+        return plot.y;
+    if (v <= scale.min)
+        return bottom;
+    const double f = (static_cast<double>(scale.max) - v) / (scale.max - scale.min);
+    return plot.y + static_cast<int>(std::lround(f * (bottom - plot.y)));
+}
+
+int64_t ColumnNs(int64_t windowNs, int plotWidth) {
+    return std::max<int64_t>(1, windowNs / std::max(plotWidth, 1));
+}
+
+int ColumnToX(int64_t col, int64_t rightCol, const PixelRect& plot) {
+    return static_cast<int>(plot.x + plot.width - 1 - (rightCol - col));
+}
+
+int64_t XToColumn(int x, int64_t rightCol, const PixelRect& plot) {
+    return rightCol - (plot.x + plot.width - 1 - x);
+}
+
+std::string FormatSeconds(double seconds, double step) {
+    if (std::fabs(seconds) < 1e-9)
+        return "0 s";
+    const int decimals = step >= 1 ? 0 : 1;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.*f s", decimals, seconds);
+    return buf;
+}
+
+std::string FormatReading(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(v));
+    return buf;
+}
+
+std::vector<AxisTick> TimeTicks(int64_t windowNs, int64_t colNs, const PixelRect& plot,
+                                int minSpacing) {
+    static const int64_t kStepsMs[] = {100, 200, 500, 1000, 2000, 5000, 10000, 15000, 30000};
+    std::vector<AxisTick> ticks;
+    if (plot.width <= 0 || colNs <= 0)
+        return ticks;
+    int64_t stepNs = kStepsMs[std::size(kStepsMs) - 1] * 1000000;
+    for (const int64_t ms : kStepsMs)
+        if (ms * 1000000 / colNs >= minSpacing) {
+            stepNs = ms * 1000000;
+            break;
+        }
+    const int right = plot.x + plot.width - 1;
+    for (int64_t k = 0; k * stepNs <= windowNs; ++k) {
+        const int x = right - static_cast<int>(k * stepNs / colNs);
+        if (x < plot.x - 1)
+            break;
+        // The window's far end may fall a column short of the plot: it is still its left edge.
+        ticks.push_back({std::max(x, plot.x), FormatSeconds(-static_cast<double>(k * stepNs) / 1e9,
+                                                            static_cast<double>(stepNs) / 1e9)});
+    }
+    return ticks;
+}
+
+std::vector<AxisTick> ValueTicks(const ValueScale& scale, const PixelRect& plot, int minSpacing) {
+    std::vector<AxisTick> ticks;
+    if (plot.height <= 1)
+        return ticks;
+    const double rowsPerUnit = (plot.height - 1) / static_cast<double>(scale.max - scale.min);
+    float step = scale.steps.back();
+    for (const float s : scale.steps)
+        if (s * rowsPerUnit >= minSpacing) {
+            step = s;
+            break;
+        }
+    const int decimals = std::floor(step) == step ? 0 : 1;
+    for (int k = static_cast<int>(std::ceil(scale.min / step)); k * step <= scale.max; ++k) {
+        const float v = k * step;
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.*f", decimals, static_cast<double>(v));
+        ticks.push_back({ValueToY(v, scale, plot), buf});
+    }
+    return ticks;
+}
+
+std::vector<TextBox> LegendSlots(const TextBox& legend, int n) {
+    std::vector<TextBox> slots;
+    const int width = legend.right - legend.left;
+    for (int i = 0; i < n; ++i)
+        slots.push_back({legend.left + width * i / n, legend.left + width * (i + 1) / n, legend.top,
+                         legend.bottom});
+    return slots;
+}
+
+TraceColour FingerColour(int finger) {
+    static const TraceColour colours[5] = {
+        {235, 90, 80}, {245, 165, 40}, {225, 220, 70}, {80, 205, 120}, {90, 155, 245}};
+    return colours[std::clamp(finger, 0, 4)];
+}
+
+int FingerOfColumn(int column, int handType) {
+    return handType == 0 ? column : 4 - column;
+}
+
+TraceColour AngleColour(int which) {
+    return which == 0 ? TraceColour{240, 120, 210} : TraceColour{110, 220, 235};
+}
+
+TraceColour AxisColour(int axis) {
+    static const TraceColour colours[3] = {{240, 110, 100}, {120, 215, 110}, {110, 150, 245}};
+    return colours[std::clamp(axis, 0, 2)];
+}
+
+} // namespace display

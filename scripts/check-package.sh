@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a configured build folder and checks it: its file list, its
+# control data, the desktop entry, and that the installed program starts from a temporary root.
+# Needs a display for the program (the test command's private Xvfb screen).
+#   usage: scripts/check-package.sh <build-dir>
+set -euo pipefail
+build=${1:?usage: $0 <build-dir>}
+fail() { echo "package check: $*" >&2; exit 1; }
+
+cmake --build "$build" --target package -j "${JOBS:-2}" >/dev/null
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+deb="$build/velmara_${version}_amd64.deb"
+[ -f "$deb" ] || fail "no $deb"
+
+info=$(dpkg-deb --info "$deb")
+for field in "Package: velmara" "Version: $version" "Architecture: amd64"; do
+  grep -qx " $field" <<<"$info" || fail "control lacks '$field'"
+done
+depends=$(dpkg-deb --field "$deb" Depends)
+for runtime in libwxgtk3.2-1 libwxbase3.2-1; do
+  grep -q "$runtime" <<<"$depends" || fail "Depends lacks $runtime: $depends"
+done
+
+want="./usr/bin/velmara
+./usr/bin/velmara-glove-sim
+./usr/bin/velmara-project
+./usr/lib/udev/rules.d/60-velmara.rules
+./usr/share/applications/velmara.desktop
+./usr/share/icons/hicolor/scalable/apps/velmara.svg"
+files=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sort)
+[ "$files" = "$want" ] || fail "file list differs:
+$(diff <(echo "$want") <(echo "$files") || true)"
+
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+dpkg-deb -x "$deb" "$root"
+for p in velmara velmara-glove-sim velmara-project; do
+  [ -x "$root/usr/bin/$p" ] || fail "$p is not executable"
+done
+# --help prints the usage and ends without opening a window or reading a project.
+set +e
+help=$(cd "$root" && WINDIR="$root/windir" timeout 60 "$root/usr/bin/velmara" --help 2>&1)
+rc=$?
+set -e
+grep -q "Usage: velmara" <<<"$help" || fail "velmara --help (exit $rc) printed: $help"
+[ "$rc" -lt 124 ] || [ "$rc" -eq 255 ] || fail "velmara --help ended with $rc"
+[ ! -e "$root/windir/mirel.ini" ] || fail "velmara --help wrote a project file"
+
+desktop="$root/usr/share/applications/velmara.desktop"
+desktop-file-validate "$desktop" || fail "desktop-file-validate refused $desktop"
+exe=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
+icon=$(sed -n 's/^Icon=//p' "$desktop")
+[ -x "$root/usr/bin/$exe" ] || fail "Exec=$exe is not in the package"
+[ -f "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "no icon named $icon"
+convert "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" png:- >/dev/null ||
+  fail "the icon does not render"
+grep -q 'ENV{ID_MM_DEVICE_IGNORE}="1"' "$root/usr/lib/udev/rules.d/60-velmara.rules" ||
+  fail "the udev rule does not keep ModemManager off"
+echo "package check: $deb is complete"

@@ -1,0 +1,81 @@
+// The frame's History pane fed by the gloves' sample streams: every sampling glove's history is
+// kept, the selected glove's is shown, a removed glove's is dropped.
+#include "test_frame_support.h"
+
+#include "CommandIds.h"
+#include "HistoryCanvas.h"
+#include "HistoryPane.h"
+#include "HistoryPanel.h"
+
+namespace {
+
+int64_t SteadyNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void Publish(SampleRing& ring, uint64_t from, int n, float thumb) {
+    const int64_t now = SteadyNs();
+    for (int i = 0; i < n; ++i) {
+        GloveSample s;
+        s.seq = from + i;
+        s.timeNs = now - (n - i) * 1736111;
+        s.percent[0] = thumb;
+        ring.Publish(s);
+    }
+}
+
+TEST_F(FrameTest, HistoryFollowsEverySamplingGloveAndShowsTheSelectedOne) {
+    MyFrame* frame = Open();
+    Project& project = frame->m_project;
+    project.AddGlove("left", 3, 1);
+    project.AddGlove("right", 4, 0);
+    DataGlove& left = project.m_gloves[0];
+    DataGlove& right = project.m_gloves[1];
+    auto leftRing = std::make_shared<SampleRing>(1024);
+    auto rightRing = std::make_shared<SampleRing>(1024);
+    // Shared with the source: the frame (and its timer) outlives this test's body.
+    auto streams = std::make_shared<std::vector<GloveStream>>(
+        std::vector<GloveStream>{{left.id, leftRing}, {right.id, rightRing}});
+    frame->m_history->SetStreamSource([streams] { return *streams; });
+    Publish(*leftRing, 0, 300, 10);
+    Publish(*rightRing, 0, 200, 90);
+
+    HistoryPane& pane = *frame->m_history;
+    const history::HistoryStore& store = pane.Store();
+    // The pane's own timer takes the samples, with or without a selected glove.
+    ASSERT_TRUE(guitest::PumpUntil([&] {
+        return store.Find(left.id) && store.Find(left.id)->Size() == 300 && store.Find(right.id) &&
+               store.Find(right.id)->Size() == 200;
+    }));
+    EXPECT_EQ(pane.Panel()->Trace(), nullptr);
+
+    project.m_selectedGlove = &left;
+    ASSERT_TRUE(guitest::PumpUntil([&] { return pane.Panel()->Trace() == store.Find(left.id); }));
+    EXPECT_EQ(pane.Panel()->Trace()->Newest().value[history::kFinger0], 10.0f);
+    project.m_selectedGlove = &right;
+    ASSERT_TRUE(guitest::PumpUntil([&] { return pane.Panel()->Trace() == store.Find(right.id); }));
+
+    // New samples of the selected glove reach it with the displays' refresh.
+    Publish(*rightRing, 200, 50, 70);
+    wxCommandEvent refresh(wxEVT_NULL, ID_REFRESH_DISPLAYS);
+    frame->ProcessWindowEvent(refresh);
+    EXPECT_EQ(store.Find(right.id)->Size(), 250u);
+    EXPECT_EQ(pane.Panel()->Trace()->Newest().value[history::kFinger0], 70.0f);
+
+    // A glove that stops sampling keeps its history; a removed glove loses it, and the pane
+    // lets go of it first.
+    streams->erase(streams->begin());
+    project.m_selectedGlove = &left;
+    ASSERT_TRUE(guitest::PumpUntil([&] { return pane.Panel()->Trace() == store.Find(left.id); }));
+    EXPECT_NE(store.Find(left.id), nullptr);
+    const int leftId = left.id;
+    project.m_selectedGlove = nullptr;
+    ASSERT_TRUE(project.RemoveGlove(leftId));
+    ASSERT_TRUE(guitest::PumpUntil([&] { return store.Find(leftId) == nullptr; }));
+    EXPECT_EQ(pane.Panel()->Trace(), nullptr);
+    EXPECT_NE(store.Find(right.id), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,58 @@
+// The window's size, position and pane layout come back on the next start; without a stored
+// layout, or with one that does not fit, the built-in 800 x 600 layout is used.
+#include "test_frame_support.h"
+
+#include "FrameLayout.h"
+
+namespace {
+
+class FrameLayoutTest : public FrameTest {
+protected:
+    void CloseAndWait(MyFrame* frame) {
+        frame->Close();
+        ASSERT_TRUE(WaitUntilGone());
+    }
+};
+
+TEST_F(FrameLayoutTest, SizePositionAndPanesComeBackOnTheNextStart) {
+    MyFrame* first = Open();
+    EXPECT_EQ(first->GetSize(), wxSize(800, 600)) << "first start";
+    first->SetSize(wxRect(30, 40, 900, 700));
+    first->m_mgr.GetPane("Acceleration Panel").Hide();
+    first->m_mgr.GetPane("Glove List").BestSize(180, 420);
+    first->m_mgr.Update();
+    guitest::Pump(50);
+    const wxString perspective = first->m_mgr.SavePerspective();
+    const wxRect rect = first->GetRect();
+    CloseAndWait(first);
+
+    MyFrame* second = Open();
+    EXPECT_EQ(second->GetSize(), wxSize(900, 700));
+    EXPECT_EQ(second->GetPosition(), rect.GetPosition());
+    EXPECT_FALSE(second->m_mgr.GetPane("Acceleration Panel").IsShown());
+    EXPECT_TRUE(second->m_mgr.GetPane("Glove List").IsShown());
+    EXPECT_EQ(second->m_mgr.SavePerspective(), perspective);
+}
+
+TEST_F(FrameLayoutTest, AStoredLayoutThatDoesNotFitIsIgnored) {
+    const struct {
+        const char* name;
+        const char* text;
+    } cases[] = {
+        {"too small", "[Window]\nx=0\ny=0\nwidth=50\nheight=40\npanes=layout2|\n"},
+        {"no panes entry", "[Window]\nx=0\ny=0\nwidth=900\nheight=700\n"},
+        {"not a layout", "[Window]\nx=0\ny=0\nwidth=900\nheight=700\npanes=rubbish\n"},
+        {"not numbers", "[Window]\nx=a\ny=b\nwidth=c\nheight=d\npanes=layout2|\n"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(LayoutFilePath()) << c.text;
+        MyFrame* frame = Open();
+        EXPECT_EQ(frame->GetSize(), wxSize(800, 600)) << c.name;
+        for (const char* pane : {"Add Glove", "Glove List", "Acceleration Panel", "Finger Panel"})
+            EXPECT_TRUE(frame->m_mgr.GetPane(pane).IsShown()) << c.name << ": " << pane;
+        frame->Destroy();
+        ASSERT_TRUE(WaitUntilGone());
+    }
+}
+
+} // namespace

@@ -1,0 +1,239 @@
+// What the frame tells the operator, with real threads on virtual gloves: the displays marked
+// when their values are old, the shown glove's own values on selection, the status bar, the
+// note after a save, the unsaved mark in the title and Ctrl+S.
+#include "test_frame_support.h"
+
+#include "AccPanel.h"
+#include "CommandIds.h"
+#include "FingerPanel.h"
+#include "LiveStatus.h"
+#include "SamplingThread.h"
+#include "SamplingThreads.h"
+
+#include <wx/statusbr.h>
+#include <wx/uiaction.h>
+
+namespace {
+
+const int kPortA = 4;
+const int kPortB = 5;
+const int kMissingPort = 7;
+// Bounds for conditions the twice-a-second refresh brings about; generous for a busy machine.
+const int kWaitMs = 5000;
+
+std::string Reason(MyFrame* frame) {
+    return frame->m_fingerPanel->Status().reason;
+}
+
+std::string StatusField(MyFrame* frame, int field) {
+    return std::string(frame->GetStatusBar()->GetStatusText(field).utf8_str());
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+class FrameTruthTest : public FrameTest {
+protected:
+    MyFrame* OpenWithGloves(int count) {
+        MyFrame* frame = Open();
+        const int ports[] = {kPortA, kPortB, kMissingPort};
+        const char* labels[] = {"alpha", "beta", "gamma"};
+        for (int i = 0; i < count; ++i)
+            frame->m_project.AddGlove(labels[i], ports[i], i % 2);
+        frame->m_gloveListPanel->RefreshList();
+        return frame;
+    }
+    bool Streams(MyFrame* frame) {
+        return guitest::PumpUntil(
+            [&] { return Reason(frame).empty() && Contains(StatusField(frame, 0), "streaming"); },
+            kWaitMs);
+    }
+};
+
+TEST_F(FrameTruthTest, StopMarksBothDisplaysAndTheStatusBarSaysSo) {
+    VirtualGlove sim(kPortA, VirtualGlove::Fixed());
+    ASSERT_TRUE(sim.Ok());
+    MyFrame* frame = OpenWithGloves(1);
+    StartFromList(frame, 0);
+    ASSERT_TRUE(Streams(frame)) << Reason(frame) << " / " << StatusField(frame, 0);
+    EXPECT_EQ(frame->m_fingerPanel->Status().header, "alpha \xC2\xB7 Right hand \xC2\xB7 COM4");
+    EXPECT_EQ(StatusField(frame, 1), "1 glove sampling");
+    const std::string bar = StatusField(frame, 0);
+    EXPECT_TRUE(Contains(bar, "alpha \xC2\xB7 COM4 " + SerialDevicePath(kPortA))) << bar;
+    EXPECT_TRUE(Contains(bar, "/576 packets/s")) << bar;
+    EXPECT_TRUE(Contains(bar, "0 bytes discarded")) << bar;
+
+    Press(frame->m_gloveListPanel->m_stopButton);
+    EXPECT_TRUE(guitest::PumpUntil([&] { return Reason(frame) == "Stopped"; }, kWaitMs))
+        << Reason(frame);
+    EXPECT_EQ(frame->m_accPanel->Reason(), "Stopped");
+    EXPECT_TRUE(Contains(StatusField(frame, 0), " stopped ")) << StatusField(frame, 0);
+    EXPECT_EQ(StatusField(frame, 1), "No glove sampling");
+}
+
+TEST_F(FrameTruthTest, UnpluggedGloveIsMarkedUntilItStreamsAgain) {
+    glovesim::SimOptions o = VirtualGlove::Fixed();
+    o.unplugAfter = 400;
+    o.unplugMs = 2500;
+    VirtualGlove sim(kPortA, o);
+    ASSERT_TRUE(sim.Ok());
+    MyFrame* frame = OpenWithGloves(1);
+    StartFromList(frame, 0);
+    ASSERT_TRUE(Streams(frame));
+    EXPECT_TRUE(
+        guitest::PumpUntil([&] { return Reason(frame) == "Device gone, reconnecting"; }, kWaitMs))
+        << "after the cable was pulled: " << Reason(frame);
+    EXPECT_TRUE(Contains(StatusField(frame, 0), " gone, reconnecting ")) << StatusField(frame, 0);
+    EXPECT_EQ(frame->m_liveStatus->Rows().IconAt(0), static_cast<int>(StateIcon::Gone));
+    EXPECT_TRUE(guitest::PumpUntil([&] { return Reason(frame).empty(); }, 3 * kWaitMs))
+        << "still marked after the cable came back: " << Reason(frame);
+    EXPECT_TRUE(Contains(StatusField(frame, 0), "1 reconnect ")) << StatusField(frame, 0);
+}
+
+TEST_F(FrameTruthTest, SelectingAStoppedGloveShowsItsOwnValuesAtOnce) {
+    VirtualGlove sim(kPortA, VirtualGlove::Fixed());
+    ASSERT_TRUE(sim.Ok());
+    MyFrame* frame = OpenWithGloves(2);
+    StartFromList(frame, 0);
+    ASSERT_TRUE(Streams(frame));
+    DataGlove* beta = &frame->m_project.m_gloves.Item(1);
+
+    // The finger panel's own paints tell which glove they drew: a stopped glove's paint
+    // carries its header and the "Stopped" mark, drawn without waiting for the timer.
+    // Shared with the handler, which outlives this body until the frame closes.
+    struct Painted {
+        int paints = 0;
+        std::string header, reason;
+    };
+    auto painted = std::make_shared<Painted>();
+    FingerPanel* panel = frame->m_fingerPanel;
+    panel->Bind(wxEVT_PAINT, [painted, panel](wxPaintEvent& e) {
+        ++painted->paints;
+        painted->header = panel->Status().header;
+        painted->reason = panel->Status().reason;
+        e.Skip();
+    });
+    SelectRow(frame, 1);
+    EXPECT_EQ(frame->m_project.m_selectedGlove.load(), beta);
+    EXPECT_EQ(frame->m_fingerPanel->Status().header, "beta \xC2\xB7 Left hand \xC2\xB7 COM5")
+        << "named on selection, not at the next tick";
+    EXPECT_EQ(Reason(frame), "Stopped");
+    EXPECT_TRUE(guitest::PumpUntil(
+        [&] { return painted->paints > 0 && painted->reason == "Stopped"; }, kWaitMs));
+    EXPECT_EQ(painted->header, "beta \xC2\xB7 Left hand \xC2\xB7 COM5");
+    EXPECT_TRUE(Contains(StatusField(frame, 0), "beta")) << StatusField(frame, 0);
+    EXPECT_EQ(StatusField(frame, 1), "1 glove sampling") << "alpha still samples";
+}
+
+TEST_F(FrameTruthTest, FailedOpenKeepsTheMessageAndShowsCannotOpen) {
+    MakeMissingPort(kMissingPort);
+    MyFrame* frame = OpenWithGloves(3);
+    StartFromList(frame, 2);
+    EXPECT_TRUE(
+        guitest::PumpUntil([&] { return Reason(frame) == "Cannot open the port"; }, kWaitMs))
+        << Reason(frame);
+    ASSERT_FALSE(guitest::Messages().empty());
+    EXPECT_EQ(guitest::Messages()[0], "Warning: Cannot open selected comport");
+    EXPECT_TRUE(Contains(StatusField(frame, 0), " cannot open: no such device "))
+        << StatusField(frame, 0);
+    EXPECT_TRUE(Contains(StatusField(frame, 0), "COM7 ")) << StatusField(frame, 0);
+    EXPECT_EQ(guitest::Messages().size(), 1u) << "retrying does not repeat the message";
+}
+
+TEST_F(FrameTruthTest, EachRowShowsItsGlovesLinkState) {
+    VirtualGlove streaming(kPortA, VirtualGlove::Fixed());
+    glovesim::SimOptions few = VirtualGlove::Fixed();
+    few.count = 50;
+    VirtualGlove falls(kPortB, few);
+    ASSERT_TRUE(streaming.Ok());
+    ASSERT_TRUE(falls.Ok());
+    MakeMissingPort(kMissingPort);
+    MyFrame* frame = OpenWithGloves(3);
+    frame->m_project.AddGlove("delta", 9, 0);
+    frame->m_gloveListPanel->RefreshList();
+    for (int row = 0; row < 3; ++row)
+        StartFromList(frame, row);
+    // Row order is the list's: alpha streams, beta fell silent, gamma cannot open, delta was
+    // never started.
+    const struct {
+        int row;
+        StateIcon icon;
+        const char* state;
+    } want[] = {
+        {0, StateIcon::Streaming, " streaming "},
+        {1, StateIcon::NoData, " no data "},
+        {2, StateIcon::CannotOpen, " cannot open: no such device "},
+        {3, StateIcon::Stopped, " stopped "},
+    };
+    const RowStates& rows = frame->m_liveStatus->Rows();
+    const auto allShown = [&] {
+        for (const auto& w : want)
+            if (rows.IconAt(w.row) != static_cast<int>(w.icon))
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(guitest::PumpUntil(allShown, 2 * kWaitMs));
+    for (const auto& w : want) {
+        EXPECT_EQ(rows.IconAt(w.row), static_cast<int>(w.icon)) << "row " << w.row;
+        const std::string tip(rows.TipAt(w.row).utf8_str());
+        EXPECT_TRUE(Contains(tip, w.state)) << "row " << w.row << ": " << tip;
+    }
+    // Learning shows too; the list keeps its four columns.
+    SelectRow(frame, 0);
+    Press(frame->m_gloveListPanel->m_selfCalButton);
+    EXPECT_TRUE(guitest::PumpUntil(
+        [&] { return rows.IconAt(0) == static_cast<int>(StateIcon::Learning); }, kWaitMs));
+    EXPECT_EQ(frame->m_gloveListPanel->m_list->GetColumnCount(), 4);
+}
+
+TEST_F(FrameTruthTest, TitleMarkFollowsUnsavedChangesAndSaveLeavesANote) {
+    MyFrame* frame = Open();
+    const wxString title = frame->GetTitle();
+    frame->m_project.AddGlove("new", kPortA, 0);
+    EXPECT_TRUE(guitest::PumpUntil([&] { return frame->GetTitle() == title + " *"; }, kWaitMs))
+        << frame->GetTitle();
+    ChooseMenu(frame, ID_MENU_SAVE);
+    EXPECT_EQ(frame->GetTitle(), title);
+    EXPECT_EQ(StatusField(frame, 0), "Saved 1 glove to " + m_dir.ProjectFile());
+    // A learnt range is a change too, and saving clears it again.
+    const int mins[5] = {1, 2, 3, 4, 5};
+    const int maxs[5] = {900, 900, 900, 900, 900};
+    frame->m_project.m_gloves.Item(0).SetRanges(mins, maxs);
+    EXPECT_TRUE(guitest::PumpUntil([&] { return frame->GetTitle() == title + " *"; }, kWaitMs));
+    ChooseMenu(frame, ID_MENU_SAVE);
+    EXPECT_EQ(frame->GetTitle(), title);
+}
+
+TEST_F(FrameTruthTest, FailedSaveSaysSoAndKeepsTheMark) {
+    MyFrame* frame = Open();
+    frame->m_project.AddGlove("new", kPortA, 0);
+    // A directory under a plain file cannot exist: the save fails.
+    const std::string blocker = m_dir.Dir() + "/plain";
+    std::ofstream(blocker) << "x";
+    setenv("WINDIR", (blocker + "/sub").c_str(), 1);
+    ChooseMenu(frame, ID_MENU_SAVE);
+    EXPECT_TRUE(Contains(StatusField(frame, 0), "Could not save")) << StatusField(frame, 0);
+    EXPECT_TRUE(frame->GetTitle().EndsWith(" *"));
+    EXPECT_EQ(guitest::Messages().size(), 1u);
+    setenv("WINDIR", m_dir.Dir().c_str(), 1);
+}
+
+TEST_F(FrameTruthTest, CtrlSWritesTheProjectFile) {
+    MyFrame* frame = Open();
+    frame->m_project.AddGlove("keyboard", kPortA, 0);
+    ASSERT_NE(0, access(m_dir.ProjectFile().c_str(), F_OK));
+    frame->m_gloveListPanel->m_list->SetFocus();
+    guitest::Pump(50);
+    wxUIActionSimulator sim;
+    sim.Char('S', wxMOD_CONTROL);
+    EXPECT_TRUE(guitest::PumpUntil([&] { return access(m_dir.ProjectFile().c_str(), F_OK) == 0; },
+                                   kWaitMs));
+    const std::vector<uint8_t> bytes = ReadFileBytes(m_dir.ProjectFile());
+    const ParsedProject parsed = DecodeProject(bytes.data(), bytes.size());
+    ASSERT_EQ(1u, parsed.gloves.size());
+    EXPECT_EQ("keyboard", parsed.gloves[0].label);
+    EXPECT_EQ(frame->m_fileMenu->FindItem(ID_MENU_SAVE)->GetItemLabel(), "Save Data");
+}
+
+} // namespace

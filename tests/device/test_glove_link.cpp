@@ -1,0 +1,253 @@
+// A glove's link over a real pseudo-terminal: its states, its counters across runs, the receive
+// times it stamps, and the stream its consumers read.
+#include "DeviceTestSupport.h"
+#include "PacketStamper.h"
+#include "VirtualPort.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <set>
+#include <thread>
+
+using namespace std::chrono;
+using namespace devtest;
+using glovesim::Sample;
+using glovesim::VirtualPort;
+
+namespace {
+
+const Sample kA{{1000, -2000, 16384}, {100, 300, 500, 700, 900}};
+const Sample kB{{-5, 5, 20000}, {1023, 0, 512, 1, 1000}};
+
+class GloveLinkTest : public ::testing::Test {
+protected:
+    ScopedWinDir winDir;
+    FrameStandIn frame;
+    VirtualPort device{PortLinkPath(2)};
+    SampledGlove sampled{2};
+
+    void SetUp() override { ASSERT_TRUE(device.Plug()) << device.Error(); }
+    static void Send(VirtualPort& port, const Sample& s, int count = 1) {
+        std::vector<uint8_t> bytes;
+        for (int i = 0; i < count; ++i) {
+            const auto p = PacketBytes(s);
+            bytes.insert(bytes.end(), p.begin(), p.end());
+        }
+        ASSERT_TRUE(port.WriteAll(bytes.data(), bytes.size()));
+    }
+    bool WaitForState(LinkState s, int timeoutMs = 5000) {
+        return WaitUntil([&] { return sampled.link->State() == s; }, timeoutMs);
+    }
+    std::vector<GloveSample> ReadAll(SampleCursor& cursor) {
+        std::vector<GloveSample> out(cursor.Ring().Capacity());
+        out.resize(cursor.Read(out.data(), out.size()));
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(GloveLinkTest, StatesFollowTheLineThroughSilenceAndAnUnplug) {
+    ASSERT_TRUE(sampled.Start(frame, {300, 100}));
+    EXPECT_EQ(sampled.link->State(), LinkState::Opening);
+    device.Receive(3000, "ssss");
+    Send(device, kA, 5);
+    ASSERT_TRUE(WaitForState(LinkState::Streaming));
+    const int64_t streamingSince = sampled.link->Status().sinceNs;
+    // Nothing for longer than half a second: silent, while still open.
+    ASSERT_TRUE(WaitForState(LinkState::Silent));
+    EXPECT_GE(sampled.link->Status().sinceNs - sampled.Stats().lastPacketNs, GloveLink::kSilentNs);
+    EXPECT_GT(sampled.link->Status().sinceNs, streamingSince);
+    Send(device, kA);
+    ASSERT_TRUE(WaitForState(LinkState::Streaming));
+
+    device.Unplug();
+    ASSERT_TRUE(WaitForState(LinkState::Gone));
+    VirtualPort replugged{PortLinkPath(2)};
+    ASSERT_TRUE(replugged.Plug()) << replugged.Error();
+    replugged.Receive(3000, "ssss");
+    Send(replugged, kB, 3);
+    ASSERT_TRUE(WaitForState(LinkState::Streaming));
+    EXPECT_EQ(sampled.Stats().reconnects, 1u);
+
+    sampled.Stop(); // checks that the link ends Stopped
+    ProcessQueued();
+    EXPECT_GE(frame.stateNotices.load(), 1);
+    EXPECT_TRUE(frame.messages.empty());
+}
+
+// The device's name is fixed when the run opens it: when its link vanishes the run waits for
+// that name to come back and opens nothing else meanwhile.
+TEST_F(GloveLinkTest, AVanishedLinkIsWaitedForNeverReplaced) {
+    ASSERT_TRUE(sampled.Start(frame, {200, 100}));
+    device.Receive(3000, "ssss");
+    Send(device, kA);
+    ASSERT_TRUE(WaitForState(LinkState::Streaming));
+    device.Unplug();
+    device.RemoveLink();
+    ASSERT_TRUE(WaitForState(LinkState::Gone));
+    std::this_thread::sleep_for(milliseconds(700)); // several reopen attempts
+    EXPECT_EQ(sampled.link->State(), LinkState::Gone);
+    EXPECT_EQ(sampled.link->Status().device, PortLinkPath(2));
+
+    VirtualPort back{PortLinkPath(2)};
+    ASSERT_TRUE(back.Plug()) << back.Error();
+    back.Receive(3000, "ssss");
+    EXPECT_EQ(back.Received(), "ssss");
+    sampled.Stop();
+    back.Receive(300);
+    EXPECT_EQ(back.Received(), "sssseeee") << "stop went elsewhere";
+}
+
+// Counters belong to the link, not to one run; sequence numbers go on where they stopped.
+TEST_F(GloveLinkTest, StatisticsAndSequenceSurviveAStopAndAStart) {
+    ASSERT_TRUE(sampled.Start(frame, {300, 100}));
+    SampleCursor cursor(sampled.link->Stream());
+    device.Receive(3000, "ssss");
+    Send(device, kA, 5);
+    const uint8_t noise[3] = {0x01, 0x02, 0x03};
+    ASSERT_TRUE(device.WriteAll(noise, sizeof noise));
+    Send(device, kA);
+    ASSERT_TRUE(WaitUntil([&] { return sampled.Stats().packets == 6; }));
+    sampled.Stop();
+    EXPECT_EQ(sampled.Stats().packets, 6u) << "a stopped link keeps its counts";
+
+    ASSERT_TRUE(sampled.Start(frame, {300, 100}));
+    device.Receive(3000, "sssseeeessss");
+    Send(device, kB, 4);
+    ASSERT_TRUE(WaitUntil([&] { return sampled.Stats().packets == 10; }));
+    const LinkStats st = sampled.Stats();
+    EXPECT_EQ(st.discarded, 3u);
+    EXPECT_EQ(st.reconnects, 0u);
+    EXPECT_EQ(st.packetsLastSecond, 10u);
+    EXPECT_TRUE(st.lastError.empty()) << st.lastError;
+    const std::vector<GloveSample> got = ReadAll(cursor);
+    ASSERT_EQ(got.size(), 10u);
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].seq, i);
+        EXPECT_EQ(got[i].fingerRaw[0], i < 6 ? kA.finger[0] : kB.finger[0]) << i;
+    }
+    EXPECT_EQ(got.back().timeNs, st.lastPacketNs);
+}
+
+TEST(PacketStamper, SpacesOneReadsPacketsAtTheLineIntervalEndingAtTheRead) {
+    const int64_t I = kPacketIntervalNs;
+    PacketStamper stamp;
+    // One read at t=100 s brought four packets.
+    const int64_t t = 100'000'000'000;
+    EXPECT_EQ(stamp.Stamp(t, 3), t - 3 * I);
+    EXPECT_EQ(stamp.Stamp(t, 2), t - 2 * I);
+    EXPECT_EQ(stamp.Stamp(t, 1), t - I);
+    EXPECT_EQ(stamp.Stamp(t, 0), t);
+    // The next read came soon after and brought two: spacing back would reach into the
+    // previous read's times, so they follow the last stamp by a nanosecond instead.
+    EXPECT_EQ(stamp.Stamp(t + I / 2, 1), t + 1);
+    EXPECT_EQ(stamp.Stamp(t + I / 2, 0), t + I / 2);
+    // A paced line: one packet per read, stamped at its read.
+    EXPECT_EQ(stamp.Stamp(t + 5 * I, 0), t + 5 * I);
+    EXPECT_EQ(kPacketIntervalNs, 1'736'111); // 20 bytes of 10 bits at 115200 baud
+}
+
+// With the link's clock injected: packets that were waiting on the line arrive in one read and
+// are spaced back from it; packets sent one by one carry their own read's time.
+TEST_F(GloveLinkTest, StampsComeFromTheInjectedClock) {
+    const int64_t kNow = 50'000'000'000;
+    sampled.clock = [kNow] { return kNow; };
+    Send(device, kA, 10); // waiting before the link opens
+    ASSERT_TRUE(sampled.Start(frame, {300, 100}));
+    SampleCursor cursor(sampled.link->Stream(), false);
+    ASSERT_TRUE(WaitUntil([&] { return sampled.Stats().packets == 10; }));
+    std::vector<GloveSample> got = ReadAll(cursor);
+    ASSERT_EQ(got.size(), 10u);
+    for (std::size_t i = 0; i < got.size(); ++i)
+        EXPECT_EQ(got[i].timeNs, kNow - int64_t(9 - i) * kPacketIntervalNs) << "packet " << i;
+    sampled.Stop();
+
+    // A clock that moves by 1 ms at each reading, remembering what it said.
+    std::mutex lock;
+    std::set<int64_t> said;
+    int64_t next = 60'000'000'000;
+    SampledGlove paced(2);
+    paced.clock = [&] {
+        std::lock_guard<std::mutex> guard(lock);
+        next += 1'000'000;
+        said.insert(next);
+        return next;
+    };
+    ASSERT_TRUE(paced.Start(frame, {300, 100}));
+    SampleCursor pacedCursor(paced.link->Stream());
+    for (int i = 1; i <= 5; ++i) {
+        Send(device, kB);
+        ASSERT_TRUE(WaitUntil([&] { return paced.Stats().packets == uint64_t(i); }));
+    }
+    got = ReadAll(pacedCursor);
+    ASSERT_EQ(got.size(), 5u);
+    std::lock_guard<std::mutex> guard(lock);
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(said.count(got[i].timeNs), 1u) << "packet " << i << " not stamped at its read";
+        if (i > 0) {
+            EXPECT_GT(got[i].timeNs, got[i - 1].timeNs);
+        }
+    }
+}
+
+// A consumer that never reads costs the sampling thread nothing; when it finally reads it gets
+// the newest samples in order and learns how many it missed.
+TEST_F(GloveLinkTest, AConsumerThatNeverReadsSlowsNothingAndLearnsWhatItLost) {
+    sampled.ringCapacity = 64;
+    ASSERT_TRUE(sampled.Start(frame, {300, 100}));
+    SampleCursor idle(sampled.link->Stream());
+    device.Receive(3000, "ssss");
+    for (int i = 0; i < 10; ++i)
+        Send(device, i % 2 ? kA : kB, 50);
+    ASSERT_TRUE(WaitUntil([&] { return sampled.Stats().packets == 500; }));
+    EXPECT_EQ(sampled.Stats().discarded, 0u);
+    const std::vector<GloveSample> got = ReadAll(idle);
+    ASSERT_FALSE(got.empty());
+    EXPECT_LE(got.size(), 64u);
+    EXPECT_EQ(idle.Lost() + got.size(), 500u);
+    for (std::size_t i = 0; i < got.size(); ++i)
+        EXPECT_EQ(got[i].seq, 500 - got.size() + i);
+}
+
+// Two consumers see the same samples: the same sequence numbers, the raw values sent, and the
+// values the glove record computed for each packet.
+TEST_F(GloveLinkTest, TwoConsumersSeeTheSameSamples) {
+    ASSERT_TRUE(sampled.Start(frame, {300, 100}));
+    SampleCursor first(sampled.link->Stream());
+    SampleCursor second(sampled.link->Stream());
+    device.Receive(3000, "ssss");
+    std::vector<Payload> sent;
+    for (int i = 0; i < 100; ++i) {
+        Send(device, i % 3 ? kA : kB);
+        sent.push_back(PayloadOf(i % 3 ? kA : kB));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return sampled.Stats().packets == 100; }));
+    // One reads in small bites while the other takes all at once.
+    std::vector<GloveSample> a, b = ReadAll(second);
+    GloveSample bite[7];
+    for (std::size_t n; (n = first.Read(bite, 7)) > 0;)
+        a.insert(a.end(), bite, bite + n);
+    ASSERT_EQ(a.size(), 100u);
+    ASSERT_EQ(b.size(), 100u);
+    DataGlove reference;
+    for (std::size_t i = 0; i < 100; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(a[i].seq, i);
+        EXPECT_EQ(b[i].seq, i);
+        EXPECT_EQ(a[i].timeNs, b[i].timeNs);
+        const Sample& s = i % 3 ? kA : kB;
+        for (int j = 0; j < 5; ++j)
+            EXPECT_EQ(a[i].fingerRaw[j], s.finger[j]);
+        for (int j = 0; j < 3; ++j)
+            EXPECT_EQ(b[i].accRaw[j], s.acc[j]);
+        reference.Decode(sent[i].data());
+        const GloveValues v = reference.Snapshot();
+        EXPECT_FLOAT_EQ(a[i].percent[2], v.percent[2]);
+        EXPECT_FLOAT_EQ(b[i].roll, v.roll);
+        EXPECT_FLOAT_EQ(b[i].acc[2], v.acc[2]);
+    }
+    EXPECT_EQ(first.Lost(), 0u);
+    EXPECT_EQ(second.Lost(), 0u);
+}

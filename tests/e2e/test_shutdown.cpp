@@ -1,0 +1,137 @@
+// Ends of the program that do not come through its window: each termination signal, and the
+// display going away, still save the project and tell every sampling glove "eeee".
+#include "GloveProcess.h"
+#include "GuiPump.h"
+#include "Project.h"
+#include "ProjectFile.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sys/stat.h>
+#include <thread>
+
+namespace {
+const int kTimeoutMs = 60000;
+const int kPorts[] = {41, 42};
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// Waits for `process` to print `line`, without a GUI of its own to pump.
+bool WaitSaid(GloveProcess& process, const std::string& line) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeoutMs);
+    while (!process.Said(line)) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+class Shutdown : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/velmara-shutdown-XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(tmpl));
+        m_dir = tmpl;
+        setenv("WINDIR", m_dir.c_str(), 1);
+    }
+    // A project with the two gloves at the reset ranges 0..1024, and the gloves waiting.
+    void WriteProjectAndStartGloves() {
+        Project p;
+        for (int port : kPorts)
+            p.AddGlove("glove " + std::to_string(port), port, 0);
+        ASSERT_TRUE(p.Save());
+        m_gloves.clear();
+        for (int port : kPorts) {
+            m_gloves.push_back(std::make_unique<GloveProcess>(
+                VELMARA_GLOVE_SIM,
+                std::vector<std::string>{"--port", std::to_string(port), "--rate", "100",
+                                         "--fingers", "900,900,900,900,900"}));
+            ASSERT_TRUE(WaitSaid(*m_gloves.back(), "waiting for ssss"));
+        }
+    }
+    void TearDown() override {
+        m_program.reset();
+        m_gloves.clear();
+        unsetenv("WINDIR");
+        (void)!std::system(("rm -rf '" + m_dir + "'").c_str());
+    }
+
+    // Starts the program; it starts every glove and its self-calibration.
+    void StartProgram() {
+        m_program =
+            std::make_unique<GloveProcess>(VELMARA_SHUTDOWN_DRIVER, std::vector<std::string>{});
+        ASSERT_TRUE(WaitSaid(*m_program, "started 2 gloves")) << m_program->Output();
+        for (auto& glove : m_gloves)
+            ASSERT_TRUE(WaitSaid(*glove, "received ssss")) << glove->Output();
+    }
+
+    // Every glove was told to stop, and the file holds the ranges being learnt (a start of
+    // self-calibration makes every fmax 512, which only grows toward the glove's 900), not
+    // the 0..1024 it had.
+    void ExpectSavedAndStopped() {
+        for (auto& glove : m_gloves)
+            EXPECT_TRUE(WaitSaid(*glove, "received eeee")) << glove->Output();
+        const std::vector<uint8_t> bytes = ReadFile(m_dir + "/mirel.ini");
+        const ParsedProject saved = DecodeProject(bytes.data(), bytes.size());
+        EXPECT_FALSE(saved.damaged);
+        ASSERT_EQ(saved.gloves.size(), 2u);
+        for (const GloveRecord& g : saved.gloves)
+            for (int f = 0; f < 5; ++f) {
+                EXPECT_GE(g.fmax[f], 512) << g.label;
+                EXPECT_LE(g.fmax[f], 900) << g.label;
+            }
+    }
+
+    std::string m_dir;
+    std::vector<std::unique_ptr<GloveProcess>> m_gloves;
+    std::unique_ptr<GloveProcess> m_program;
+};
+} // namespace
+
+TEST_F(Shutdown, TerminationSignalsCloseLikeTheWindow) {
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        WriteProjectAndStartGloves();
+        StartProgram();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(0, kill(m_program->Pid(), sig));
+        int code = -1;
+        ASSERT_TRUE(m_program->WaitExit(kTimeoutMs, code));
+        EXPECT_EQ(code, 0) << m_program->Output();
+        ExpectSavedAndStopped();
+    }
+}
+
+TEST_F(Shutdown, LostDisplaySavesAndStopsTheGloves) {
+    // A display of the program's own, which the test then takes away.
+    GloveProcess xvfb("/usr/bin/Xvfb", {"-displayfd", "1", "-nolisten", "tcp"});
+    std::string number;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeoutMs);
+    while (number.empty() && std::chrono::steady_clock::now() < end) {
+        xvfb.Said("");
+        const std::string& out = xvfb.Output();
+        if (out.find('\n') != std::string::npos)
+            number = out.substr(0, out.find('\n'));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+    const std::string display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    WriteProjectAndStartGloves();
+    StartProgram();
+    setenv("DISPLAY", display.c_str(), 1);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(0, kill(xvfb.Pid(), SIGKILL));
+    int code = -1;
+    ASSERT_TRUE(m_program->WaitExit(kTimeoutMs, code));
+    EXPECT_NE(code, 0);
+    ExpectSavedAndStopped();
+}

@@ -1,0 +1,189 @@
+// Glove histories: what is kept, where the stream breaks, and draining the gloves' streams.
+#include "HistoryStore.h"
+#include "HistoryTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace history;
+using namespace historytest;
+
+namespace {
+
+TEST(TraceHistory, KeepsEveryValueInChartOrder) {
+    TraceHistory t;
+    ASSERT_TRUE(t.Append(Steady(0, 10)));
+    const HistoryPoint& p = t.At(0);
+    EXPECT_EQ(p.timeNs, kStartNs);
+    for (int c = 0; c < kChannels; ++c)
+        EXPECT_EQ(p.value[c], 10.0f + c) << "channel " << c;
+    EXPECT_FALSE(p.breakBefore);
+}
+
+TEST(TraceHistory, BreaksWhereTheStreamBroke) {
+    struct Case {
+        const char* what;
+        uint64_t seq;
+        int64_t dtNs; // after the previous sample
+        bool breaks;
+    };
+    const Case cases[] = {
+        {"next packet", 1, kPeriodNs, false},
+        {"late but within the gap limit", 2, 90000000, false},
+        {"one packet lost", 4, 2 * kPeriodNs, true},
+        {"sequence restarted", 0, kPeriodNs, true},
+        {"stopped then resumed", 1, 150000000, true},
+        {"next packet again", 2, kPeriodNs, false},
+    };
+    TraceHistory t;
+    int64_t time = kStartNs;
+    t.Append(Sample(0, time, 0));
+    for (const Case& c : cases) {
+        time += c.dtNs;
+        ASSERT_TRUE(t.Append(Sample(c.seq, time, 0))) << c.what;
+        EXPECT_EQ(t.Newest().breakBefore, c.breaks) << c.what;
+    }
+    t.MarkBreak();
+    time += kPeriodNs;
+    t.Append(Sample(3, time, 0));
+    EXPECT_TRUE(t.Newest().breakBefore) << "an explicit break applies to the next sample";
+}
+
+TEST(TraceHistory, DropsSamplesItCannotPlaceInTime) {
+    TraceHistory t;
+    t.Append(Steady(0));
+    t.Append(Steady(1));
+    EXPECT_FALSE(t.Append(Steady(1))) << "same time";
+    EXPECT_FALSE(t.Append(Sample(2, kStartNs, 0))) << "older";
+    EXPECT_EQ(t.Size(), 2u);
+    EXPECT_EQ(t.Dropped(), 2u);
+    EXPECT_TRUE(t.Append(Steady(2)));
+    EXPECT_FALSE(t.Newest().breakBefore);
+}
+
+TEST(TraceHistory, KeepsTheLastMinuteAndFindsTimes) {
+    TraceHistory t; // 60 s
+    const uint64_t n = 70 * 576;
+    for (uint64_t i = 0; i < n; ++i)
+        t.Append(Steady(i, static_cast<float>(i)));
+    const int64_t newest = t.Newest().timeNs;
+    EXPECT_EQ(t.Newest().value[0], static_cast<float>(n - 1));
+    EXPECT_GE(t.At(0).timeNs, newest - 60 * kSecondNs);
+    EXPECT_LT(t.At(0).timeNs - kPeriodNs, newest - 60 * kSecondNs) << "nothing more is dropped";
+    EXPECT_EQ(t.Size(), 34561u) << "60 s at 576/s, both ends included";
+    for (std::size_t k : {std::size_t{0}, std::size_t{1}, std::size_t{17000}, t.Size() - 1}) {
+        EXPECT_EQ(t.LowerBound(t.At(k).timeNs), k);
+        EXPECT_EQ(t.LowerBound(t.At(k).timeNs - 1), k);
+        EXPECT_EQ(t.LowerBound(t.At(k).timeNs + 1), k + 1);
+    }
+    EXPECT_EQ(t.LowerBound(0), 0u);
+}
+
+TEST(TraceHistory, HoldsNoMoreThanItsCapWhateverTheTimes) {
+    TraceHistory t(1000 * kSecondNs);
+    const uint64_t n = TraceHistory::kMaxPoints + 100;
+    for (uint64_t i = 0; i < n; ++i)
+        t.Append(Sample(i, static_cast<int64_t>(i) + 1, 0)); // 1 ns apart: all "within a minute"
+    EXPECT_EQ(t.Size(), TraceHistory::kMaxPoints);
+    EXPECT_EQ(t.Newest().timeNs, static_cast<int64_t>(n));
+    EXPECT_EQ(t.At(0).timeNs, static_cast<int64_t>(n - TraceHistory::kMaxPoints + 1));
+}
+
+TEST(HistoryStore, DrainsEveryGloveIntoItsOwnHistory) {
+    auto left = std::make_shared<SampleRing>(64);
+    auto right = std::make_shared<SampleRing>(64);
+    for (uint64_t i = 0; i < 10; ++i)
+        left->Publish(Steady(i, 1)); // before the store follows: still held, still taken
+    HistoryStore store;
+    store.Follow(7, left);
+    store.Follow(3, right);
+    for (uint64_t i = 10; i < 20; ++i)
+        left->Publish(Steady(i, 1));
+    for (uint64_t i = 0; i < 5; ++i)
+        right->Publish(Steady(i, 2));
+    EXPECT_EQ(store.Drain(), 25u);
+    EXPECT_EQ(store.Drain(), 0u);
+    EXPECT_EQ(store.Ids(), (std::vector<int>{3, 7}));
+    ASSERT_NE(store.Find(7), nullptr);
+    EXPECT_EQ(store.Find(7)->Size(), 20u);
+    EXPECT_EQ(store.Find(3)->Size(), 5u);
+    EXPECT_EQ(store.Find(3)->At(0).value[0], 2.0f);
+    EXPECT_EQ(store.Find(99), nullptr);
+    store.Forget(7);
+    EXPECT_EQ(store.Find(7), nullptr);
+    EXPECT_EQ(store.Ids(), (std::vector<int>{3}));
+}
+
+TEST(HistoryStore, OverrunAndNewLinkAreBreaks) {
+    auto ring = std::make_shared<SampleRing>(16);
+    HistoryStore store;
+    store.Follow(1, ring);
+    for (uint64_t i = 0; i < 4; ++i)
+        ring->Publish(Steady(i));
+    store.Drain();
+    for (uint64_t i = 4; i < 40; ++i) // more than the ring holds between two drains
+        ring->Publish(Steady(i));
+    store.Drain();
+    const TraceHistory* t = store.Find(1);
+    EXPECT_GT(store.Lost(1), 0u);
+    EXPECT_EQ(t->Size(), 4 + 40 - 4 - store.Lost(1));
+    EXPECT_TRUE(t->At(4).breakBefore) << "the overwritten samples are a gap";
+    EXPECT_EQ(t->Newest().timeNs, Steady(39).timeNs);
+
+    // A new link for the same glove: the history continues, and does not join the two.
+    auto relinked = std::make_shared<SampleRing>(16);
+    store.Follow(1, relinked);
+    EXPECT_EQ(store.Find(1), t) << "the history stays where it is";
+    relinked->Publish(Steady(40));
+    store.Drain();
+    EXPECT_TRUE(t->Newest().breakBefore);
+    EXPECT_EQ(t->Newest().timeNs, Steady(40).timeNs);
+}
+
+TEST(HistoryStore, DrainsWhileTheSamplingThreadPublishes) {
+    auto ring = std::make_shared<SampleRing>(1024);
+    HistoryStore store;
+    store.Follow(1, ring);
+    const uint64_t n = 20000;
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        for (uint64_t i = 0; i < n; ++i)
+            ring->Publish(Steady(i, static_cast<float>(i % 100)));
+        done = true;
+    });
+    while (!done)
+        store.Drain();
+    writer.join();
+    store.Drain();
+    const TraceHistory* t = store.Find(1);
+    EXPECT_EQ(t->Size() + store.Lost(1), n);
+    EXPECT_EQ(t->Newest().timeNs, Steady(n - 1).timeNs);
+    for (std::size_t k = 1; k < t->Size(); ++k) {
+        ASSERT_GT(t->At(k).timeNs, t->At(k - 1).timeNs);
+        const bool jumped = t->At(k).timeNs != t->At(k - 1).timeNs + kPeriodNs;
+        ASSERT_EQ(t->At(k).breakBefore, jumped) << k;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(TraceHistory, NearestPointWithinReach) {
+    TraceHistory t(1000);
+    uint64_t seq = 0;
+    for (int64_t time : {100, 110, 130})
+        t.Append(Sample(seq++, time, static_cast<float>(time)));
+    const struct {
+        int64_t at, reach;
+        std::size_t expected; // 3: none
+    } cases[] = {{100, 0, 0}, {104, 5, 0},  {106, 5, 1},  {121, 10, 2}, {119, 10, 1},
+                 {50, 10, 3}, {145, 10, 3}, {145, 15, 2}, {0, 1000, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(t.Nearest(c.at, c.reach), c.expected) << c.at << " within " << c.reach;
+    EXPECT_EQ(TraceHistory().Nearest(0, 1000), 0u) << "empty: none";
+}
+
+} // namespace

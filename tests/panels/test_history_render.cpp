@@ -1,0 +1,295 @@
+// The history charts drawn off-screen: lines where the samples put them, spikes kept, gaps left
+// open, repaints that draw only new columns and the pause.
+#include "GuiTest.h"
+#include "HistoryCanvas.h"
+#include "HistoryDraw.h"
+#include "HistoryLayout.h"
+#include "HistoryPanel.h"
+#include "PanelTestSupport.h"
+
+#include <wx/choice.h>
+#include <wx/frame.h>
+#include <wx/tglbtn.h>
+
+#include <cmath>
+#include <cstdlib>
+
+using namespace paneltest;
+using namespace display;
+using history::kSecondNs;
+
+namespace {
+
+constexpr int64_t kPeriodNs = 1736111; // 576/s
+constexpr int64_t kT0 = 1000 * kSecondNs;
+
+bool Near(const Rgb& c, const wxColour& want, int tol = 40) {
+    return std::abs(c.r - want.Red()) <= tol && std::abs(c.g - want.Green()) <= tol &&
+           std::abs(c.b - want.Blue()) <= tol;
+}
+
+// Thumb carries the signal; the other fingers, roll, pitch and the axes sit off the checked
+// rows (fingers below 0, on the plot's bottom row).
+GloveSample Sample(uint64_t seq, int64_t t, float thumb) {
+    GloveSample s;
+    s.seq = seq;
+    s.timeNs = t;
+    s.percent[0] = thumb;
+    for (int f = 1; f < 5; ++f)
+        s.percent[f] = -20;
+    s.roll = 170;
+    s.pitch = -170;
+    for (float& a : s.acc)
+        a = 2.9f;
+    return s;
+}
+
+class HistoryRender : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_frame = new wxFrame(nullptr, wxID_ANY, "history render");
+        m_canvas = new HistoryCanvas(m_frame);
+        m_canvas->SetClock([this] { return m_now; });
+        m_canvas->SetTrace(&m_trace, 0);
+    }
+    void TearDown() override {
+        m_frame->Destroy();
+        guitest::Pump(10);
+    }
+    // `seconds` of samples ending at kT0 whose thumb value is f(time before the end, in s).
+    template <typename F> void Fill(double seconds, F f) {
+        const int64_t n = static_cast<int64_t>(seconds * 576);
+        for (int64_t i = 0; i < n; ++i) {
+            const int64_t t = kT0 - (n - 1 - i) * kPeriodNs;
+            m_trace.Append(Sample(m_seq++, t, f(static_cast<double>(kT0 - t) / 1e9)));
+        }
+        m_now = kT0;
+    }
+    wxImage Paint(int w, int h) {
+        return Render(w, h, [&](wxMemoryDC& dc) { m_canvas->PaintBuffered(dc, w, h); });
+    }
+    // Rows of x in the thumb's colour, within chart 0's plot.
+    std::vector<int> ThumbRows(const wxImage& img, const PixelRect& plot, int x, int hand = 0) {
+        std::vector<int> rows;
+        const wxColour thumb = historydraw::ChannelColour(hand == 0 ? 0 : 4, hand);
+        for (int y = plot.y; y < plot.y + plot.height; ++y)
+            if (Near(At(img, x, y), thumb))
+                rows.push_back(y);
+        return rows;
+    }
+
+    history::TraceHistory m_trace;
+    uint64_t m_seq = 0;
+    int64_t m_now = kT0;
+    wxFrame* m_frame = nullptr;
+    HistoryCanvas* m_canvas = nullptr;
+};
+
+TEST_F(HistoryRender, RampDrawsAStraightLineInEveryWindowAndSize) {
+    const struct {
+        int w, h, windowS;
+    } cases[] = {{800, 300, 10}, {800, 300, 2}, {800, 300, 60}, {1920, 1080, 60}, {1920, 1080, 2}};
+    const auto ramp = [](double ago) { return static_cast<float>(95 - ago * 80 / 60); };
+    Fill(60, ramp);
+    for (const auto& c : cases) {
+        m_canvas->SetWindowNs(c.windowS * kSecondNs);
+        const wxImage img = Paint(c.w, c.h);
+        const PixelRect plot = ComputeHistoryLayout(c.w, c.h).chart[0].plot;
+        const int64_t colNs = ColumnNs(c.windowS * kSecondNs, plot.width);
+        for (const double frac : {0.05, 0.3, 0.5, 0.7, 0.95}) {
+            const int x = plot.x + static_cast<int>(frac * plot.width);
+            const int64_t cols = plot.x + plot.width - 1 - x;
+            const double ago = static_cast<double>(cols * colNs) / 1e9;
+            const int y = ValueToY(ramp(ago), ChartScale(0), plot);
+            const std::vector<int> rows = ThumbRows(img, plot, x);
+            ASSERT_FALSE(rows.empty()) << c.w << "x" << c.h << " " << c.windowS << " s, x " << x;
+            EXPECT_LE(std::abs(rows.front() - y), 1) << c.windowS << " s, x " << x;
+            EXPECT_LE(rows.back() - rows.front(), 2)
+                << "a thin line, " << c.windowS << " s, x " << x;
+        }
+    }
+}
+
+TEST_F(HistoryRender, OneSampleSpikeSurvivesAFullMinute) {
+    const int64_t n = 60 * 576;
+    const int64_t spikeAgo = 12345; // samples before the newest
+    Fill(60, [&](double) { return 20.0f; });
+    history::TraceHistory spiked;
+    for (std::size_t i = 0; i < m_trace.Size(); ++i) {
+        GloveSample s = Sample(i, m_trace.At(i).timeNs, 20);
+        if (static_cast<int64_t>(i) == n - 1 - spikeAgo)
+            s.percent[0] = 90;
+        spiked.Append(s);
+    }
+    m_canvas->SetTrace(&spiked, 0);
+    m_canvas->SetWindowNs(60 * kSecondNs);
+    for (const wxSize size : {wxSize(800, 300), wxSize(1920, 1080)}) {
+        const wxImage img = Paint(size.x, size.y);
+        const PixelRect plot = ComputeHistoryLayout(size.x, size.y).chart[0].plot;
+        const int top = ValueToY(90, ChartScale(0), plot);
+        const int x = plot.x + plot.width - 1 -
+                      static_cast<int>(spikeAgo * kPeriodNs / ColumnNs(60 * kSecondNs, plot.width));
+        int spikeColumns = 0;
+        for (int cx = plot.x; cx < plot.x + plot.width; ++cx)
+            if (!ThumbRows(img, {cx, top, 1, 1}, cx).empty())
+                ++spikeColumns;
+        EXPECT_GE(spikeColumns, 1) << size.x;
+        EXPECT_LE(spikeColumns, 2) << "the spike and at most its neighbour, " << size.x;
+        EXPECT_FALSE(ThumbRows(img, {x - 1, top, 3, 1}, x).empty() &&
+                     ThumbRows(img, {x - 1, top, 3, 1}, x - 1).empty() &&
+                     ThumbRows(img, {x - 1, top, 3, 1}, x + 1).empty())
+            << "the spike is where it happened";
+        const std::vector<int> rows = ThumbRows(img, plot, x);
+        bool reachesTop = false;
+        for (int cx = x - 1; cx <= x + 1; ++cx)
+            for (int y : ThumbRows(img, plot, cx))
+                reachesTop = reachesTop || y <= top + 1;
+        EXPECT_TRUE(reachesTop) << size.x;
+    }
+}
+
+TEST_F(HistoryRender, GapsAreNotBridged) {
+    // 10 s window at 800 x 300: 20 until 7 s ago, nothing until 4 s ago, then 80; and from
+    // 4 s ago a jump of 20 lost packets 2 s ago, before which it reads 80 and after 40.
+    const int64_t stopAt = kT0 - 7 * kSecondNs, resumeAt = kT0 - 4 * kSecondNs;
+    const int64_t lossAt = kT0 - 2 * kSecondNs;
+    uint64_t seq = 0;
+    for (int64_t t = kT0 - 10 * kSecondNs; t <= stopAt; t += kPeriodNs)
+        m_trace.Append(Sample(seq++, t, 20));
+    for (int64_t t = resumeAt; t <= kT0; t += kPeriodNs) {
+        if (t >= lossAt && t < lossAt + 20 * kPeriodNs) {
+            ++seq;
+            continue;
+        }
+        m_trace.Append(Sample(seq++, t, t < lossAt ? 80.0f : 40.0f));
+    }
+    m_now = kT0;
+    const wxImage img = Paint(800, 300);
+    const PixelRect plot = ComputeHistoryLayout(800, 300).chart[0].plot;
+    const int64_t colNs = ColumnNs(10 * kSecondNs, plot.width);
+    const auto xAt = [&](int64_t t) {
+        return ColumnToX(history::ColumnOf(t, colNs), history::ColumnOf(kT0, colNs), plot);
+    };
+    // Nothing between the stop and the restart.
+    for (int x = xAt(stopAt) + 1; x < xAt(resumeAt); ++x)
+        EXPECT_TRUE(ThumbRows(img, plot, x).empty()) << "stopped glove, x " << x;
+    // The lost packets: no column joins 80 and 40, none is drawn at 60.
+    const int mid = ValueToY(60, ChartScale(0), plot);
+    for (int x = xAt(lossAt) - 1; x <= xAt(lossAt + 20 * kPeriodNs) + 1; ++x)
+        EXPECT_TRUE(ThumbRows(img, {x, mid - 3, 1, 7}, x).empty()) << "lost packets, x " << x;
+    // Both sides are drawn, right up to the gaps.
+    EXPECT_FALSE(ThumbRows(img, plot, xAt(stopAt)).empty());
+    EXPECT_FALSE(ThumbRows(img, plot, xAt(resumeAt)).empty());
+    EXPECT_FALSE(ThumbRows(img, plot, xAt(lossAt) - 1).empty());
+    EXPECT_FALSE(ThumbRows(img, plot, xAt(lossAt + 20 * kPeriodNs) + 1).empty());
+}
+
+TEST_F(HistoryRender, RepaintDrawsOnlyNewColumnsAndMatchesAFullPaint) {
+    const auto wave = [](double ago) { return static_cast<float>(50 + 40 * std::sin(ago * 3)); };
+    Fill(20, wave);
+    Paint(800, 300);
+    const int full = m_canvas->ColumnsDrawn();
+    // Half a second later, with its samples.
+    const int64_t later = kT0 + kSecondNs / 2;
+    for (int64_t t = kT0 + kPeriodNs; t <= later; t += kPeriodNs)
+        m_trace.Append(Sample(m_seq++, t, wave(static_cast<double>(kT0 - t) / 1e9)));
+    m_now = later;
+    const wxImage scrolled = Paint(800, 300);
+    const int incremental = m_canvas->ColumnsDrawn();
+    EXPECT_EQ(full, 3 * 748);
+    EXPECT_LE(incremental, 3 * 40) << "about 37 new columns a chart, and the last old one";
+    // The same picture as a canvas that draws everything at that time.
+    HistoryCanvas fresh(m_frame);
+    fresh.SetClock([&] { return later; });
+    fresh.SetTrace(&m_trace, 0);
+    const wxImage whole =
+        Render(800, 300, [&](wxMemoryDC& dc) { fresh.PaintBuffered(dc, 800, 300); });
+    int differing = 0;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 800; ++x)
+            if (!Near(At(scrolled, x, y),
+                      wxColour(At(whole, x, y).r, At(whole, x, y).g, At(whole, x, y).b), 8)) {
+                ++differing;
+                ADD_FAILURE() << x << "," << y << ": " << At(scrolled, x, y) << " scrolled, "
+                              << At(whole, x, y) << " whole";
+            }
+    EXPECT_EQ(differing, 0);
+    // A moment later with no new column: nothing to draw, still the same picture.
+    Paint(800, 300);
+    EXPECT_EQ(m_canvas->ColumnsDrawn(), 0);
+}
+
+TEST_F(HistoryRender, PauseFreezesAndReadsTheValuesUnderThePointer) {
+    Fill(20, [](double ago) { return static_cast<float>(100 - ago * 5); });
+    Paint(800, 300);
+    m_canvas->SetPaused(true);
+    const wxImage frozen = Paint(800, 300);
+    for (int64_t t = kT0 + kPeriodNs; t <= kT0 + kSecondNs; t += kPeriodNs)
+        m_trace.Append(Sample(m_seq++, t, 50));
+    m_now = kT0 + kSecondNs;
+    const wxImage still = Paint(800, 300);
+    const PixelRect plot = ComputeHistoryLayout(800, 300).chart[0].plot;
+    EXPECT_EQ(ThumbRows(still, plot, plot.x + plot.width - 1),
+              ThumbRows(frozen, plot, plot.x + plot.width - 1));
+    // Under the pointer, 5 s before the pause: 75 %, in the legend.
+    const int64_t colNs = ColumnNs(10 * kSecondNs, plot.width);
+    const int x = plot.x + plot.width - 1 - static_cast<int>(5 * kSecondNs / colNs);
+    m_canvas->SetPointer(x);
+    const wxImage reading = Paint(800, 300);
+    const history::HistoryPoint* p = m_canvas->PointUnder(x);
+    ASSERT_NE(p, nullptr);
+    EXPECT_NEAR(p->value[history::kFinger0], 75, 0.1);
+    EXPECT_EQ(m_canvas->PointUnder(plot.x - 1), nullptr);
+    const TextBox legend = ComputeHistoryLayout(800, 300).chart[0].legend;
+    int changed = 0;
+    for (int y = legend.top; y < legend.bottom; ++y)
+        for (int lx = legend.left; lx < legend.right; ++lx)
+            changed += !(At(reading, lx, y) == At(still, lx, y));
+    EXPECT_GT(changed, 20) << "the readings are written into the legend";
+    EXPECT_TRUE(Near(At(reading, x, plot.y + 2), historydraw::kText, 10)) << "pointer line";
+    // Running again catches up with the samples that came meanwhile: the end now reads 50.
+    m_canvas->SetPaused(false);
+    const wxImage running = Paint(800, 300);
+    EXPECT_EQ(ThumbRows(running, plot, plot.x + plot.width - 2),
+              std::vector<int>{ValueToY(50, ChartScale(0), plot)});
+}
+
+TEST_F(HistoryRender, LeftHandKeepsEachFingersColour) {
+    Fill(10, [](double) { return 50.0f; });
+    m_canvas->SetTrace(&m_trace, 1); // column 0 is the little finger
+    const wxImage img = Paint(800, 300);
+    const PixelRect plot = ComputeHistoryLayout(800, 300).chart[0].plot;
+    const int y = ValueToY(50, ChartScale(0), plot);
+    const Rgb c = At(img, plot.x + 300, y);
+    EXPECT_TRUE(Near(c, historydraw::ChannelColour(0, 1), 10)) << c;
+    const TraceColour little = FingerColour(4);
+    EXPECT_TRUE(Near(c, wxColour(little.r, little.g, little.b), 10)) << c;
+}
+
+TEST_F(HistoryRender, PanelWindowChoiceAndSpaceBar) {
+    HistoryPanel* panel = new HistoryPanel(m_frame);
+    EXPECT_EQ(panel->Canvas()->WindowNs(), 10 * kSecondNs);
+    EXPECT_EQ(panel->WindowChoice()->GetStringSelection(), "10 s");
+    panel->WindowChoice()->SetSelection(4);
+    wxCommandEvent choice(wxEVT_CHOICE, panel->WindowChoice()->GetId());
+    choice.SetInt(4);
+    choice.SetEventObject(panel->WindowChoice());
+    panel->WindowChoice()->ProcessWindowEvent(choice);
+    EXPECT_EQ(panel->Canvas()->WindowNs(), 60 * kSecondNs);
+
+    wxKeyEvent space(wxEVT_CHAR_HOOK);
+    space.m_keyCode = WXK_SPACE;
+    panel->Canvas()->SetFocus();
+    panel->ProcessWindowEvent(space);
+    EXPECT_TRUE(panel->Canvas()->Paused());
+    EXPECT_TRUE(panel->PauseButton()->GetValue());
+    panel->ProcessWindowEvent(space);
+    EXPECT_FALSE(panel->Canvas()->Paused());
+    wxCommandEvent click(wxEVT_TOGGLEBUTTON, panel->PauseButton()->GetId());
+    click.SetInt(1);
+    click.SetEventObject(panel->PauseButton());
+    panel->PauseButton()->ProcessWindowEvent(click);
+    EXPECT_TRUE(panel->Canvas()->Paused());
+}
+
+} // namespace
