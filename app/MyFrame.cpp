@@ -10,8 +10,11 @@
 #include "HistoryPane.h"
 #include "LiveStatus.h"
 #include "Messages.h"
+#include "RecordingControl.h"
+#include "RecordingSources.h"
 #include "SamplingThread.h"
 #include "SamplingThreads.h"
+#include "UnattendedRun.h"
 
 #include <wx/accel.h>
 #include <wx/busyinfo.h>
@@ -133,6 +136,14 @@ MyFrame::MyFrame()
     m_gloveListPanel->RefreshList();
     m_osc = std::make_unique<FrameOsc>(*this, LinkSources(m_links));
     m_liveStatus = std::make_unique<LiveStatus>(this);
+    // The recording's line goes into the status bar's last field, after the bar exists.
+    m_recording = std::make_unique<RecordingControl>(
+        this, [this] { return RecordedGloves(m_project); }, [this] { return LiveStreams(m_links); },
+        [this] {
+            const DataGlove* glove = m_project.m_selectedGlove;
+            return glove ? glove->id : -1;
+        });
+    m_recording->InsertMenuItems(m_fileMenu, 1); // after Save Data, before Exit
 }
 
 MyFrame::~MyFrame() {
@@ -209,7 +220,8 @@ void MyFrame::OnClose(wxCloseEvent& WXUNUSED(event)) {
     if (m_closing)
         return;
     m_closing = true;
-    m_osc.reset(); // no remote command may arrive during the close sequence
+    m_osc.reset();       // no remote command may arrive during the close sequence
+    m_recording->Stop(); // the file is complete before the gloves stop
     SaveLayout(*this, m_mgr);
     m_project.Save();
     m_project.StopAllSampling();
@@ -233,6 +245,8 @@ void MyFrame::SaveAndStopWithoutDisplay() {
     // A message box needs the display: messages go to the standard error instead.
     SetMessageSink(nullptr);
     m_closing = true;
+    if (m_recording)
+        m_recording->StopWithoutDisplay(); // the file is complete before the gloves stop
     m_project.Save();
     StopAndReclaimThreads();
 }

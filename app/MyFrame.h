@@ -16,6 +16,8 @@ class AddGlovePanel;
 class FrameOsc;
 class FingerPanel;
 class GloveListPanel;
+class RecordingControl;
+class UnattendedRun;
 class HistoryPane;
 class LiveStatus;
 class wxMenu;
@@ -70,6 +72,10 @@ public:
     std::atomic<bool> m_refreshPending{false};
     // Streaming out and remote control; ended first when the frame closes. GUI thread only.
     std::unique_ptr<FrameOsc> m_osc;
+    // File > Start/Stop Recording and Marker; made after the links and records it reads.
+    std::unique_ptr<RecordingControl> m_recording;
+    // What the command line asked for (timed close); null for an ordinary start. GUI thread.
+    std::unique_ptr<UnattendedRun> m_unattended;
     // Status bar, stale marks and the unsaved mark; made last in the constructor.
     std::unique_ptr<LiveStatus> m_liveStatus;
 

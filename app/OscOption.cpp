@@ -1,7 +1,6 @@
 #include "OscOption.h"
 
 #include <cctype>
-#include <cstring>
 
 bool ParseHostPort(const std::string& text, HostPort* out, std::string* error) {
     std::string host;
@@ -41,29 +40,4 @@ bool ParseHostPort(const std::string& text, HostPort* out, std::string* error) {
     out->host = host;
     out->port = std::stoi(port);
     return true;
-}
-
-OscOptionResult FindOscOption(int argc, const char* const* argv, HostPort* out,
-                              std::string* error) {
-    for (int i = 1; i < argc; ++i) {
-        const char* arg = argv[i];
-        std::string value;
-        if (std::strcmp(arg, "--osc") == 0) {
-            if (i + 1 >= argc) {
-                *error = "--osc needs HOST:PORT";
-                return OscOptionResult::Invalid;
-            }
-            value = argv[i + 1];
-        } else if (std::strncmp(arg, "--osc=", 6) == 0) {
-            value = arg + 6;
-        } else {
-            continue;
-        }
-        if (!ParseHostPort(value, out, error)) {
-            *error = "--osc " + value + ": " + *error;
-            return OscOptionResult::Invalid;
-        }
-        return OscOptionResult::Valid;
-    }
-    return OscOptionResult::Absent;
 }

@@ -1,28 +1,19 @@
 #include "SetupApp.h"
 
+#include "CommandLine.h"
+#include "FrameOsc.h"
 #include "Messages.h"
 #include "MyFrame.h"
 #include "ShutdownWatch.h"
-
-#include "FrameOsc.h"
+#include "UnattendedRun.h"
 
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/weakref.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-#include <vector>
-
 namespace {
-const wxCmdLineEntryDesc kCmdLineDesc[] = {
-    {wxCMD_LINE_SWITCH, "e", "example", "example command line option", wxCMD_LINE_VAL_NONE, 0},
-    {wxCMD_LINE_OPTION, nullptr, "osc",
-     "stream every sampling glove at every packet to HOST:PORT (OSC over UDP)",
-     wxCMD_LINE_VAL_STRING, 0},
-    {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0},
-};
+// What the command line asked for beyond opening the window; set once while it is parsed.
+RunOptions g_runOptions;
 
 // Operator messages appear as plain boxes without a parent window.
 void ShowMessageBox(const wxString& text) {
@@ -32,24 +23,6 @@ void ShowMessageBox(const wxString& text) {
 
 SetupApp::SetupApp() = default;
 SetupApp::~SetupApp() = default;
-
-bool SetupApp::Initialize(int& argc, wxChar** argv) {
-    std::vector<std::string> args;
-    for (int i = 0; i < argc; ++i)
-        args.emplace_back(wxString(argv[i]).utf8_str());
-    std::vector<const char*> pointers;
-    for (const std::string& a : args)
-        pointers.push_back(a.c_str());
-    std::string error;
-    const OscOptionResult osc =
-        FindOscOption(static_cast<int>(pointers.size()), pointers.data(), &m_streamTo, &error);
-    if (osc == OscOptionResult::Invalid) {
-        std::fprintf(stderr, "velmara: %s\n", error.c_str());
-        std::exit(2); // a usage error; nothing has started yet
-    }
-    m_streamForRun = osc == OscOptionResult::Valid;
-    return wxApp::Initialize(argc, argv);
-}
 
 bool SetupApp::OnInit() {
     SetVendorName("Quellor Engineering Solutions\t");
@@ -72,8 +45,9 @@ bool SetupApp::OnInit() {
         if (weakFrame)
             weakFrame->SaveAndStopWithoutDisplay();
     });
-    if (m_streamForRun)
-        frame->m_osc->StreamForThisRun(m_streamTo);
+    if (g_runOptions.streamOsc)
+        frame->m_osc->StreamForThisRun(g_runOptions.oscTo);
+    StartUnattendedRun(frame, g_runOptions);
     return true;
 }
 
@@ -89,7 +63,7 @@ int RunProgram(int argc, char** argv) {
 
 void SetupApp::OnInitCmdLine(wxCmdLineParser& parser) {
     wxApp::OnInitCmdLine(parser);
-    parser.SetDesc(kCmdLineDesc);
+    commandline::DeclareOwn(parser);
 }
 
 bool SetupApp::OnCmdLineParsed(wxCmdLineParser& parser) {
@@ -97,5 +71,12 @@ bool SetupApp::OnCmdLineParsed(wxCmdLineParser& parser) {
     if (parser.Found("example"))
         return false;
     wxLogVerbose("Commandline has been parsed. -e was not found.");
+    // The values were checked before the library started; this only fails for a caller that
+    // skipped that check.
+    wxString error;
+    if (!commandline::ReadRunOptions(parser, nullptr, &g_runOptions, &error)) {
+        wxLogError("%s", error);
+        return false;
+    }
     return true;
 }

@@ -4,8 +4,6 @@
 #include <wx/app.h>
 #include <wx/cmdline.h>
 
-#include "OscOption.h"
-
 #include <memory>
 
 class SignalWatcher;
@@ -14,16 +12,12 @@ class SetupApp : public wxApp {
 public:
     SetupApp();
     ~SetupApp() override;
-    // Refuses a bad --osc value before the toolkit needs a display.
-    bool Initialize(int& argc, wxChar** argv) override;
     bool OnInit() override;
     int OnExit() override;
     void OnInitCmdLine(wxCmdLineParser& parser) override;
     bool OnCmdLineParsed(wxCmdLineParser& parser) override;
 
 private:
-    bool m_streamForRun = false; // --osc given
-    HostPort m_streamTo;
     // Turns the termination signals into the window's close; GUI thread only.
     std::unique_ptr<SignalWatcher> m_signals;
 };

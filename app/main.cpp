@@ -1,8 +1,27 @@
-// Process entry: the library creates the one SetupApp and runs its event loop.
+// Process entry: the command line is checked before the GUI library starts, so that --help and
+// bad values answer without a display; then the library creates the one SetupApp and runs its
+// event loop.
+#include "CommandLine.h"
+#include "Project.h"
 #include "SetupApp.h"
 
 wxIMPLEMENT_APP_NO_MAIN(SetupApp);
 
+namespace {
+std::vector<int> ProjectGloveIds() {
+    Project project;
+    // Only reads: the check must not copy or lock the file the window will open.
+    project.Load(Project::LoadMode::View);
+    std::vector<int> ids;
+    for (std::size_t i = 0; i < project.m_gloves.GetCount(); ++i)
+        ids.push_back(project.m_gloves[i].id);
+    return ids;
+}
+} // namespace
+
 int main(int argc, char** argv) {
+    const int exitNow = commandline::PreCheck(argc, argv, ProjectGloveIds);
+    if (exitNow >= 0)
+        return exitNow;
     return RunProgram(argc, argv);
 }

@@ -38,7 +38,13 @@ TEST_F(FrameTest, MenusCarryTheirLabelsAndIds) {
         std::vector<Item> items;
     };
     const Menu menus[] = {
-        {"File", frame->m_fileMenu, {{6011, "Save Data"}, {6012, "Exit"}}},
+        {"File",
+         frame->m_fileMenu,
+         {{6011, "Save Data"},
+          {-1, "Start Recording...\tCtrl+R"},
+          {-1, "Stop Recording"},
+          {-1, "Marker..."},
+          {6012, "Exit"}}},
         {"View",
          frame->m_viewMenu,
          {{6013, "Add Glove"},
@@ -56,8 +62,10 @@ TEST_F(FrameTest, MenusCarryTheirLabelsAndIds) {
         ASSERT_EQ(menus[m].items.size(), menu->GetMenuItemCount());
         for (size_t i = 0; i < menus[m].items.size(); ++i) {
             const wxMenuItem* item = menu->FindItemByPosition(i);
-            EXPECT_EQ(menus[m].items[i].id, item->GetId());
-            // The full label: no mnemonic, no shortcut.
+            if (menus[m].items[i].id != -1) { // -1: an id of the program's own choosing
+                EXPECT_EQ(menus[m].items[i].id, item->GetId());
+            }
+            // The full label: no mnemonic, and a shortcut only where one is given here.
             EXPECT_EQ(menus[m].items[i].label, item->GetItemLabel());
             EXPECT_EQ(wxITEM_NORMAL, item->GetKind());
             EXPECT_TRUE(item->GetHelp().empty());

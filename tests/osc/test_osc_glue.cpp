@@ -53,34 +53,6 @@ TEST(OscOption, HostPortValues) {
     }
 }
 
-TEST(OscOption, FoundInTheCommandLine) {
-    struct Case {
-        std::vector<const char*> argv;
-        OscOptionResult result;
-        int port;
-    };
-    const Case cases[] = {
-        {{"velmara"}, OscOptionResult::Absent, 0},
-        {{"velmara", "--osc", "10.0.0.2:7000"}, OscOptionResult::Valid, 7000},
-        {{"velmara", "--seconds", "5", "--osc=10.0.0.2:7001"}, OscOptionResult::Valid, 7001},
-        {{"velmara", "--osc"}, OscOptionResult::Invalid, 0},
-        {{"velmara", "--osc", "nonsense"}, OscOptionResult::Invalid, 0},
-        {{"velmara", "--oscar", "x"}, OscOptionResult::Absent, 0},
-    };
-    for (const Case& c : cases) {
-        HostPort hp;
-        std::string error;
-        const auto r = FindOscOption(static_cast<int>(c.argv.size()), c.argv.data(), &hp, &error);
-        EXPECT_EQ(r, c.result) << c.argv.back();
-        if (r == OscOptionResult::Valid) {
-            EXPECT_EQ(hp.port, c.port);
-        }
-        if (r == OscOptionResult::Invalid) {
-            EXPECT_NE(error.find("--osc"), std::string::npos) << error;
-        }
-    }
-}
-
 namespace {
 class TempDir : public ::testing::Test {
 protected:

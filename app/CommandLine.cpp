@@ -1,0 +1,152 @@
+#include "CommandLine.h"
+
+#include <wx/filename.h>
+#include <wx/msgout.h>
+#include <wx/tokenzr.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace commandline {
+
+namespace {
+const wxCmdLineEntryDesc kExampleDesc[] = {
+    {wxCMD_LINE_SWITCH, "e", "example", "example command line option", wxCMD_LINE_VAL_NONE, 0},
+    {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0},
+};
+const long kMaxSeconds = 31L * 24 * 3600;
+
+// The parser writes its usage and errors through the library's message output; before the
+// application object exists there is none, so one is put in place for the check.
+class ScopedOutput {
+public:
+    explicit ScopedOutput(FILE* to) : m_old(wxMessageOutput::Set(new wxMessageOutputStderr(to))) {}
+    ~ScopedOutput() { delete wxMessageOutput::Set(m_old); }
+
+private:
+    wxMessageOutput* m_old;
+};
+
+bool ParseId(const wxString& text, int* id) {
+    long v = 0;
+    if (text.empty() || !text.ToLong(&v) || v < 0 || v > 0x7FFFFFFF || text[0] == '+')
+        return false;
+    *id = static_cast<int>(v);
+    return true;
+}
+} // namespace
+
+void DeclareStandard(wxCmdLineParser& parser) {
+    parser.AddSwitch("h", "help", "show this help message", wxCMD_LINE_OPTION_HELP);
+    parser.AddSwitch("", "verbose", "generate verbose log messages");
+}
+
+void DeclareOwn(wxCmdLineParser& parser) {
+    parser.SetDesc(kExampleDesc);
+    parser.AddUsageText(
+        "\nExample of an unattended run: velmara --sample 1,2 --record run.csv --seconds 60");
+    parser.AddOption("", "sample",
+                     "start sampling these gloves (ids, comma-separated) once the window is up",
+                     wxCMD_LINE_VAL_STRING);
+    parser.AddOption("", "record", "record every sampling glove into this CSV file from the start",
+                     wxCMD_LINE_VAL_STRING);
+    parser.AddOption("", "seconds", "close the program normally after this many seconds",
+                     wxCMD_LINE_VAL_STRING);
+    parser.AddOption("", "osc",
+                     "stream every sampling glove at every packet to HOST:PORT (OSC over UDP)",
+                     wxCMD_LINE_VAL_STRING);
+}
+
+bool ReadRunOptions(const wxCmdLineParser& parser, const std::vector<int>* knownIds,
+                    RunOptions* out, wxString* error) {
+    *out = RunOptions();
+    wxString text;
+    if (parser.Found("sample", &text)) {
+        wxStringTokenizer ids(text, ",", wxTOKEN_RET_EMPTY_ALL);
+        while (ids.HasMoreTokens()) {
+            int id = 0;
+            if (!ParseId(ids.GetNextToken().Strip(wxString::both), &id)) {
+                *error = wxString::Format("--sample: '%s' is not a glove id (expected ids such "
+                                          "as 1,2,3)",
+                                          text);
+                return false;
+            }
+            if (std::find(out->sample.begin(), out->sample.end(), id) == out->sample.end())
+                out->sample.push_back(id);
+        }
+        for (int id : out->sample) {
+            if (!knownIds || std::find(knownIds->begin(), knownIds->end(), id) != knownIds->end())
+                continue;
+            wxString known;
+            for (int k : *knownIds)
+                known += wxString::Format("%s%d", known.empty() ? "" : ", ", k);
+            *error = wxString::Format("--sample: there is no glove with id %d in the project "
+                                      "(its gloves: %s)",
+                                      id, known.empty() ? wxString("none") : known);
+            return false;
+        }
+    }
+    if (parser.Found("record", &text)) {
+        const wxFileName file(text);
+        const wxString dir = file.GetPath().empty() ? wxString(".") : file.GetPath();
+        if (text.empty() || file.GetFullName().empty() || wxFileName::DirExists(text)) {
+            *error = wxString::Format("--record: '%s' is not a file name", text);
+            return false;
+        }
+        if (!wxFileName::DirExists(dir) || !wxFileName::IsDirWritable(dir)) {
+            *error = wxString::Format("--record: cannot write into the folder '%s'", dir);
+            return false;
+        }
+        out->record = text.utf8_string();
+    }
+    if (parser.Found("seconds", &text)) {
+        long v = 0;
+        if (!text.ToLong(&v) || v <= 0 || v > kMaxSeconds || text[0] == '+') {
+            *error = wxString::Format("--seconds: '%s' is not a whole number of seconds from 1 "
+                                      "to %ld",
+                                      text, kMaxSeconds);
+            return false;
+        }
+        out->seconds = v;
+    }
+    if (parser.Found("osc", &text)) {
+        std::string why;
+        if (!ParseHostPort(text.utf8_string(), &out->oscTo, &why)) {
+            *error = wxString::Format("--osc %s: %s", text, wxString::FromUTF8(why));
+            return false;
+        }
+        out->streamOsc = true;
+    }
+    return true;
+}
+
+int PreCheck(int argc, char** argv, const std::function<std::vector<int>()>& knownIds) {
+    wxCmdLineParser parser(argc, argv);
+    DeclareStandard(parser);
+    DeclareOwn(parser);
+    int parsed;
+    {
+        // Help goes to standard output, errors with the usage to standard error.
+        bool help = false;
+        for (int i = 1; i < argc; ++i)
+            help = help || wxString(argv[i]) == "--help" || wxString(argv[i]) == "-h";
+        ScopedOutput output(help ? stdout : stderr);
+        parsed = parser.Parse(true);
+    }
+    if (parsed == -1)
+        return 0;
+    if (parsed > 0)
+        return 2;
+    RunOptions options;
+    wxString error;
+    std::vector<int> ids;
+    if (parser.Found("sample") && knownIds)
+        ids = knownIds();
+    if (!ReadRunOptions(parser, knownIds ? &ids : nullptr, &options, &error)) {
+        std::fprintf(stderr, "velmara: %s\nTry 'velmara --help'.\n", error.utf8_str().data());
+        return 2;
+    }
+    return -1;
+}
+
+} // namespace commandline

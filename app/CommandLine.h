@@ -1,0 +1,41 @@
+// The program's command line: the declared switches and options, the values of an unattended
+// run, and the check made before the GUI library starts (so that --help and bad values work
+// without a display). wxBase only.
+#pragma once
+
+#include "OscOption.h"
+
+#include <wx/cmdline.h>
+#include <wx/string.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// An unattended run: gloves to sample once the window is up, a file to record into, and when
+// to close.
+struct RunOptions {
+    std::vector<int> sample; // glove ids, in the given order
+    std::string record;      // empty: no recording
+    long seconds = 0;        // 0: no timed close
+    bool streamOsc = false;  // --osc given: stream every sampling glove to oscTo
+    HostPort oscTo;
+};
+
+namespace commandline {
+
+// The library's standard entries (help, verbose) as its GUI application adds them.
+void DeclareStandard(wxCmdLineParser& parser);
+// The program's own entries: -e/--example, the unattended-run options and --osc.
+void DeclareOwn(wxCmdLineParser& parser);
+// Reads and checks the unattended-run values of a parsed command line. The glove ids are
+// checked against `knownIds` unless it is null.
+bool ReadRunOptions(const wxCmdLineParser& parser, const std::vector<int>* knownIds,
+                    RunOptions* out, wxString* error);
+// Parses argv as the library will. Returns the exit code when the program must end here: 0
+// after printing the usage for --help, 2 after printing an error for an unknown switch or a
+// bad value; -1 when the program goes on. `knownIds` lists the project's glove ids; it is
+// asked only when --sample is given.
+int PreCheck(int argc, char** argv, const std::function<std::vector<int>()>& knownIds);
+
+} // namespace commandline

@@ -1,0 +1,120 @@
+#include "ReplayControl.h"
+
+#include "Messages.h"
+#include "SessionText.h"
+
+#include <wx/filedlg.h>
+#include <wx/frame.h>
+#include <wx/intl.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+#include <wx/stdpaths.h>
+
+namespace {
+const int kStatusMs = 250;
+const double kSpeeds[4] = {1, 2, 4, rec::ReplayPlayer::kFastest};
+} // namespace
+
+ReplayControl::ReplayControl(wxFrame* frame, Records records, Delivered delivered)
+    : m_frame(frame), m_records(std::move(records)), m_delivered(std::move(delivered)),
+      m_timer(this), m_openId(wxWindow::NewControlId()), m_pauseId(wxWindow::NewControlId()),
+      m_restartId(wxWindow::NewControlId()), m_closeId(wxWindow::NewControlId()) {
+    for (int& id : m_speedIds)
+        id = wxWindow::NewControlId();
+    Bind(wxEVT_TIMER, &ReplayControl::OnTimer, this);
+    for (int id : {m_openId, m_pauseId, m_restartId, m_closeId, m_speedIds[0], m_speedIds[1],
+                   m_speedIds[2], m_speedIds[3]})
+        m_frame->Bind(wxEVT_MENU, &ReplayControl::OnMenu, this, id);
+}
+
+ReplayControl::~ReplayControl() {
+    m_player.reset();
+}
+
+void ReplayControl::InsertMenuItems(wxMenu* file, size_t pos) {
+    file->Insert(pos, m_openId, _("Replay Recording..."));
+    auto* replay = new wxMenu;
+    replay->Append(m_pauseId, _("Pause / Play") + "\tCtrl+P");
+    replay->Append(m_restartId, _("Restart"));
+    replay->AppendSeparator();
+    replay->AppendRadioItem(m_speedIds[0], _("Speed 1x"));
+    replay->AppendRadioItem(m_speedIds[1], _("Speed 2x"));
+    replay->AppendRadioItem(m_speedIds[2], _("Speed 4x"));
+    replay->AppendRadioItem(m_speedIds[3], _("As Fast as Possible"));
+    replay->AppendSeparator();
+    replay->Append(m_closeId, _("End Replay"));
+    m_frame->GetMenuBar()->Append(replay, _("Replay"));
+}
+
+bool ReplayControl::Open(const wxString& path) {
+    rec::Recording recording;
+    std::string error;
+    if (!rec::LoadRecording(path.utf8_string(), &recording, &error)) {
+        ShowMessage(_("Cannot replay: ") + wxString::FromUTF8(error));
+        return false;
+    }
+    Close();
+    m_player = std::make_unique<rec::ReplayPlayer>(std::move(recording), m_records, m_delivered);
+    m_player->SetSpeed(m_speed);
+    m_player->Play();
+    m_timer.Start(kStatusMs);
+    ShowStatus();
+    return true;
+}
+
+void ReplayControl::Close() {
+    m_timer.Stop();
+    m_player.reset();
+}
+
+void ReplayControl::SetSpeed(double speed) {
+    m_speed = speed;
+    for (int i = 0; i < 4; ++i)
+        if (kSpeeds[i] == speed && m_frame->GetMenuBar())
+            if (wxMenuItem* item = m_frame->GetMenuBar()->FindItem(m_speedIds[i]))
+                item->Check();
+    if (m_player)
+        m_player->SetSpeed(speed);
+}
+
+void ReplayControl::OnMenu(wxCommandEvent& event) {
+    const int id = event.GetId();
+    if (id == m_openId) {
+        wxFileDialog dialog(m_frame, _("Replay Recording"),
+                            wxStandardPaths::Get().GetDocumentsDir(), "",
+                            _("CSV files (*.csv)|*.csv"), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+        if (dialog.ShowModal() == wxID_OK)
+            Open(dialog.GetPath());
+        return;
+    }
+    for (int i = 0; i < 4; ++i)
+        if (id == m_speedIds[i])
+            SetSpeed(kSpeeds[i]);
+    if (id == m_closeId)
+        Close();
+    if (!m_player)
+        return;
+    if (id == m_pauseId) {
+        if (m_player->Playing())
+            m_player->Pause();
+        else
+            m_player->Play();
+    } else if (id == m_restartId) {
+        m_player->Restart();
+        m_player->Play();
+    }
+    ShowStatus();
+}
+
+void ReplayControl::OnTimer(wxTimerEvent& WXUNUSED(event)) {
+    ShowStatus();
+}
+
+void ReplayControl::ShowStatus() {
+    wxStatusBar* bar = SessionStatusBar(m_frame);
+    const wxString text = m_player
+                              ? ReplayStatusText(m_player->PositionUs(), m_player->DurationUs(),
+                                                 m_speed, m_player->Playing(), m_player->Finished())
+                              : wxString();
+    bar->SetStatusText(text, 0);
+}

@@ -1,0 +1,49 @@
+// The replay commands of the main window: File > "Replay Recording..." opens a recording made
+// by this program and plays it through glove records and sample rings like live links; the
+// Replay menu sets the speed (1x, 2x, 4x, as fast as possible), pauses and restarts; the status
+// bar shows the position.
+#pragma once
+
+#include "ReplayPlayer.h"
+
+#include <wx/event.h>
+#include <wx/timer.h>
+
+#include <functional>
+#include <memory>
+
+class wxFrame;
+class wxMenu;
+
+class ReplayControl : public wxEvtHandler {
+public:
+    // GUI thread: the glove record a recorded glove plays into (null: the player's own).
+    using Records = std::function<DataGlove*(const rec::GloveInfo&)>;
+    // Player's thread: a row reached `glove`'s record and ring (e.g. ask for a repaint).
+    using Delivered = std::function<void(const rec::ReplayGlove&)>;
+
+    ReplayControl(wxFrame* frame, Records records, Delivered delivered);
+    ~ReplayControl() override; // stops the player first: it writes into the records
+
+    // Puts "Replay Recording..." into `file` at `pos` and adds the Replay menu to the bar.
+    void InsertMenuItems(wxMenu* file, size_t pos);
+    // GUI thread. Loads and starts playing; on failure the operator gets the reason.
+    bool Open(const wxString& path);
+    // Ends the replay (its gloves stop streaming).
+    void Close();
+    rec::ReplayPlayer* Player() const { return m_player.get(); }
+    void SetSpeed(double speed);
+
+private:
+    void OnMenu(wxCommandEvent& event);
+    void OnTimer(wxTimerEvent& event);
+    void ShowStatus();
+
+    wxFrame* m_frame;
+    Records m_records;
+    Delivered m_delivered;
+    std::unique_ptr<rec::ReplayPlayer> m_player; // GUI thread
+    double m_speed = 1;
+    wxTimer m_timer;
+    int m_openId, m_pauseId, m_restartId, m_closeId, m_speedIds[4];
+};

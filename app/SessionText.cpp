@@ -1,0 +1,59 @@
+#include "SessionText.h"
+
+#include <wx/frame.h>
+#include <wx/statusbr.h>
+
+namespace {
+wxString Clock(int64_t seconds, bool hours) {
+    if (hours || seconds >= 3600)
+        return wxString::Format("%lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
+                                static_cast<long long>(seconds / 60 % 60),
+                                static_cast<long long>(seconds % 60));
+    return wxString::Format("%lld:%02lld", static_cast<long long>(seconds / 60),
+                            static_cast<long long>(seconds % 60));
+}
+
+wxString Grouped(uint64_t n) {
+    wxString digits = wxString::Format("%llu", static_cast<unsigned long long>(n));
+    for (int at = static_cast<int>(digits.length()) - 3; at > 0; at -= 3)
+        digits.insert(at, ",");
+    return digits;
+}
+
+wxString Size(uint64_t bytes) {
+    if (bytes < 1000 * 1000)
+        return wxString::Format("%llu kB", static_cast<unsigned long long>((bytes + 999) / 1000));
+    return wxString::Format("%llu.%llu MB", static_cast<unsigned long long>(bytes / 1000000),
+                            static_cast<unsigned long long>(bytes / 100000 % 10));
+}
+} // namespace
+
+wxString DefaultRecordingName(const wxDateTime& when) {
+    return when.Format("velmara-%Y%m%d-%H%M%S.csv");
+}
+
+wxString RecordingStatusText(const rec::RecorderStatus& s) {
+    if (s.failed)
+        return "Recording failed";
+    return wxString::Format("Recording %s, %s rows, %s", Clock(s.durationNs / 1000000000, true),
+                            Grouped(s.rows), Size(s.bytes));
+}
+
+wxString ReplayStatusText(int64_t positionUs, int64_t durationUs, double speed, bool playing,
+                          bool finished) {
+    wxString text = wxString::Format("Replay %s of %s", Clock(positionUs / 1000000, false),
+                                     Clock((durationUs + 999999) / 1000000, false));
+    if (finished)
+        return text + ", ended";
+    if (!playing)
+        return text + ", paused";
+    if (speed <= 0)
+        return text + " as fast as possible";
+    return text + wxString::Format(" at %gx", speed);
+}
+
+wxStatusBar* SessionStatusBar(wxFrame* frame) {
+    if (wxStatusBar* bar = frame->GetStatusBar())
+        return bar;
+    return frame->CreateStatusBar(2);
+}

@@ -1,0 +1,42 @@
+#include "UnattendedRun.h"
+
+#include "GloveListPanel.h"
+#include "Messages.h"
+#include "MyFrame.h"
+#include "RecordingControl.h"
+
+#include <wx/intl.h>
+
+UnattendedRun::UnattendedRun(MyFrame* frame, const RunOptions& options)
+    : m_frame(frame), m_closeTimer(this) {
+    Bind(wxEVT_TIMER, &UnattendedRun::OnCloseTimer, this);
+    for (int id : options.sample) {
+        DataGlove* glove = frame->m_project.FindGlove(id);
+        if (!glove) {
+            ShowMessage(wxString::Format(_("There is no glove with id %d to sample."), id));
+            continue;
+        }
+        if (glove->sampling)
+            continue;
+        // As the glove list's Start Sampling does it, for each glove in turn.
+        frame->m_project.m_selectedGlove = glove;
+        glove->sampling = true;
+        frame->StartSampling();
+    }
+    if (!options.sample.empty())
+        frame->m_gloveListPanel->RefreshList();
+    if (!options.record.empty())
+        frame->m_recording->Start(wxString::FromUTF8(options.record));
+    if (options.seconds > 0)
+        m_closeTimer.StartOnce(static_cast<int>(options.seconds * 1000));
+}
+
+void UnattendedRun::OnCloseTimer(wxTimerEvent& WXUNUSED(event)) {
+    m_frame->Close();
+}
+
+void StartUnattendedRun(MyFrame* frame, const RunOptions& options) {
+    if (options.sample.empty() && options.record.empty() && options.seconds == 0)
+        return;
+    frame->m_unattended = std::make_unique<UnattendedRun>(frame, options);
+}

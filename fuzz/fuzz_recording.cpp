@@ -1,0 +1,47 @@
+// Feeds arbitrary bytes to the recording reader; what it accepts, written again by the
+// recorder's formatting, must read back to the same gloves and rows.
+#include "CsvFormat.h"
+#include "CsvReader.h"
+
+#include <cstdlib>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    rec::Recording first;
+    std::string error;
+    if (!rec::ParseRecording(std::string_view(reinterpret_cast<const char*>(data), size), &first,
+                             &error)) {
+        if (error.empty())
+            std::abort();
+        return 0;
+    }
+    std::string text = rec::Preamble("Velmara", "0", first.started);
+    for (const rec::GloveInfo& g : first.gloves)
+        text += rec::GloveLine(g) + "\n";
+    text += std::string(rec::kHeaderRow) + "\n";
+    for (const rec::RecordedRow& r : first.rows) {
+        GloveSample s;
+        s.seq = r.seq;
+        for (int j = 0; j < 3; ++j)
+            s.accRaw[j] = r.accRaw[j];
+        for (int j = 0; j < 5; ++j)
+            s.fingerRaw[j] = r.fingerRaw[j];
+        rec::AppendRow(text, r.timeUs * 1000, r.gloveId, s, r.marker);
+    }
+    rec::Recording again;
+    if (!rec::ParseRecording(text, &again, &error) || again.rows.size() != first.rows.size() ||
+        again.gloves.size() != first.gloves.size())
+        std::abort();
+    for (size_t i = 0; i < first.rows.size(); ++i) {
+        const rec::RecordedRow &a = first.rows[i], &b = again.rows[i];
+        if (a.timeUs != b.timeUs || a.gloveId != b.gloveId || a.seq != b.seq ||
+            a.fingerRaw[4] != b.fingerRaw[4] || a.accRaw[0] != b.accRaw[0] ||
+            rec::CsvField(a.marker) != rec::CsvField(b.marker))
+            std::abort();
+    }
+    for (size_t i = 0; i < first.gloves.size(); ++i)
+        if (first.gloves[i].id != again.gloves[i].id ||
+            rec::CsvField(first.gloves[i].label) != rec::CsvField(again.gloves[i].label))
+            std::abort();
+    return 0;
+}

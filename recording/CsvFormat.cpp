@@ -1,0 +1,190 @@
+#include "CsvFormat.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace rec {
+
+const char kHeaderRow[] =
+    "time_s,glove_id,seq,acc_x_raw,acc_y_raw,acc_z_raw,finger1_raw,finger2_raw,finger3_raw,"
+    "finger4_raw,finger5_raw,finger1_pct,finger2_pct,finger3_pct,finger4_pct,finger5_pct,roll,"
+    "pitch,acc_x,acc_y,acc_z,marker";
+
+const char* HandName(int hand) {
+    return hand == 1 ? "Left" : "Right";
+}
+
+std::string CsvField(const std::string& text) {
+    std::string clean;
+    clean.reserve(text.size());
+    bool quote = false;
+    for (char c : text) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        quote = quote || c == ',' || c == '"' || c == '#';
+        clean += (u < 0x20 || u == 0x7F) ? ' ' : c;
+    }
+    quote = quote || (!clean.empty() && (clean.front() == ' ' || clean.back() == ' '));
+    if (!quote)
+        return clean;
+    std::string out = "\"";
+    for (char c : clean) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    return out + '"';
+}
+
+namespace {
+void AppendInt(std::string& out, int64_t v) {
+    char buf[24];
+    char* p = buf + sizeof buf;
+    const bool negative = v < 0;
+    uint64_t u = negative ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+    do {
+        *--p = static_cast<char>('0' + u % 10);
+        u /= 10;
+    } while (u);
+    if (negative)
+        *--p = '-';
+    out.append(p, buf + sizeof buf - p);
+}
+
+// An integer count of 10^-decimals units, as a decimal number.
+void AppendScaled(std::string& out, int64_t units, int decimals, int64_t scale) {
+    if (units < 0) {
+        out += '-';
+        units = -units;
+    }
+    AppendInt(out, units / scale);
+    out += '.';
+    const std::size_t at = out.size();
+    AppendInt(out, units % scale);
+    out.insert(at, decimals - (out.size() - at), '0');
+}
+
+std::string Ranges(const GloveInfo& g) {
+    std::string out;
+    for (int j = 0; j < 5; ++j) {
+        out += ',';
+        AppendInt(out, g.fmin[j]);
+        out += ':';
+        AppendInt(out, g.fmax[j]);
+    }
+    return out;
+}
+
+std::string TimedLine(const char* kind, int64_t ns, int gloveId) {
+    std::string out = "# ";
+    out += kind;
+    out += ',';
+    AppendSeconds(out, ns);
+    out += ',';
+    AppendInt(out, gloveId);
+    return out;
+}
+} // namespace
+
+void AppendSeconds(std::string& out, int64_t ns) {
+    // Round half away from zero to whole microseconds.
+    const int64_t us = ns >= 0 ? (ns + 500) / 1000 : -((-ns + 500) / 1000);
+    AppendScaled(out, us, 6, 1000000);
+}
+
+void AppendFixed4(std::string& out, double v) {
+    if (std::isnan(v)) {
+        out += "nan";
+        return;
+    }
+    // Beyond this the fixed form would overflow; no glove value comes near it.
+    if (!std::isfinite(v) || std::fabs(v) > 9e14) {
+        out += v < 0 ? "-inf" : "inf";
+        return;
+    }
+    AppendScaled(out, std::llround(v * 10000.0), 4, 10000);
+}
+
+std::string Iso8601(std::time_t seconds, int millis) {
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char date[32];
+    std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
+    const long off = local.tm_gmtoff;
+    char text[64];
+    std::snprintf(text, sizeof text, "%s.%03d%c%02ld:%02ld", date, millis, off < 0 ? '-' : '+',
+                  std::labs(off) / 3600, std::labs(off) % 3600 / 60);
+    return text;
+}
+
+std::string Preamble(const std::string& program, const std::string& version,
+                     const std::string& startIso) {
+    return "# " + program + " " + version + "\n# started," + startIso +
+           "\n# glove lines: glove,id,label,hand,port,device,finger1..finger5 range as "
+           "min:max\n";
+}
+
+std::string GloveLine(const GloveInfo& g) {
+    std::string out = "# glove,";
+    AppendInt(out, g.id);
+    // The label is always quoted, so that a label "1" is not taken for a number.
+    std::string label = CsvField(g.label);
+    if (label.empty() || label.front() != '"')
+        label = '"' + label + '"';
+    out += ',' + label + ',' + HandName(g.hand) + ",COM";
+    AppendInt(out, g.comport);
+    out += ',' + CsvField(g.device) + Ranges(g);
+    return out;
+}
+
+std::string CalibrationLine(int64_t sinceStartNs, const GloveInfo& g) {
+    return TimedLine("calibration", sinceStartNs, g.id) + Ranges(g);
+}
+
+std::string StateLine(int64_t sinceStartNs, int gloveId, const std::string& state) {
+    return TimedLine("state", sinceStartNs, gloveId) + ',' + CsvField(state);
+}
+
+std::string MarkerLine(int64_t sinceStartNs, int gloveId, const std::string& text) {
+    return TimedLine("marker", sinceStartNs, gloveId) + ',' + CsvField(text);
+}
+
+std::string LostLine(int64_t sinceStartNs, int gloveId, uint64_t count) {
+    std::string out = TimedLine("not recorded", sinceStartNs, gloveId) + ',';
+    AppendInt(out, static_cast<int64_t>(count));
+    return out;
+}
+
+void AppendRow(std::string& out, int64_t sinceStartNs, int gloveId, const GloveSample& s,
+               const std::string& marker) {
+    AppendSeconds(out, sinceStartNs);
+    out += ',';
+    AppendInt(out, gloveId);
+    out += ',';
+    AppendInt(out, static_cast<int64_t>(s.seq));
+    for (int j = 0; j < 3; ++j) {
+        out += ',';
+        AppendInt(out, s.accRaw[j]);
+    }
+    for (int j = 0; j < 5; ++j) {
+        out += ',';
+        AppendInt(out, s.fingerRaw[j]);
+    }
+    for (int j = 0; j < 5; ++j) {
+        out += ',';
+        AppendFixed4(out, s.percent[j]);
+    }
+    out += ',';
+    AppendFixed4(out, s.roll);
+    out += ',';
+    AppendFixed4(out, s.pitch);
+    for (int j = 0; j < 3; ++j) {
+        out += ',';
+        AppendFixed4(out, s.acc[j]);
+    }
+    out += ',';
+    out += CsvField(marker);
+    out += '\n';
+}
+
+} // namespace rec

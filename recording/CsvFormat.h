@@ -1,0 +1,57 @@
+// The text of a recording: comment lines, the column header and one data row per sample.
+// Pure functions, locale-independent (a decimal comma would break every reader of the file).
+#pragma once
+
+#include "GloveSample.h"
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+namespace rec {
+
+// Everything about one glove the file states once, at the start or when the glove joins.
+struct GloveInfo {
+    int id = 0;
+    std::string label; // UTF-8
+    int hand = 0;      // 0 Right, 1 Left
+    int comport = 0;
+    std::string device; // what the port leads to, e.g. /dev/ttyUSB0; may be empty
+    int fmin[5] = {0, 0, 0, 0, 0};
+    int fmax[5] = {1024, 1024, 1024, 1024, 1024};
+};
+
+extern const char kHeaderRow[]; // without the line end
+const char* HandName(int hand);
+
+// Quotes a field when it holds a comma, a quote, a # (readers told that # starts a comment
+// still read it whole) or leading/trailing space.
+// Other control characters become spaces: a row stays one line.
+std::string CsvField(const std::string& text);
+// Seconds with exactly 6 decimals from a signed count of nanoseconds (rounded to the µs).
+void AppendSeconds(std::string& out, int64_t ns);
+// Fixed 4 decimals; "nan", "inf" or "-inf" for values that are not finite.
+void AppendFixed4(std::string& out, double v);
+
+// "2026-12-16T01:20:03.250+01:00": local time with its offset from UTC.
+std::string Iso8601(std::time_t seconds, int millis);
+
+// "# Velmara 0.1" then "# started,<iso time>" and the line that names the glove fields.
+std::string Preamble(const std::string& program, const std::string& version,
+                     const std::string& startIso);
+// "# glove,<id>,<label>,<hand>,COM<n>,<device>,<min>:<max> x5"
+std::string GloveLine(const GloveInfo& g);
+// "# calibration,<time_s>,<id>,<min>:<max> x5"
+std::string CalibrationLine(int64_t sinceStartNs, const GloveInfo& g);
+// "# state,<time_s>,<id>,<state>"
+std::string StateLine(int64_t sinceStartNs, int gloveId, const std::string& state);
+// "# marker,<time_s>,<id>,<text>": a marker no row of its glove took before the end.
+std::string MarkerLine(int64_t sinceStartNs, int gloveId, const std::string& text);
+// "# not recorded,<time_s>,<id>,<count>": samples the ring overwrote before the recorder read
+// them (the recorder fell behind; the link lost nothing).
+std::string LostLine(int64_t sinceStartNs, int gloveId, uint64_t count);
+// Appends one data row with its line end.
+void AppendRow(std::string& out, int64_t sinceStartNs, int gloveId, const GloveSample& s,
+               const std::string& marker);
+
+} // namespace rec

@@ -1,0 +1,301 @@
+#include "Recorder.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <deque>
+#include <limits>
+
+namespace rec {
+
+int64_t SteadyNowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+namespace {
+constexpr std::size_t kReadBatch = 512;
+constexpr std::size_t kWriteChunk = 256 * 1024;
+
+bool SameRanges(const GloveInfo& a, const GloveInfo& b) {
+    return std::memcmp(a.fmin, b.fmin, sizeof a.fmin) == 0 &&
+           std::memcmp(a.fmax, b.fmax, sizeof a.fmax) == 0;
+}
+} // namespace
+
+// One followed glove stream (one sampling run of one glove).
+struct Recorder::Track {
+    explicit Track(const SourceGlove& g) : info(g.info), state(g.state), cursor(g.ring, true) {}
+    GloveInfo info;
+    std::string state;
+    SampleCursor cursor;
+    std::deque<GloveSample> pending;
+    std::deque<Marker> markers;
+    uint64_t lostNoted = 0;
+    bool listed = true;
+};
+
+// The worker's state: tracks, comment lines waiting for their time, the text not yet written.
+class Recorder::Writer {
+public:
+    CsvFile file;
+    int64_t startNs = 0;
+    std::vector<std::unique_ptr<Track>> tracks;
+    std::deque<std::pair<int64_t, std::string>> comments; // in time order
+    std::string text;
+    uint64_t rows = 0;
+
+    void Comment(int64_t timeNs, std::string line) {
+        comments.emplace_back(timeNs, std::move(line) + '\n');
+    }
+
+    void Scan(const std::vector<SourceGlove>& listed, int64_t now) {
+        std::vector<bool> was;
+        for (auto& t : tracks) {
+            was.push_back(t->listed);
+            t->listed = false;
+        }
+        for (const SourceGlove& g : listed) {
+            if (!g.ring)
+                continue;
+            auto it = std::find_if(tracks.begin(), tracks.end(), [&](const auto& t) {
+                return t->info.id == g.info.id && &t->cursor.Ring() == g.ring.get();
+            });
+            if (it == tracks.end()) {
+                tracks.push_back(std::make_unique<Track>(g));
+                if (now > startNs) { // joined after the start: introduce it here
+                    Comment(now, GloveLine(g.info));
+                    Comment(now, StateLine(now - startNs, g.info.id, g.state));
+                }
+                continue;
+            }
+            Track& t = **it;
+            t.listed = true;
+            if (!SameRanges(t.info, g.info)) {
+                t.info = g.info;
+                Comment(now, CalibrationLine(now - startNs, g.info));
+            }
+            if (t.state != g.state) {
+                t.state = g.state;
+                Comment(now, StateLine(now - startNs, g.info.id, g.state));
+            }
+        }
+        for (std::size_t i = 0; i < was.size(); ++i)
+            if (was[i] && !tracks[i]->listed)
+                Comment(now, StateLine(now - startNs, tracks[i]->info.id, "not sampling"));
+    }
+
+    void Read(int64_t now) {
+        GloveSample batch[kReadBatch];
+        for (auto& t : tracks) {
+            std::size_t n;
+            while ((n = t->cursor.Read(batch, kReadBatch)) > 0)
+                t->pending.insert(t->pending.end(), batch, batch + n);
+            if (t->cursor.Lost() != t->lostNoted) {
+                Comment(now, LostLine(now - startNs, t->info.id, t->cursor.Lost() - t->lostNoted));
+                t->lostNoted = t->cursor.Lost();
+            }
+        }
+    }
+
+    // Moves rows and comment lines stamped up to `cutoff` into the text, oldest first.
+    void Merge(int64_t cutoff) {
+        for (;;) {
+            Track* next = nullptr;
+            for (auto& t : tracks)
+                if (!t->pending.empty() &&
+                    (!next || t->pending.front().timeNs < next->pending.front().timeNs))
+                    next = t.get();
+            const int64_t rowTime =
+                next ? next->pending.front().timeNs : std::numeric_limits<int64_t>::max();
+            if (!comments.empty() && comments.front().first <= cutoff &&
+                comments.front().first <= rowTime) {
+                text += comments.front().second;
+                comments.pop_front();
+                continue;
+            }
+            if (!next || rowTime > cutoff)
+                break;
+            const GloveSample s = next->pending.front();
+            next->pending.pop_front();
+            std::string marker;
+            while (!next->markers.empty() && next->markers.front().timeNs <= s.timeNs) {
+                marker += (marker.empty() ? "" : "; ") + next->markers.front().text;
+                next->markers.pop_front();
+            }
+            AppendRow(text, s.timeNs - startNs, next->info.id, s, marker);
+            ++rows;
+        }
+        // A stream that ended and is written out is forgotten.
+        tracks.erase(std::remove_if(tracks.begin(), tracks.end(),
+                                    [](const auto& t) {
+                                        return !t->listed && t->pending.empty() &&
+                                               t->cursor.Next() >= t->cursor.Ring().Published() &&
+                                               t->markers.empty();
+                                    }),
+                     tracks.end());
+    }
+
+    // A marker goes to the newest track of its glove; without one it is noted at once.
+    void Place(Marker m) {
+        for (auto it = tracks.rbegin(); it != tracks.rend(); ++it)
+            if ((*it)->info.id == m.gloveId) {
+                (*it)->markers.push_back(std::move(m));
+                return;
+            }
+        Comment(m.timeNs, MarkerLine(m.timeNs - startNs, m.gloveId, m.text));
+    }
+
+    // Markers no row took: noted as comment lines at the end.
+    void EndMarkers() {
+        for (auto& t : tracks)
+            for (const Marker& m : t->markers)
+                text += MarkerLine(m.timeNs - startNs, m.gloveId, m.text) + '\n';
+    }
+};
+
+Recorder::Recorder(Source source, RecorderOptions options)
+    : m_source(std::move(source)), m_options(std::move(options)) {
+    if (m_options.version.empty())
+        m_options.version = VELMARA_VERSION;
+}
+
+Recorder::~Recorder() {
+    Stop();
+}
+
+bool Recorder::Start(const std::string& path, std::string* error) {
+    if (m_thread.joinable())
+        Stop();
+    auto writer = std::make_unique<Writer>();
+    if (!writer->file.Open(path, error))
+        return false;
+    const auto wall = std::chrono::system_clock::now();
+    writer->startNs = SteadyNowNs();
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(wall.time_since_epoch()).count();
+    std::string head = Preamble(m_options.program, m_options.version,
+                                Iso8601(static_cast<std::time_t>(ms / 1000), int(ms % 1000)));
+    const std::vector<SourceGlove> gloves = m_source ? m_source() : std::vector<SourceGlove>{};
+    for (const SourceGlove& g : gloves)
+        head += GloveLine(g.info) + '\n';
+    head += kHeaderRow;
+    head += '\n';
+    writer->Scan(gloves, writer->startNs);
+    if (!writer->file.Write(head, error))
+        return false;
+    m_path = path;
+    m_writer = std::move(writer);
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_stop = false;
+        m_markers.clear();
+        m_markerCount = 0;
+    }
+    {
+        std::lock_guard<std::mutex> guard(m_errorMutex);
+        m_error.clear();
+    }
+    m_rows = 0;
+    m_bytes = m_writer->file.Bytes();
+    m_failed = false;
+    m_endNs = 0;
+    m_startNs = m_writer->startNs;
+    m_running = true;
+    m_thread = std::thread(&Recorder::Run, this);
+    return true;
+}
+
+void Recorder::Stop() {
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_stop = true;
+    }
+    m_wake.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+    m_writer.reset();
+}
+
+void Recorder::AddMarker(int gloveId, const std::string& text) {
+    const int64_t now = SteadyNowNs();
+    std::lock_guard<std::mutex> guard(m_mutex);
+    ++m_markerCount;
+    m_markers.push_back(
+        {now, gloveId, text.empty() ? "marker " + std::to_string(m_markerCount) : text});
+}
+
+RecorderStatus Recorder::Status() const {
+    RecorderStatus s;
+    s.running = m_running;
+    s.failed = m_failed;
+    const int64_t start = m_startNs;
+    const int64_t end = m_endNs;
+    s.durationNs = start == 0 ? 0 : (end ? end : SteadyNowNs()) - start;
+    s.rows = m_rows;
+    s.bytes = m_bytes;
+    return s;
+}
+
+std::string Recorder::Error() const {
+    std::lock_guard<std::mutex> guard(m_errorMutex);
+    return m_error;
+}
+
+void Recorder::Run() {
+    Writer& w = *m_writer;
+    int64_t lastScan = w.startNs;
+    int64_t lastWrite = w.startNs;
+    std::string error;
+    bool stopping = false;
+    bool ok = true;
+    while (ok) {
+        std::vector<Marker> markers;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_wake.wait_for(lock, std::chrono::milliseconds(m_options.pollMs),
+                            [this] { return m_stop; });
+            stopping = m_stop;
+            markers.swap(m_markers);
+        }
+        const int64_t now = SteadyNowNs();
+        if (stopping || now - lastScan >= int64_t{m_options.scanMs} * 1000000) {
+            w.Scan(m_source ? m_source() : std::vector<SourceGlove>{}, now);
+            lastScan = now;
+        }
+        w.Read(now);
+        for (Marker& m : markers)
+            w.Place(std::move(m));
+        w.Merge(stopping ? std::numeric_limits<int64_t>::max()
+                         : now - int64_t{m_options.holdbackMs} * 1000000);
+        if (stopping)
+            w.EndMarkers();
+        if (stopping || w.text.size() >= kWriteChunk ||
+            now - lastWrite >= int64_t{m_options.flushMs} * 1000000) {
+            ok = w.text.empty() || w.file.Write(w.text, &error);
+            w.text.clear();
+            lastWrite = now;
+            m_bytes = w.file.Bytes();
+            if (ok)
+                m_rows = w.rows;
+        }
+        if (stopping)
+            break;
+    }
+    if (ok)
+        ok = w.file.Close(&error);
+    m_endNs = SteadyNowNs();
+    m_running = false;
+    if (!ok) {
+        {
+            std::lock_guard<std::mutex> guard(m_errorMutex);
+            m_error = "Recording stopped. " + error;
+        }
+        m_failed = true;
+        if (onFailed)
+            onFailed(Error());
+    }
+}
+
+} // namespace rec

@@ -1,0 +1,113 @@
+// Records every glove that samples into one CSV file, on a worker thread of its own.
+//
+// The worker follows each glove's sample ring through its own cursor, so the sampling threads
+// never wait for it or for the disk. It asks its source every tenth of a second which gloves
+// sample, so gloves that start later join the file; rows of all gloves are merged in the
+// order of their time stamps (rows are held back briefly so that a glove whose thread
+// published a little late still lands in order). The file is written at least once a second
+// and at Stop; a write failure ends the recording with a message and leaves the file cut back
+// to its last complete row.
+#pragma once
+
+#include "CsvFile.h"
+#include "CsvFormat.h"
+#include "SampleRing.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace rec {
+
+// One glove that samples, as the source reports it.
+struct SourceGlove {
+    GloveInfo info;
+    std::shared_ptr<const SampleRing> ring;
+    std::string state; // the link's state by name; a change is noted in the file
+};
+// Lists the gloves that sample now. Called on the recorder's worker: it must be safe there.
+using Source = std::function<std::vector<SourceGlove>()>;
+
+struct RecorderStatus {
+    bool running = false;
+    bool failed = false; // stopped by a write failure; Error() says why
+    int64_t durationNs = 0;
+    uint64_t rows = 0;
+    uint64_t bytes = 0; // written to the file
+};
+
+struct RecorderOptions {
+    std::string program = "Velmara";
+    std::string version;
+    int flushMs = 1000;   // the file is written at least this often
+    int pollMs = 10;      // how often the worker reads the rings
+    int scanMs = 100;     // how often it asks the source which gloves sample
+    int holdbackMs = 100; // rows younger than this wait for the other gloves' rows
+};
+
+class Recorder {
+public:
+    explicit Recorder(Source source, RecorderOptions options = {});
+    ~Recorder(); // stops a recording that runs
+    Recorder(const Recorder&) = delete;
+    Recorder& operator=(const Recorder&) = delete;
+
+    // Creates the file, writes its head and starts the worker. On failure, `error` says why.
+    bool Start(const std::string& path, std::string* error);
+    // Writes what is left, closes the file and joins the worker. Safe when not running.
+    void Stop();
+    // Marks the first row of glove `gloveId` stamped at or after now. Any thread.
+    void AddMarker(int gloveId, const std::string& text);
+
+    // Any thread, never blocks on the worker.
+    RecorderStatus Status() const;
+    std::string Error() const;
+    const std::string& Path() const { return m_path; }
+    // Called on the worker when a failure ended the recording (e.g. post to the GUI thread).
+    // Set before Start.
+    std::function<void(const std::string& error)> onFailed;
+
+private:
+    struct Marker {
+        int64_t timeNs;
+        int gloveId;
+        std::string text;
+    };
+    struct Track;
+    class Writer;
+
+    void Run();
+
+    Source m_source;
+    RecorderOptions m_options;
+    std::string m_path;               // set by Start before the worker runs
+    std::unique_ptr<Writer> m_writer; // the worker's alone while it runs
+    std::thread m_thread;
+
+    // Guards m_stop and m_markers; the worker waits on m_wake between polls.
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    std::vector<Marker> m_markers;
+    int m_markerCount = 0; // names markers that have no text
+
+    // Status, written by the worker (and Start/Stop), read by anyone.
+    std::atomic<bool> m_running{false};
+    std::atomic<bool> m_failed{false};
+    std::atomic<int64_t> m_startNs{0};
+    std::atomic<int64_t> m_endNs{0}; // 0 while running
+    std::atomic<uint64_t> m_rows{0};
+    std::atomic<uint64_t> m_bytes{0};
+    mutable std::mutex m_errorMutex; // guards m_error
+    std::string m_error;
+};
+
+int64_t SteadyNowNs();
+
+} // namespace rec

@@ -1,0 +1,224 @@
+#include "ReplayPlayer.h"
+
+#include "PacketCodec.h"
+#include "Recorder.h"
+
+#include <chrono>
+
+namespace rec {
+
+namespace {
+// As fast as possible still pauses this often, so readers of the rings keep up.
+constexpr std::size_t kFastBurst = 256;
+
+GloveRaw RawOf(const RecordedRow& row) {
+    GloveRaw raw;
+    for (int j = 0; j < 3; ++j)
+        raw.acc[j] = row.accRaw[j];
+    for (int j = 0; j < 5; ++j)
+        raw.finger[j] = row.fingerRaw[j];
+    return raw;
+}
+
+std::chrono::steady_clock::time_point AtNs(int64_t ns) {
+    return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(ns));
+}
+} // namespace
+
+ReplayPlayer::ReplayPlayer(Recording recording,
+                           const std::function<DataGlove*(const GloveInfo&)>& records,
+                           std::function<void(const ReplayGlove&)> delivered)
+    : m_recording(std::move(recording)), m_delivered(std::move(delivered)) {
+    for (const GloveInfo& info : m_recording.gloves) {
+        auto g = std::make_unique<ReplayGlove>();
+        g->info = info;
+        g->record = records ? records(info) : nullptr;
+        if (!g->record) {
+            g->owned = std::make_unique<DataGlove>();
+            g->owned->id = info.id;
+            g->owned->label = wxString::FromUTF8(info.label);
+            g->owned->comport = info.comport;
+            g->owned->type = info.hand;
+            g->record = g->owned.get();
+        }
+        m_gloves.push_back(std::move(g));
+    }
+    for (const RecordedRow& row : m_recording.rows) {
+        int index = 0;
+        while (m_gloves[index]->info.id != row.gloveId) // the reader lists every row's glove
+            ++index;
+        m_gloveOfRow.push_back(index);
+    }
+    m_thread = std::thread(&ReplayPlayer::Run, this);
+}
+
+ReplayPlayer::~ReplayPlayer() {
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_quit = true;
+    }
+    m_wake.notify_all();
+    m_thread.join();
+}
+
+const ReplayGlove* ReplayPlayer::Find(int gloveId) const {
+    for (const auto& g : m_gloves)
+        if (g->info.id == gloveId)
+            return g.get();
+    return nullptr;
+}
+
+void ReplayPlayer::Play() {
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_playing = true;
+        ++m_commands;
+    }
+    m_wake.notify_all();
+}
+
+void ReplayPlayer::Pause() {
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_playing = false;
+        ++m_commands;
+    }
+    m_wake.notify_all();
+}
+
+void ReplayPlayer::Restart() {
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_restart = true;
+        ++m_commands;
+    }
+    m_wake.notify_all();
+}
+
+void ReplayPlayer::SetSpeed(double speed) {
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_speed = speed > 0 ? speed : kFastest;
+        ++m_commands;
+    }
+    m_wake.notify_all();
+}
+
+bool ReplayPlayer::Playing() const {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return m_playing && !m_finished;
+}
+
+int64_t ReplayPlayer::DurationUs() const {
+    return m_recording.rows.empty() ? 0 : m_recording.rows.back().timeUs;
+}
+
+void ReplayPlayer::PrimeGloves() {
+    for (const auto& g : m_gloves) {
+        g->record->SetRanges(g->info.fmin, g->info.fmax);
+        for (std::size_t i = 0; i < m_recording.rows.size(); ++i) {
+            if (m_recording.rows[i].gloveId != g->info.id)
+                continue;
+            int n;
+            {
+                std::lock_guard<std::mutex> guard(g->record->lock);
+                n = g->record->numsamples;
+            }
+            const PacketPayload payload = EncodePayload(RawOf(m_recording.rows[i]));
+            for (int k = 0; k < n; ++k)
+                g->record->Decode(payload.data());
+            break;
+        }
+    }
+}
+
+void ReplayPlayer::Deliver(std::size_t index, int64_t timeNs) {
+    const RecordedRow& row = m_recording.rows[index];
+    ReplayGlove& g = *m_gloves[m_gloveOfRow[index]];
+    const PacketPayload payload = EncodePayload(RawOf(row));
+    g.record->Decode(payload.data());
+    const GloveValues v = g.record->Snapshot();
+    GloveSample s;
+    s.seq = row.seq;
+    s.timeNs = timeNs;
+    // The raw values as the receiver decodes them from the bytes it got.
+    const GloveRaw raw = DecodePayload(payload.data());
+    for (int j = 0; j < 3; ++j)
+        s.accRaw[j] = raw.acc[j];
+    for (int j = 0; j < 5; ++j)
+        s.fingerRaw[j] = raw.finger[j];
+    for (int j = 0; j < 5; ++j)
+        s.percent[j] = v.percent[j];
+    s.roll = v.roll;
+    s.pitch = v.pitch;
+    for (int j = 0; j < 3; ++j)
+        s.acc[j] = v.acc[j];
+    g.ring->Publish(s);
+    ++g.delivered;
+    if (m_delivered)
+        m_delivered(g);
+}
+
+void ReplayPlayer::Run() {
+    const std::vector<RecordedRow>& rows = m_recording.rows;
+    PrimeGloves();
+    std::size_t i = 0;
+    std::size_t calibration = 0;
+    int64_t anchorNs = 0, anchorUs = 0, lastNs = 0;
+    uint64_t planned = ~uint64_t{0};
+    std::unique_lock<std::mutex> lock(m_mutex);
+    while (!m_quit) {
+        if (m_restart) {
+            m_restart = false;
+            lock.unlock();
+            PrimeGloves();
+            lock.lock();
+            i = 0;
+            calibration = 0;
+            m_next = 0;
+            m_positionUs = 0;
+            m_finished = false;
+            planned = ~uint64_t{0};
+            continue;
+        }
+        if (i >= rows.size())
+            m_finished = true;
+        if (!m_playing || i >= rows.size()) {
+            m_wake.wait(lock);
+            continue;
+        }
+        const int64_t now = SteadyNowNs();
+        if (planned != m_commands) { // timing starts again from here
+            planned = m_commands;
+            anchorNs = now;
+            anchorUs = i > 0 ? rows[i - 1].timeUs : rows[0].timeUs;
+        }
+        if (m_speed > 0) {
+            const int64_t due =
+                anchorNs + static_cast<int64_t>((rows[i].timeUs - anchorUs) * 1000 / m_speed);
+            if (now < due) {
+                m_wake.wait_until(lock, AtNs(due));
+                continue;
+            }
+        } else if (i % kFastBurst == 0 && i > 0) {
+            m_wake.wait_for(lock, std::chrono::milliseconds(1));
+        }
+        lock.unlock();
+        for (; calibration < m_recording.calibrations.size() &&
+               m_recording.calibrations[calibration].beforeRow <= i;
+             ++calibration) {
+            const GloveInfo& r = m_recording.calibrations[calibration].ranges;
+            for (const auto& g : m_gloves)
+                if (g->info.id == r.id)
+                    g->record->SetRanges(r.fmin, r.fmax);
+        }
+        // Stamped like a link stamps arrival: now, and never twice the same time.
+        lastNs = std::max(SteadyNowNs(), lastNs + 1);
+        Deliver(i, lastNs);
+        m_positionUs = rows[i].timeUs;
+        m_next = ++i;
+        lock.lock();
+    }
+}
+
+} // namespace rec

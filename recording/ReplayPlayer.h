@@ -1,0 +1,88 @@
+// Plays a recording through the live path: each recorded glove gets a glove record, whose
+// Decode takes the raw values packed back into packet payloads, and a sample ring that readers
+// follow exactly as they follow a link's. Rows come out at their recorded timing, scaled by the
+// speed (1x, 2x, 4x...), or as fast as possible; pause, restart and the position are controlled
+// from any thread.
+#pragma once
+
+#include "CsvReader.h"
+#include "DataGlove.h"
+#include "SampleRing.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace rec {
+
+// One replayed glove: where its rows go.
+struct ReplayGlove {
+    GloveInfo info;
+    // Decodes the payloads on the player's thread, as a sampling thread would. Owned here
+    // unless the caller handed in a record of its own (see ReplayPlayer's constructor).
+    DataGlove* record = nullptr;
+    std::shared_ptr<SampleRing> ring = std::make_shared<SampleRing>();
+    std::atomic<uint64_t> delivered{0}; // rows published since the player was made
+
+    std::unique_ptr<DataGlove> owned;
+};
+
+class ReplayPlayer {
+public:
+    static constexpr double kFastest = 0; // a speed: no waiting between rows
+
+    // `records` (optional) gives the glove record for a recorded glove id; it must outlive the
+    // player. Gloves without one get a record of their own. `delivered` (optional) is called on
+    // the player's thread after each row a glove's ring received. Nothing plays before Play().
+    explicit ReplayPlayer(Recording recording,
+                          const std::function<DataGlove*(const GloveInfo&)>& records = {},
+                          std::function<void(const ReplayGlove&)> delivered = {});
+    ~ReplayPlayer(); // stops and joins the thread
+    ReplayPlayer(const ReplayPlayer&) = delete;
+    ReplayPlayer& operator=(const ReplayPlayer&) = delete;
+
+    const std::vector<std::unique_ptr<ReplayGlove>>& Gloves() const { return m_gloves; }
+    const ReplayGlove* Find(int gloveId) const;
+
+    // Any thread.
+    void Play();
+    void Pause();
+    void Restart(); // back to the first row; keeps playing or paused as it was
+    void SetSpeed(double speed);
+    bool Playing() const;
+    bool Finished() const { return m_finished; }
+    int64_t PositionUs() const { return m_positionUs; } // recorded time of the last row played
+    int64_t DurationUs() const;
+    std::size_t RowsPlayed() const { return m_next; }
+
+private:
+    void Run();
+    void Deliver(std::size_t row, int64_t timeNs);
+    void PrimeGloves(); // the first row of each glove fills its record's sample window
+
+    const Recording m_recording;
+    const std::function<void(const ReplayGlove&)> m_delivered;
+    std::vector<std::unique_ptr<ReplayGlove>> m_gloves; // fixed after construction
+    std::vector<int> m_gloveOfRow;                      // index into m_gloves, per row
+
+    mutable std::mutex m_mutex; // guards the commands below; the thread waits on m_wake
+    std::condition_variable m_wake;
+    bool m_quit = false;
+    bool m_playing = false;
+    bool m_restart = false;
+    double m_speed = 1;
+    uint64_t m_commands = 0; // counts changes, so the thread re-plans its wait
+
+    // Written by the player's thread, read by anyone.
+    std::atomic<std::size_t> m_next{0};
+    std::atomic<int64_t> m_positionUs{0};
+    std::atomic<bool> m_finished{false};
+    std::thread m_thread;
+};
+
+} // namespace rec

@@ -1,0 +1,149 @@
+// The unattended-run command line of the real program, run as a child process: --help and bad
+// values answer before any window (also without a display), and a timed run samples the given
+// gloves and closes through the normal close sequence.
+#include "CsvReader.h"
+#include "GloveProcess.h"
+#include "Project.h"
+#include "test_startup_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+
+namespace {
+
+class CommandLineRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/velmara-cmdline-XXXXXX";
+        m_dir = mkdtemp(tmpl);
+        setenv("WINDIR", m_dir.c_str(), 1);
+        Project project; // gloves 1 and 2 on COM51 and COM52
+        project.AddGlove("left", 51, 1);
+        project.AddGlove("right", 52, 0);
+        project.Save();
+    }
+    void TearDown() override {
+        unsetenv("WINDIR");
+        (void)!system(("rm -rf '" + m_dir + "'").c_str());
+    }
+    startup::Child Run(const std::vector<std::string>& args) {
+        return startup::Child(VELMARA_EXE, args, m_dir + "/output.txt");
+    }
+
+    std::string m_dir;
+};
+
+// Without a display the GUI library cannot start: whatever answers here answered before it.
+class NoDisplay {
+public:
+    NoDisplay() : m_old(getenv("DISPLAY") ? getenv("DISPLAY") : "") { unsetenv("DISPLAY"); }
+    ~NoDisplay() {
+        if (!m_old.empty())
+            setenv("DISPLAY", m_old.c_str(), 1);
+    }
+
+private:
+    std::string m_old;
+};
+
+TEST_F(CommandLineRunTest, HelpAndBadValuesAnswerWithoutADisplay) {
+    NoDisplay noDisplay;
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        const char* says;
+    } cases[] = {
+        {{"--help"}, 0, "--sample"},
+        {{"-h"}, 0, "-e, --example"},
+        {{"--sample", "1,x"}, 2, "--sample: '1,x' is not a glove id"},
+        {{"--sample", "1,,2"}, 2, "is not a glove id"},
+        {{"--sample", "-1"}, 2, "is not a glove id"},
+        {{"--sample", "+1"}, 2, "is not a glove id"},
+        {{"--sample", "2,7"}, 2, "there is no glove with id 7 in the project (its gloves: 1, 2)"},
+        {{"--seconds", "0"}, 2, "--seconds: '0' is not a whole number of seconds"},
+        {{"--seconds", "1.5"}, 2, "is not a whole number"},
+        {{"--seconds", "ten"}, 2, "is not a whole number"},
+        {{"--seconds", "99999999999"}, 2, "is not a whole number"},
+        {{"--seconds"}, 2, "Option 'seconds' requires a value"},
+        {{"--bogus"}, 2, "Unknown long option 'bogus'"},
+        {{"--record", "/no/such/folder/x.csv"}, 2, "--record: cannot write into the folder"},
+        {{"--record", "/tmp"}, 2, "--record: '/tmp' is not a file name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
+        startup::Child child = Run(c.args);
+        ASSERT_TRUE(child.WaitExit(20000));
+        EXPECT_EQ(c.code, child.ExitCode());
+        const std::string out = child.Output();
+        EXPECT_NE(std::string::npos, out.find(c.says)) << out;
+        // Help is the usage; an error points to it or comes with it.
+        const bool guides = out.find("Usage: velmara") != std::string::npos ||
+                            (c.code == 2 && out.find("Try 'velmara --help'") != std::string::npos);
+        EXPECT_TRUE(guides) << out;
+    }
+}
+
+// Two virtual gloves; the program samples both, then closes itself after its seconds.
+TEST_F(CommandLineRunTest, TimedRunSamplesTheGlovesAndClosesNormally) {
+    startup::XWindows x;
+    ASSERT_TRUE(x.Ok()) << "no X display";
+    GloveProcess a(VELMARA_GLOVE_SIM, {"--port", "51", "--rate", "100", "--fixed"});
+    GloveProcess b(VELMARA_GLOVE_SIM,
+                   {"--port", "52", "--rate", "100", "--fingers", "1,2,3,4,5", "--acc", "-7,0,7"});
+    const auto waitSaid = [](GloveProcess& g, const std::string& line) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!g.Said(line) && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return g.Said(line);
+    };
+    ASSERT_TRUE(waitSaid(a, "waiting for ssss") && waitSaid(b, "waiting for ssss"));
+    const auto started = std::chrono::steady_clock::now();
+    const std::string file = m_dir + "/run.csv";
+    startup::Child child = Run({"--sample", "2,1", "--record", file, "--seconds", "3"});
+    ASSERT_TRUE(x.WaitForWindow(child.Pid(), "Velmara", 20000)) << child.Output();
+    EXPECT_TRUE(waitSaid(a, "received ssss")) << a.Output();
+    EXPECT_TRUE(waitSaid(b, "received ssss")) << b.Output();
+    ASSERT_TRUE(child.WaitExit(30000)) << "the program did not close itself";
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+    EXPECT_EQ(0, child.ExitCode()) << child.Output();
+    // The close sequence stopped both gloves and saved the project.
+    EXPECT_TRUE(waitSaid(a, "received eeee")) << a.Output();
+    EXPECT_TRUE(waitSaid(b, "received eeee")) << b.Output();
+    Project saved;
+    saved.Load();
+    EXPECT_EQ(2u, saved.m_gloves.GetCount());
+
+    // The recording holds both gloves' packets with their raw values, in order.
+    rec::Recording r;
+    std::string error;
+    ASSERT_TRUE(rec::LoadRecording(file, &r, &error)) << error;
+    ASSERT_EQ(2u, r.gloves.size());
+    EXPECT_EQ("left", r.gloves[0].label);
+    EXPECT_EQ(51, r.gloves[0].comport);
+    std::map<int, std::vector<const rec::RecordedRow*>> rows;
+    for (const auto& row : r.rows)
+        rows[row.gloveId].push_back(&row);
+    ASSERT_EQ(2u, rows.size());
+    const int fingers[2][5] = {{100, 300, 500, 700, 900}, {1, 2, 3, 4, 5}};
+    const int acc[2][3] = {{1000, -2000, 16384}, {-7, 0, 7}};
+    for (int g = 1; g <= 2; ++g) {
+        SCOPED_TRACE(g);
+        ASSERT_GT(rows[g].size(), 50u); // 100 packets a second for over a second
+        for (std::size_t i = 0; i < rows[g].size(); ++i) {
+            const rec::RecordedRow& row = *rows[g][i];
+            if (i) {
+                ASSERT_EQ(rows[g][i - 1]->seq + 1, row.seq);
+            }
+            for (int j = 0; j < 5; ++j)
+                ASSERT_EQ(fingers[g - 1][j], row.fingerRaw[j]);
+            for (int j = 0; j < 3; ++j)
+                ASSERT_EQ(acc[g - 1][j], row.accRaw[j]);
+        }
+    }
+    for (std::size_t i = 1; i < r.rows.size(); ++i)
+        ASSERT_LE(r.rows[i - 1].timeUs, r.rows[i].timeUs);
+}
+
+} // namespace

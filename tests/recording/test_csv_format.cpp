@@ -1,0 +1,178 @@
+// The text of a recording: number formats, quoting, and the reader taking back what was
+// written, and refusing what it cannot trust.
+#include "CsvFormat.h"
+#include "CsvReader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+TEST(CsvFormatTest, NumbersAreFixedAndLocaleFree) {
+    struct Seconds {
+        int64_t ns;
+        const char* text;
+    };
+    for (const Seconds& c : std::initializer_list<Seconds>{{0, "0.000000"},
+                                                           {1499, "0.000001"},
+                                                           {1500, "0.000002"},
+                                                           {-1500000, "-0.001500"},
+                                                           {123456789012, "123.456789"},
+                                                           {3600000000000, "3600.000000"}}) {
+        std::string out;
+        rec::AppendSeconds(out, c.ns);
+        EXPECT_EQ(c.text, out) << c.ns;
+    }
+    struct Fixed {
+        double v;
+        const char* text;
+    };
+    for (const Fixed& c : std::initializer_list<Fixed>{{0, "0.0000"},
+                                                       {12.5, "12.5000"},
+                                                       {-1.23456, "-1.2346"},
+                                                       {0.00004, "0.0000"},
+                                                       {-0.00006, "-0.0001"},
+                                                       {100.0 / 3, "33.3333"},
+                                                       {179.9945, "179.9945"},
+                                                       {std::nan(""), "nan"},
+                                                       {-HUGE_VAL, "-inf"}}) {
+        std::string out;
+        rec::AppendFixed4(out, c.v);
+        EXPECT_EQ(c.text, out) << c.v;
+    }
+}
+
+TEST(CsvFormatTest, FieldsAreQuotedOnlyWhereCsvNeedsIt) {
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"fist", "fist"},
+        {"", ""},
+        {"subject 4, left", "\"subject 4, left\""},
+        {"subject #4", "\"subject #4\""},
+        {"say \"open\"", "\"say \"\"open\"\"\""},
+        {"two\nlines", "two lines"},
+        {"ends in a return\r", "\"ends in a return \""},
+        {" padded", "\" padded\""},
+        {"Glöve ✋", "Glöve ✋"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.out, rec::CsvField(c.in)) << c.in;
+}
+
+TEST(CsvFormatTest, IsoTimeCarriesTheUtcOffset) {
+    setenv("TZ", "Europe/Berlin", 1);
+    tzset();
+    EXPECT_EQ("2026-07-01T14:00:00.250+02:00", rec::Iso8601(1782907200, 250));
+    setenv("TZ", "America/St_Johns", 1);
+    tzset();
+    EXPECT_EQ("2026-01-01T08:30:00.000-03:30", rec::Iso8601(1767268800, 0));
+    unsetenv("TZ");
+    tzset();
+}
+
+// What the recorder writes, the reader gives back: labels, markers and values that need care.
+TEST(CsvReaderTest, ReadsBackWhatWasWritten) {
+    rec::GloveInfo a;
+    a.id = 7;
+    a.label = "Left, \"new\" glove";
+    a.hand = 1;
+    a.comport = 12;
+    a.device = "/dev/ttyUSB0";
+    for (int j = 0; j < 5; ++j) {
+        a.fmin[j] = 10 * j;
+        a.fmax[j] = 1000 - j;
+    }
+    rec::GloveInfo b = a;
+    b.id = 3;
+    b.label = "1";
+    b.hand = 0;
+    b.device = "";
+    std::string text = rec::Preamble("Velmara", "0.1", "2026-12-16T01:20:00.000+00:00") +
+                       rec::GloveLine(a) + "\n" + rec::GloveLine(b) + "\n" + rec::kHeaderRow +
+                       "\r\n";
+    GloveSample s;
+    s.seq = 41;
+    s.accRaw[0] = -32767;
+    s.accRaw[1] = 32767;
+    s.accRaw[2] = 0;
+    for (int j = 0; j < 5; ++j) {
+        s.fingerRaw[j] = j == 4 ? 1023 : 200 * j;
+        s.percent[j] = -12.345678f + 30 * j;
+    }
+    s.roll = -179.99f;
+    s.pitch = 0.00004f;
+    s.acc[0] = -0.5f;
+    const char* markers[] = {"", "fist, \"closed\"", "subject 4"};
+    for (int i = 0; i < 3; ++i) {
+        rec::AppendRow(text, 1000000 * i + 7, i == 1 ? 3 : 7, s, markers[i]);
+        ++s.seq;
+        if (i == 0) {
+            a.fmin[0] = 511;
+            text += rec::CalibrationLine(1000, a) + "\n";
+        }
+    }
+    rec::Recording r;
+    std::string error;
+    ASSERT_TRUE(rec::ParseRecording(text, &r, &error)) << error;
+    EXPECT_EQ("Velmara 0.1", r.title);
+    EXPECT_EQ("2026-12-16T01:20:00.000+00:00", r.started);
+    ASSERT_EQ(2u, r.gloves.size());
+    EXPECT_EQ(a.label, r.gloves[0].label);
+    EXPECT_EQ(1, r.gloves[0].hand);
+    EXPECT_EQ(12, r.gloves[0].comport);
+    EXPECT_EQ("/dev/ttyUSB0", r.gloves[0].device);
+    EXPECT_EQ(0, r.gloves[0].fmin[0]);
+    EXPECT_EQ(996, r.gloves[0].fmax[4]);
+    EXPECT_EQ("1", r.gloves[1].label);
+    ASSERT_EQ(1u, r.calibrations.size());
+    EXPECT_EQ(1u, r.calibrations[0].beforeRow);
+    EXPECT_EQ(511, r.calibrations[0].ranges.fmin[0]);
+    ASSERT_EQ(3u, r.rows.size());
+    for (int i = 0; i < 3; ++i) {
+        const rec::RecordedRow& row = r.rows[i];
+        EXPECT_EQ(1000 * i, row.timeUs); // 7 ns round to 0 µs
+        EXPECT_EQ(i == 1 ? 3 : 7, row.gloveId);
+        EXPECT_EQ(41u + i, row.seq);
+        EXPECT_EQ(-32767, row.accRaw[0]);
+        EXPECT_EQ(32767, row.accRaw[1]);
+        EXPECT_EQ(1023, row.fingerRaw[4]);
+        EXPECT_EQ(400, row.fingerRaw[2]);
+        for (int j = 0; j < 5; ++j)
+            EXPECT_NEAR(s.percent[j], row.percent[j], 0.00005);
+        EXPECT_NEAR(-179.99, row.roll, 0.00005);
+        EXPECT_NEAR(-0.5, row.acc[0], 1e-9);
+        EXPECT_EQ(markers[i], row.marker);
+    }
+}
+
+TEST(CsvReaderTest, RefusesWhatIsNotARecording) {
+    const std::string head = std::string(rec::kHeaderRow) + "\n";
+    const std::string good = "0.000000,1,0,1,2,3,4,5,6,7,8,1.0,2,3,4,5,6,7,8,9,10,\n";
+    struct Case {
+        std::string text;
+        const char* error;
+    } cases[] = {
+        {"", "line 0: no column header"},
+        {"a,b,c\n", "line 1: not the column header"},
+        {"# Velmara 0.1\n" + head + good + "0.1,1,1,1,2,3,4,5,6,7,1024,1,2,3,4,5,6,7,8,9,10,\n",
+         "line 4: a row"},
+        {head + good + "0.1,1,1,1,2,3,4,5,6,7,8,1,2,3,4,5,6,7,8,9,10\n", "line 3: a row"},
+        {head + "0.1,1,1,1,2,3,4,5,6,7,8,1,2,3,4,5,6,7,8,9,1e3,\n", "line 2: a row"},
+        {head + "0.1,1,1,40000,2,3,4,5,6,7,8,1,2,3,4,5,6,7,8,9,1,\n", "line 2: a row"},
+        {head + "x,1,1,1,2,3,4,5,6,7,8,1,2,3,4,5,6,7,8,9,1,\n", "line 2: a row"},
+        {head + good + "0.2,1,2,1,2,3,4,5,6,7,8,1,2,3,4,5,6,7,8,9,1,\"open\n", "quoted field"},
+        {"# glove,1,\"a\",Middle,COM1,,0:1,0:1,0:1,0:1,0:1\n" + head, "line 1: a glove line"},
+        {head + "# calibration,0.5,1,0:1\n", "line 2: a calibration line"},
+    };
+    for (const Case& c : cases) {
+        rec::Recording r;
+        std::string error;
+        EXPECT_FALSE(rec::ParseRecording(c.text, &r, &error)) << c.text;
+        EXPECT_NE(std::string::npos, error.find(c.error)) << c.text << " gave: " << error;
+    }
+}
+
+} // namespace

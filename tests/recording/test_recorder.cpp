@@ -1,0 +1,292 @@
+// The recorder over glove streams fed by threads of their own, as links feed them: what the
+// file holds, in which order, with markers and calibration changes, and how it ends on a write
+// failure. Files are read back with the CSV reader (quoted fields, not comma splitting).
+#include "CsvReader.h"
+#include "RecordingTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sys/mount.h>
+#include <sys/resource.h>
+
+using namespace rectest;
+
+namespace {
+
+rec::Recording Parse(const std::string& path) {
+    rec::Recording r;
+    std::string error;
+    EXPECT_TRUE(rec::LoadRecording(path, &r, &error)) << error;
+    return r;
+}
+
+std::vector<const rec::RecordedRow*> RowsOf(const rec::Recording& r, int id) {
+    std::vector<const rec::RecordedRow*> out;
+    for (const auto& row : r.rows)
+        if (row.gloveId == id)
+            out.push_back(&row);
+    return out;
+}
+
+// Two gloves streaming fixed values on their own threads: head, exact values, order.
+TEST(RecorderTest, TwoGlovesGiveExactRowsInTimeOrder) {
+    TempDir dir;
+    StreamedGlove a(Info(1, "Left, \"A\"", 3));
+    StreamedGlove b(Info(2, "B", 4));
+    TestSource source;
+    source.Add(&a);
+    source.Add(&b);
+    const glovesim::Sample sa = FixedSample(100), sb = FixedSample(220);
+    // The values a glove record computes from a window full of one packet.
+    StreamedGlove expectA(a.info), expectB(b.info);
+    for (int i = 0; i < DataGlove::kHistory; ++i) {
+        expectA.Publish(sa);
+        expectB.Publish(sb);
+    }
+    rec::Recorder recorder(source.Callback());
+    std::string error;
+    const std::string path = dir.path + "/two.csv";
+    // Fill the sample windows first, so that every recorded row has the same computed values.
+    for (int i = 0; i < DataGlove::kHistory; ++i) {
+        a.Publish(sa);
+        b.Publish(sb);
+    }
+    ASSERT_TRUE(recorder.Start(path, &error)) << error;
+    {
+        Streamer ta(a, sa, 900), tb(b, sb, 1100);
+        ASSERT_TRUE(WaitFor([&] { return a.seq > 2300 && b.seq > 2300; }));
+    }
+    recorder.Stop();
+    const rec::RecorderStatus status = recorder.Status();
+    EXPECT_FALSE(status.running);
+    EXPECT_FALSE(status.failed);
+
+    const std::string text = ReadFile(path);
+    const rec::Recording r = Parse(path);
+    EXPECT_EQ(0u, text.find("# Velmara 0.1\n# started,"));
+    EXPECT_TRUE(std::regex_match(
+        r.started, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d\d:\d\d)")))
+        << r.started;
+    EXPECT_NE(
+        std::string::npos,
+        text.find("\n# glove,1,\"Left, \"\"A\"\"\",Left,COM3,/dev/pts/13,50:950,60:930,70:910,"
+                  "80:890,90:870\n# glove,2,\"B\",Right,COM4,/dev/pts/14,"));
+    EXPECT_NE(std::string::npos, text.find(std::string("\n") + rec::kHeaderRow + "\n"));
+    ASSERT_EQ(2u, r.gloves.size());
+    EXPECT_EQ("Left, \"A\"", r.gloves[0].label);
+
+    EXPECT_EQ(status.rows, r.rows.size());
+    EXPECT_EQ(status.bytes, text.size());
+    int switches = 0;
+    for (std::size_t i = 1; i < r.rows.size(); ++i) {
+        ASSERT_LE(r.rows[i - 1].timeUs, r.rows[i].timeUs) << "row " << i;
+        switches += r.rows[i].gloveId != r.rows[i - 1].gloveId;
+    }
+    EXPECT_GT(switches, 20) << "the two gloves' rows are not interleaved";
+    EXPECT_GE(r.rows.front().timeUs, 0);
+    EXPECT_LE(r.rows.back().timeUs, status.durationNs / 1000);
+
+    for (const auto* g : {&expectA, &expectB}) {
+        const glovesim::Sample& s = g == &expectA ? sa : sb;
+        const GloveValues v = g->glove.Snapshot();
+        const auto rows = RowsOf(r, g->info.id);
+        ASSERT_GT(rows.size(), 200u);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const rec::RecordedRow& row = *rows[i];
+            ASSERT_EQ(rows[0]->seq + i, row.seq) << "glove " << g->info.id;
+            for (int j = 0; j < 3; ++j) {
+                ASSERT_EQ(s.acc[j], row.accRaw[j]);
+                ASSERT_NEAR(v.acc[j], row.acc[j], 0.00005);
+            }
+            for (int j = 0; j < 5; ++j) {
+                ASSERT_EQ(s.finger[j], row.fingerRaw[j]);
+                ASSERT_NEAR(v.percent[j], row.percent[j], 0.00005);
+            }
+            ASSERT_NEAR(v.roll, row.roll, 0.00005);
+            ASSERT_NEAR(v.pitch, row.pitch, 0.00005);
+            ASSERT_EQ("", row.marker);
+        }
+        EXPECT_EQ(DataGlove::kHistory, static_cast<int>(rows[0]->seq)) << "rows before the start";
+    }
+}
+
+// A glove that joins, a marker, a calibration change and a glove that stops, each at its point.
+TEST(RecorderTest, MarkersCalibrationAndJoiningGlovesLandAtTheirRows) {
+    TempDir dir;
+    StreamedGlove a(Info(1, "A", 1)), b(Info(5, "B", 2));
+    TestSource source;
+    source.Add(&a);
+    rec::Recorder recorder(source.Callback(), rec::RecorderOptions{"Velmara", "", 1000, 5, 20, 30});
+    std::string error;
+    const std::string path = dir.path + "/marks.csv";
+    ASSERT_TRUE(recorder.Start(path, &error)) << error;
+    for (int i = 0; i < 10; ++i)
+        a.Publish(FixedSample(i));
+    source.Add(&b, "Opening");
+    // The recorder reads B from its next scan on: wait until it has seen B's first row.
+    ASSERT_TRUE(WaitFor([&] {
+        b.Publish(FixedSample(500));
+        return ReadFile(path).find("\n# glove,5,") != std::string::npos;
+    }));
+    const uint64_t markedSeq = b.seq;
+    recorder.AddMarker(5, "fist, \"closed\"");
+    recorder.AddMarker(1, "");
+    b.Publish(FixedSample(600));
+    a.Publish(FixedSample(700));
+    const int newMin[5] = {1, 2, 3, 4, 5}, newMax[5] = {1001, 1002, 1003, 1004, 1005};
+    source.SetRanges(1, newMin, newMax);
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(path).find("# calibration") != std::string::npos; }));
+    a.Publish(FixedSample(800));
+    source.Remove(5);
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(path).find("not sampling") != std::string::npos; }));
+    recorder.AddMarker(5, "after the end"); // no row of glove 5 will take it
+    recorder.Stop();
+
+    const std::string text = ReadFile(path);
+    const rec::Recording r = Parse(path);
+    ASSERT_EQ(2u, r.gloves.size());
+    EXPECT_EQ(5, r.gloves[1].id);
+    EXPECT_NE(std::string::npos, text.find(",5,Opening\n"));
+    EXPECT_NE(std::string::npos, text.find("\n# marker,")) << "a marker no row took";
+    EXPECT_NE(std::string::npos, text.find(",5,after the end\n"));
+    int marked = 0;
+    for (const auto& row : r.rows) {
+        if (row.marker.empty())
+            continue;
+        ++marked;
+        if (row.gloveId == 5) {
+            EXPECT_EQ(markedSeq, row.seq);
+            EXPECT_EQ("fist, \"closed\"", row.marker);
+        } else {
+            EXPECT_EQ(10u, row.seq);
+            EXPECT_EQ(700, row.fingerRaw[0]);
+            EXPECT_EQ("marker 2", row.marker); // the second marker of the recording
+        }
+    }
+    EXPECT_EQ(2, marked);
+    ASSERT_EQ(1u, r.calibrations.size());
+    EXPECT_EQ(1, r.calibrations[0].ranges.id);
+    EXPECT_EQ(1005, r.calibrations[0].ranges.fmax[4]);
+    // The change is noted after the rows before it and before A's next row.
+    const rec::RecordedRow& after = r.rows[r.calibrations[0].beforeRow];
+    EXPECT_EQ(1, after.gloveId);
+    EXPECT_EQ(11u, after.seq);
+}
+
+// Python's csv module reads the file as the recorder meant it: labels and markers with commas
+// and quotes, every row complete.
+TEST(RecorderTest, StandardCsvReaderAgrees) {
+    TempDir dir;
+    StreamedGlove a(Info(1, "Hand, \"left\"", 1)), b(Info(2, "B", 2));
+    TestSource source;
+    source.Add(&a);
+    source.Add(&b);
+    rec::Recorder recorder(source.Callback());
+    std::string error;
+    const std::string path = dir.path + "/python.csv";
+    ASSERT_TRUE(recorder.Start(path, &error)) << error;
+    for (int i = 0; i < 30; ++i)
+        (i % 3 ? a : b).Publish(FixedSample(i));
+    recorder.AddMarker(2, "fist, \"closed\" #1");
+    for (int i = 0; i < 30; ++i)
+        (i % 3 ? a : b).Publish(FixedSample(i));
+    recorder.Stop();
+
+    FILE* out = popen(("python3 " CHECK_RECORDING_PY " '" + path + "' 2>&1").c_str(), "r");
+    ASSERT_NE(nullptr, out);
+    std::string said;
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, out))
+        said += buf;
+    ASSERT_EQ(0, pclose(out)) << said;
+    EXPECT_EQ("glove 1 Hand, \"left\"\n"
+              "glove 2 B\n"
+              "rows 1 40 0 39\n"
+              "rows 2 20 0 19\n"
+              "marker 2 10 fist, \"closed\" #1\n",
+              said);
+}
+
+// A write that fails ends the recording with its reason and leaves whole rows only.
+TEST(RecorderTest, WriteFailureStopsWithMessageAndKeepsWholeRows) {
+    enum class Limit { FileSize, SmallDisk };
+    for (Limit limit : {Limit::FileSize, Limit::SmallDisk}) {
+        SCOPED_TRACE(limit == Limit::FileSize ? "file size limit" : "small tmpfs");
+        TempDir dir;
+        std::string path = dir.path + "/full.csv";
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        if (limit == Limit::FileSize) {
+            rlimit small = old;
+            small.rlim_cur = 100 * 1024 + 37; // not at a line end
+            ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+        } else if (mount("tmpfs", dir.path.c_str(), "tmpfs", 0, "size=96k") != 0) {
+            std::printf("no small tmpfs here (needs mount rights): that case is skipped\n");
+            continue;
+        }
+        StreamedGlove a(Info(1, "A", 1));
+        TestSource source;
+        source.Add(&a);
+        rec::Recorder recorder(source.Callback(),
+                               rec::RecorderOptions{"Velmara", "", 50, 2, 100, 5});
+        std::atomic<int> failures{0};
+        recorder.onFailed = [&](const std::string&) { ++failures; };
+        std::string error;
+        ASSERT_TRUE(recorder.Start(path, &error)) << error;
+        {
+            Streamer t(a, FixedSample(300), 200);
+            EXPECT_TRUE(WaitFor([&] { return recorder.Status().failed; }));
+        }
+        recorder.Stop();
+        setrlimit(RLIMIT_FSIZE, &old);
+        EXPECT_EQ(1, failures.load());
+        EXPECT_FALSE(recorder.Status().running);
+        const std::string message = recorder.Error();
+        EXPECT_NE(std::string::npos, message.find("Recording stopped"));
+        EXPECT_NE(std::string::npos,
+                  message.find(limit == Limit::FileSize ? "larger than" : "disk is full"))
+            << message;
+        EXPECT_NE(std::string::npos, message.find(path));
+        const std::string text = ReadFile(path);
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ('\n', text.back());
+        const rec::Recording r = Parse(path);
+        EXPECT_GT(r.rows.size(), 100u);
+        EXPECT_EQ(recorder.Status().bytes, text.size());
+        for (std::size_t i = 1; i < r.rows.size(); ++i)
+            ASSERT_EQ(r.rows[i - 1].seq + 1, r.rows[i].seq);
+        if (limit == Limit::SmallDisk)
+            umount(dir.path.c_str());
+    }
+}
+
+// While it runs: the file grows within a second or so without a stop, and the status moves.
+TEST(RecorderTest, WritesWhileRunningAndReportsStatus) {
+    TempDir dir;
+    StreamedGlove a(Info(1, "A", 1));
+    TestSource source;
+    source.Add(&a);
+    rec::Recorder recorder(source.Callback());
+    std::string error;
+    const std::string path = dir.path + "/live.csv";
+    ASSERT_TRUE(recorder.Start(path, &error)) << error;
+    const std::size_t head = ReadFile(path).size();
+    EXPECT_EQ(head, recorder.Status().bytes);
+    Streamer t(a, FixedSample(10), 2000);
+    EXPECT_TRUE(WaitFor([&] { return ReadFile(path).size() > head + 1000; }));
+    const rec::RecorderStatus s = recorder.Status();
+    EXPECT_TRUE(s.running);
+    EXPECT_GT(s.rows, 5u);
+    EXPECT_GT(s.bytes, head);
+    EXPECT_GT(s.durationNs, 0);
+    t.Stop();
+    recorder.Stop();
+    EXPECT_FALSE(recorder.Status().running);
+    EXPECT_EQ(recorder.Status().rows, Parse(path).rows.size());
+    // A path that cannot be created is refused at the start, with its reason.
+    EXPECT_FALSE(recorder.Start(dir.path + "/no/such/dir.csv", &error));
+    EXPECT_NE(std::string::npos, error.find("No such file")) << error;
+}
+
+} // namespace

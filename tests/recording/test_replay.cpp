@@ -1,0 +1,153 @@
+// Replay through the live path: a recording played into glove records and sample rings, and
+// recorded again from those rings, gives back its rows at the recorded timing.
+#include "CsvReader.h"
+#include "RecordingTestSupport.h"
+#include "ReplayPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+using namespace rectest;
+
+namespace {
+
+rec::Recording Load(const std::string& path) {
+    rec::Recording r;
+    std::string error;
+    EXPECT_TRUE(rec::LoadRecording(path, &r, &error)) << error;
+    return r;
+}
+
+rec::Source SourceOf(const rec::ReplayPlayer& player) {
+    return [&player] {
+        std::vector<rec::SourceGlove> out;
+        for (const auto& g : player.Gloves())
+            out.push_back({g->info, g->ring, "Replay"});
+        return out;
+    };
+}
+
+// Two moving hands recorded, replayed at 4x and recorded again.
+TEST(ReplayTest, ReplayAtFourTimesReproducesTheRowsAndTheirTiming) {
+    TempDir dir;
+    StreamedGlove a(Info(1, "A", 1)), b(Info(2, "B", 2));
+    TestSource source;
+    source.Add(&a);
+    source.Add(&b);
+    std::string error;
+    {
+        rec::Recorder recorder(source.Callback());
+        ASSERT_TRUE(recorder.Start(dir.path + "/first.csv", &error)) << error;
+        std::atomic<bool> stop{false};
+        std::thread hands([&] {
+            const auto start = std::chrono::steady_clock::now();
+            for (uint32_t n = 0; !stop; ++n) {
+                const double t =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                (n % 2 ? a : b).Publish(glovesim::MovingSample(t * 3, n * 2654435761u));
+                std::this_thread::sleep_for(std::chrono::microseconds(900));
+            }
+        });
+        ASSERT_TRUE(WaitFor([&] { return recorder.Status().durationNs > 1600000000LL; }));
+        stop = true;
+        hands.join();
+        recorder.Stop();
+    }
+    const rec::Recording first = Load(dir.path + "/first.csv");
+    ASSERT_GT(first.rows.size(), 400u);
+
+    rec::ReplayPlayer player(first);
+    player.SetSpeed(4);
+    rec::Recorder again(SourceOf(player));
+    ASSERT_TRUE(again.Start(dir.path + "/again.csv", &error)) << error;
+    player.Play();
+    ASSERT_TRUE(WaitFor([&] { return player.Finished(); }));
+    again.Stop();
+    const rec::Recording second = Load(dir.path + "/again.csv");
+
+    ASSERT_EQ(first.rows.size(), second.rows.size());
+    ASSERT_EQ(2u, second.gloves.size());
+    EXPECT_EQ(first.gloves[0].label, second.gloves[0].label);
+    std::map<int, int> seen;
+    int64_t worst = 0;
+    for (std::size_t i = 0; i < first.rows.size(); ++i) {
+        const rec::RecordedRow& x = first.rows[i];
+        const rec::RecordedRow& y = second.rows[i];
+        ASSERT_EQ(x.gloveId, y.gloveId) << "row " << i;
+        ASSERT_EQ(x.seq, y.seq);
+        for (int j = 0; j < 3; ++j)
+            ASSERT_EQ(x.accRaw[j], y.accRaw[j]);
+        for (int j = 0; j < 5; ++j)
+            ASSERT_EQ(x.fingerRaw[j], y.fingerRaw[j]);
+        // The first rows of a glove were computed with packets from before the recording.
+        if (++seen[x.gloveId] >= 10) {
+            for (int j = 0; j < 5; ++j)
+                ASSERT_EQ(x.percent[j], y.percent[j]) << "row " << i;
+            ASSERT_EQ(x.roll, y.roll);
+            ASSERT_EQ(x.pitch, y.pitch);
+            for (int j = 0; j < 3; ++j)
+                ASSERT_EQ(x.acc[j], y.acc[j]);
+        }
+        const int64_t expected = (x.timeUs - first.rows[0].timeUs) / 4;
+        worst = std::max<int64_t>(worst, std::llabs(y.timeUs - second.rows[0].timeUs - expected));
+    }
+    EXPECT_LT(worst, 100000) << "µs off the recorded timing at 4x";
+    const double span = double(second.rows.back().timeUs - second.rows[0].timeUs);
+    EXPECT_NEAR(double(first.rows.back().timeUs - first.rows[0].timeUs) / 4, span, 0.1 * span);
+}
+
+std::vector<GloveSample> Drain(const SampleRing& ring, SampleCursor& cursor) {
+    std::vector<GloveSample> out(ring.Capacity());
+    out.resize(cursor.Read(out.data(), out.size()));
+    return out;
+}
+
+// Pause holds the rows, Play goes on, a calibration change takes effect at its row, Restart
+// plays from the first row again, and the fastest speed ignores the recorded timing.
+TEST(ReplayTest, PauseRestartCalibrationAndFastestSpeed) {
+    rec::Recording r;
+    std::string error;
+    ASSERT_TRUE(rec::ParseRecording(SyntheticRecording(3000, 100), &r, &error)) << error;
+    rec::ReplayPlayer player(r); // 30 s of recorded time
+    ASSERT_EQ(1u, player.Gloves().size());
+    const rec::ReplayGlove& g = *player.Gloves()[0];
+    SampleCursor cursor(g.ring, false);
+    EXPECT_EQ(29990000, player.DurationUs());
+
+    player.Play();
+    ASSERT_TRUE(WaitFor([&] { return g.delivered >= 3; }));
+    player.Pause();
+    ASSERT_TRUE(WaitFor([&] { return !player.Playing(); }));
+    const uint64_t held = g.delivered;
+    std::this_thread::sleep_for(std::chrono::milliseconds(150)); // > 10 rows at 1x
+    EXPECT_LE(g.delivered, held + 1) << "rows went on while paused";
+    EXPECT_LT(player.PositionUs(), 10000 * int64_t(held + 2));
+
+    player.SetSpeed(rec::ReplayPlayer::kFastest);
+    player.Play();
+    ASSERT_TRUE(WaitFor([&] { return player.Finished(); })) << "fastest still waits";
+    EXPECT_EQ(29990000, player.PositionUs());
+    std::vector<GloveSample> got = Drain(*g.ring, cursor);
+    ASSERT_EQ(3000u, got.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        ASSERT_EQ(i, got[i].seq);
+        ASSERT_EQ(512, got[i].fingerRaw[3]);
+        ASSERT_EQ(16384, got[i].accRaw[2]);
+        ASSERT_FLOAT_EQ(i < 100 ? 50.0f : 0.0f, got[i].percent[3]) << "row " << i;
+        if (i) {
+            ASSERT_LT(got[i - 1].timeNs, got[i].timeNs);
+        }
+    }
+
+    player.Restart();
+    ASSERT_TRUE(WaitFor([&] { return g.delivered >= 3000 + 150; }));
+    got = Drain(*g.ring, cursor);
+    ASSERT_GE(got.size(), 150u);
+    EXPECT_EQ(0u, got[0].seq);
+    EXPECT_FLOAT_EQ(50.0f, got[0].percent[0]) << "the first ranges again";
+}
+
+} // namespace
