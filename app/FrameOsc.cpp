@@ -2,9 +2,13 @@
 
 #include "GloveListPanel.h"
 #include "MyFrame.h"
+#include "RecordingControl.h"
+#include "SessionText.h"
 #include "StreamingDialog.h"
 
+#include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/stdpaths.h>
 
 FrameOsc::FrameOsc(MyFrame& frame, StreamSourceList sources)
     : m_frame(frame), m_hub(&frame, this, std::move(sources)) {
@@ -29,17 +33,23 @@ void FrameOsc::StreamForThisRun(const HostPort& to) {
         wxLogWarning("%s", wxString::FromUTF8(problems));
 }
 
-// Recording and markers arrive with the recording feature; until then they are only logged.
+// As File > Start Recording does once a name is chosen. No name: the usual one; a relative name
+// lands in the documents folder, where the menu's dialog starts.
 void FrameOsc::StartRecording(const std::string& fileName) {
-    wxLogVerbose("remote control: recording is not available (%s)", wxString::FromUTF8(fileName));
+    wxFileName file(fileName.empty() ? DefaultRecordingName(wxDateTime::Now())
+                                     : wxString::FromUTF8(fileName));
+    if (file.IsRelative())
+        file.MakeAbsolute(wxStandardPaths::Get().GetDocumentsDir());
+    m_frame.m_recording->Start(file.GetFullPath());
 }
 
 void FrameOsc::StopRecording() {
-    wxLogVerbose("remote control: recording is not available");
+    if (m_frame.m_recording->Recording())
+        m_frame.m_recording->Stop();
 }
 
 void FrameOsc::PlaceMarker(const std::string& text) {
-    wxLogVerbose("remote control: no recording for the marker %s", wxString::FromUTF8(text));
+    m_frame.m_recording->Marker(wxString::FromUTF8(text));
 }
 
 // As the glove list's Start and Stop buttons do, for any glove of the project.

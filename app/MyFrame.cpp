@@ -69,8 +69,8 @@ MyFrame::MyFrame()
     events.onStateChange = [this] {
         wxQueueEvent(this, new wxCommandEvent(wxEVT_NULL, ID_LINK_STATE_CHANGED));
     };
-    events.onMessage = [this](const char* text) {
-        CallAfter([text] { ShowMessage(wxGetTranslation(text)); });
+    events.onMessage = [this](const char* text, const std::string& detail) {
+        CallAfter([text, detail] { ShowMessage(OperatorMessage(text, detail)); });
     };
     SetSize(800, 600);
     m_mgr.SetManagedWindow(this);

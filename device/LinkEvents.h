@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <functional>
+#include <string>
 
 class LinkEvents {
 public:
@@ -12,8 +13,9 @@ public:
     std::function<void()> onDisplayValues;
     // Some link changed its state; queued at most once until the GUI takes it.
     std::function<void()> onStateChange;
-    // An operator message (untranslated text with static storage) for the GUI to show.
-    std::function<void(const char* text)> onMessage;
+    // An operator message (untranslated text with static storage) for the GUI to show, and a
+    // second line with details (port, device, reason, fix) or empty.
+    std::function<void(const char* text, const std::string& detail)> onMessage;
 
     // Any thread: queues onStateChange unless one already waits.
     void StateChanged() {

@@ -3,6 +3,7 @@
 #include "Beep.h"
 #include "DataGlove.h"
 #include "GloveLink.h"
+#include "PortDiagnosis.h"
 
 #include <wx/intl.h>
 #include <wx/utils.h>
@@ -63,9 +64,14 @@ bool SamplingThread::OpenPort() {
         m_lastHeardNs = SteadyNowNs();
         return true;
     }
+    // The reason first, so that whoever sees the state can read why.
+    const int err = m_port->LastErrno();
+    m_openDiagnosis =
+        "COM" + std::to_string(m_link->Record().comport) + ": " +
+        (err != 0 ? DiagnoseOpenFailure(m_device, err)
+                  : "cannot open " + m_device + ": " + OpenFailureText(m_port->LastFailure()));
+    m_link->NoteError(m_openDiagnosis);
     m_link->SetState(LinkState::CannotOpen, m_port->LastFailure());
-    m_link->NoteError(std::string("cannot open ") + m_device + ": " +
-                      OpenFailureText(m_port->LastFailure()));
     return false;
 }
 
@@ -74,7 +80,8 @@ bool SamplingThread::OpenUntilStopped() {
         return true;
     PostOperatorMessage(m_port->LastFailure() == OpenFailure::NotSerial
                             ? wxTRANSLATE("Warning: Cannot set selected comport")
-                            : wxTRANSLATE("Warning: Cannot open selected comport"));
+                            : wxTRANSLATE("Warning: Cannot open selected comport"),
+                        m_openDiagnosis);
     while (Pause(m_timeouts.totalMs))
         if (OpenPort())
             return true;
@@ -208,7 +215,7 @@ void SamplingThread::Reconnect() {
     ++m_link->m_reconnects;
 }
 
-void SamplingThread::PostOperatorMessage(const char* text) {
+void SamplingThread::PostOperatorMessage(const char* text, const std::string& detail) {
     if (m_link->Events().onMessage)
-        m_link->Events().onMessage(text);
+        m_link->Events().onMessage(text, detail);
 }

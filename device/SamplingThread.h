@@ -51,14 +51,15 @@ private:
     bool Pause(int ms);
     bool StopRequested();
     void NoteSilence();
-    void PostOperatorMessage(const char* text);
+    void PostOperatorMessage(const char* text, const std::string& detail = std::string());
 
     // All below: used only by the thread that runs Entry (or by the caller of
     // OpenPort/ReadPacket when no thread runs).
     std::shared_ptr<GloveLink> m_link;
     SerialTimeouts m_timeouts;
     std::unique_ptr<SerialPort> m_port;
-    std::string m_device; // the path this run opens, and reopens after an unplug
+    std::string m_device;        // the path this run opens, and reopens after an unplug
+    std::string m_openDiagnosis; // why the last open failed: port, device, reason, fix
     PacketScanner m_scanner;
     PacketStamper m_stamper;
     int64_t m_lastHeardNs = 0; // steady time of the last packet or of the open

@@ -59,6 +59,8 @@ public:
     // The same for port n's device (SerialDevicePath).
     OpenResult Open(int n);
     virtual OpenFailure LastFailure() const = 0;
+    // The errno of the call that made the last open fail (0 when none or unknown).
+    virtual int LastErrno() const { return 0; }
     virtual ReadResult Read(uint8_t* buffer, std::size_t size, const SerialTimeouts& t) = 0;
     // Returns false when not every byte could be written within `timeoutMs`.
     virtual bool Write(const void* data, std::size_t size, int timeoutMs) = 0;

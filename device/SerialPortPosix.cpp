@@ -34,19 +34,24 @@ public:
     OpenResult OpenPath(const std::string& path) override {
         Close();
         m_failure = OpenFailure::None;
+        m_errno = 0;
         const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            return Fail(OpenFailureOf(errno), OpenResult::CannotOpen);
+        if (fd < 0) {
+            const int err = errno;
+            return Fail(OpenFailureOf(err), OpenResult::CannotOpen, err);
+        }
         // TIOCEXCL keeps other users out but not root; the lock also covers root and this
         // process. Both are needed for "no sharing".
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int err = errno;
             ::close(fd);
-            return Fail(OpenFailure::InUse, OpenResult::CannotOpen);
+            return Fail(OpenFailure::InUse, OpenResult::CannotOpen, err);
         }
         termios tio{};
         if (::tcgetattr(fd, &tio) != 0) {
+            const int err = errno;
             ::close(fd);
-            return Fail(OpenFailure::NotSerial, OpenResult::CannotSet);
+            return Fail(OpenFailure::NotSerial, OpenResult::CannotSet, err);
         }
         // Raw 8N1 at 115200; flow control and the rest stay as the line had them, except the
         // character translation and software flow control that would mangle binary packets.
@@ -57,8 +62,9 @@ public:
         tio.c_cc[VTIME] = 0;
         if (::cfsetispeed(&tio, B115200) != 0 || ::cfsetospeed(&tio, B115200) != 0 ||
             ::tcsetattr(fd, TCSANOW, &tio) != 0) {
+            const int err = errno;
             ::close(fd);
-            return Fail(OpenFailure::NotSerial, OpenResult::CannotSet);
+            return Fail(OpenFailure::NotSerial, OpenResult::CannotSet, err);
         }
         m_excl = ::ioctl(fd, TIOCEXCL) == 0;
         m_fd = fd;
@@ -162,18 +168,21 @@ public:
 
     bool IsOpen() const override { return m_fd >= 0; }
     OpenFailure LastFailure() const override { return m_failure; }
+    int LastErrno() const override { return m_errno; }
     std::size_t Buffered() const override { return m_aheadEnd - m_aheadBegin; }
     int64_t LastReadNs() const override { return m_readNs; }
     void SetClock(NanoClock clock) override { m_clock = std::move(clock); }
 
 private:
     // The operator's message follows the step that failed (open or set), the reason the cause.
-    OpenResult Fail(OpenFailure why, OpenResult result) {
+    OpenResult Fail(OpenFailure why, OpenResult result, int err) {
         m_failure = why;
+        m_errno = err;
         return result;
     }
 
     OpenFailure m_failure = OpenFailure::None;
+    int m_errno = 0;
     NanoClock m_clock = SteadyNowNs;
     int64_t m_readNs = 0;
     int m_fd = -1;

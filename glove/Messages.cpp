@@ -1,5 +1,7 @@
 #include "Messages.h"
 
+#include <wx/intl.h>
+
 #include <cstdio>
 
 namespace {
@@ -20,4 +22,11 @@ MessageSink SetMessageSink(MessageSink sink) {
     MessageSink old = std::move(Sink());
     Sink() = std::move(sink);
     return old;
+}
+
+wxString OperatorMessage(const char* text, const std::string& detail) {
+    wxString message = wxGetTranslation(text);
+    if (!detail.empty())
+        message += "\n" + wxString::FromUTF8(detail);
+    return message;
 }

@@ -170,7 +170,7 @@ TEST_F(FrameSamplingTest, ManyStartStopCyclesStillStartSampling) {
             << i;
     }
     for (const wxString& m : guitest::Messages())
-        ASSERT_EQ("Warning: Cannot open selected comport", m);
+        ASSERT_EQ("Warning: Cannot open selected comport", m.BeforeFirst('\n'));
     EXPECT_EQ(0, log.Count(wxLOG_Error, "Can't create sampling thread!"));
 
     SelectRow(frame, 1);

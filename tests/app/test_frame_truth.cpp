@@ -134,7 +134,9 @@ TEST_F(FrameTruthTest, FailedOpenKeepsTheMessageAndShowsCannotOpen) {
         guitest::PumpUntil([&] { return Reason(frame) == "Cannot open the port"; }, kWaitMs))
         << Reason(frame);
     ASSERT_FALSE(guitest::Messages().empty());
-    EXPECT_EQ(guitest::Messages()[0], "Warning: Cannot open selected comport");
+    EXPECT_EQ(guitest::Messages()[0],
+              "Warning: Cannot open selected comport\nCOM7: /nonexistent/velmara-no-device is "
+              "not there: plug the glove's adapter in, or pick its device again.");
     EXPECT_TRUE(Contains(StatusField(frame, 0), " cannot open: no such device "))
         << StatusField(frame, 0);
     EXPECT_TRUE(Contains(StatusField(frame, 0), "COM7 ")) << StatusField(frame, 0);

@@ -32,8 +32,8 @@ FrameStandIn::FrameStandIn() : events(std::make_shared<LinkEvents>()) {
         ++stateNotices;
         CallAfter([this] { events->TakeStateNotice(); });
     };
-    events->onMessage = [this](const char* text) {
-        CallAfter([text] { ShowMessage(wxGetTranslation(text)); });
+    events->onMessage = [this](const char* text, const std::string& detail) {
+        CallAfter([text, detail] { ShowMessage(OperatorMessage(text, detail)); });
     };
 }
 

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <thread>
@@ -217,16 +219,23 @@ TEST_F(SamplingThreadTest, OpenFailureIsPostedOnceAndTheLinkSaysWhy) {
     ASSERT_EQ(::symlink(plainFile.c_str(), PortLinkPath(8).c_str()), 0);
     auto holder = MakeSerialPort(); // another run still owns port 3
     ASSERT_EQ(holder->Open(3), OpenResult::Ok);
+    char* held = ::realpath(PortLinkPath(3).c_str(), nullptr);
+    ASSERT_NE(held, nullptr);
+    const std::string heldDevice = held;
+    std::free(held);
     struct Case {
         const char* what;
         int comport;
         const char* message;
         OpenFailure reason;
+        std::string detail; // the second line: port, device, reason
     } cases[] = {
-        {"port held by another run", 3, "Warning: Cannot open selected comport",
-         OpenFailure::InUse},
-        {"device missing", 7, "Warning: Cannot open selected comport", OpenFailure::NoSuchDevice},
-        {"not a serial line", 8, "Warning: Cannot set selected comport", OpenFailure::NotSerial},
+        {"port held by another run", 3, "Warning: Cannot open selected comport", OpenFailure::InUse,
+         "COM3: " + heldDevice + " is in use by "},
+        {"device missing", 7, "Warning: Cannot open selected comport", OpenFailure::NoSuchDevice,
+         "COM7: /nonexistent/ttyUSB7 is not there: plug the glove's adapter in"},
+        {"not a serial line", 8, "Warning: Cannot set selected comport", OpenFailure::NotSerial,
+         "COM8: " + plainFile + " is not a serial device."},
     };
     const uint64_t beeps = BeepCount();
     for (const Case& c : cases) {
@@ -238,15 +247,16 @@ TEST_F(SamplingThreadTest, OpenFailureIsPostedOnceAndTheLinkSaysWhy) {
         const LinkStatus st = glove.link->Status();
         EXPECT_EQ(st.reason, c.reason);
         EXPECT_EQ(st.device, PortLinkPath(c.comport));
-        EXPECT_NE(glove.Stats().lastError.find(OpenFailureText(c.reason)), std::string::npos)
-            << glove.Stats().lastError;
+        EXPECT_TRUE(glove.Stats().lastError.rfind(c.detail, 0) == 0) << glove.Stats().lastError;
         // Several retries later: still running, still one message, shown on the GUI thread.
         std::this_thread::sleep_for(milliseconds(700));
         EXPECT_TRUE(glove.thread->m_running);
         EXPECT_TRUE(frame.messages.empty()) << "shown from the worker thread";
         ProcessQueued();
         ASSERT_EQ(frame.messages.size(), 1u);
-        EXPECT_EQ(frame.messages[0], c.message);
+        const wxString shown = frame.messages[0];
+        EXPECT_EQ(shown.BeforeFirst('\n'), c.message);
+        EXPECT_TRUE(shown.AfterFirst('\n').StartsWith(wxString::FromUTF8(c.detail))) << shown;
         glove.Stop();
     }
     holder->Close();

@@ -1,0 +1,76 @@
+// Remote control of a running frame over loopback: start a recording, drop a marker on the
+// selected glove's rows, stop it, as the File menu would.
+#include "test_frame_support.h"
+
+#include "CsvReader.h"
+#include "FrameOsc.h"
+#include "RecordingControl.h"
+
+#include <lo/lo.h>
+
+namespace {
+
+const int kStreamPort = 5;
+
+class FrameRemoteTest : public FrameTest {};
+
+TEST_F(FrameRemoteTest, RecordStartMarkerAndStopActAsTheMenuDoes) {
+    VirtualGlove sim(kStreamPort, VirtualGlove::Fixed());
+    ASSERT_TRUE(sim.Ok());
+    MyFrame* frame = Open();
+    frame->m_project.AddGlove("remote", kStreamPort, 0);
+    frame->m_gloveListPanel->RefreshList();
+    StartFromList(frame, 0);
+    const int gloveId = frame->m_project.m_gloves.Item(0).id;
+    ASSERT_TRUE(guitest::PumpUntil([&] {
+        const std::shared_ptr<GloveLink> link = frame->m_links.Find(gloveId);
+        return link && link->Stats().packets > 5;
+    }));
+
+    OscSettings settings = frame->m_osc->Hub().Current();
+    settings.control = true;
+    settings.controlPort = 0; // any free port on loopback
+    ASSERT_EQ("", frame->m_osc->Hub().Apply(settings));
+    const int port = frame->m_osc->Hub().Control().Port();
+    ASSERT_GT(port, 0);
+    lo_address to = lo_address_new("127.0.0.1", std::to_string(port).c_str());
+
+    // A remote name is a plain file name, put where File > Start Recording's dialog starts.
+    const std::string docs = m_dir.Dir() + "/docs";
+    ASSERT_EQ(0, system(("mkdir -p '" + docs + "'").c_str()));
+    std::ofstream(m_dir.Dir() + "/user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"" << docs << "\"\n";
+    setenv("XDG_CONFIG_HOME", m_dir.Dir().c_str(), 1);
+    const std::string file = docs + "/remote.csv";
+    lo_send(to, "/velmara/record/start", "s", "remote.csv");
+    ASSERT_TRUE(guitest::PumpUntil([&] { return frame->m_recording->Recording(); }))
+        << (guitest::Messages().empty() ? wxString("no message") : guitest::Messages()[0])
+        << " received " << frame->m_osc->Hub().Control().Received() << " ignored "
+        << frame->m_osc->Hub().Control().Ignored();
+    ASSERT_TRUE(
+        guitest::PumpUntil([&] { return frame->m_recording->Recorder().Status().rows > 10; }));
+    lo_send(to, "/velmara/marker", "s", "fist");
+    ASSERT_TRUE(guitest::PumpUntil([&] { return frame->m_recording->MarkersSent() == 1; }));
+    const uint64_t rowsAtMarker = frame->m_recording->Recorder().Status().rows;
+    ASSERT_TRUE(guitest::PumpUntil(
+        [&] { return frame->m_recording->Recorder().Status().rows > rowsAtMarker + 40; }));
+    lo_send(to, "/velmara/record/stop", "");
+    ASSERT_TRUE(guitest::PumpUntil([&] { return !frame->m_recording->Recording(); }));
+    lo_address_free(to);
+    unsetenv("XDG_CONFIG_HOME");
+
+    rec::Recording recording;
+    std::string error;
+    ASSERT_TRUE(rec::LoadRecording(file, &recording, &error)) << error;
+    ASSERT_EQ(1u, recording.gloves.size());
+    EXPECT_EQ(gloveId, recording.gloves[0].id);
+    std::vector<std::size_t> marked;
+    for (std::size_t i = 0; i < recording.rows.size(); ++i)
+        if (!recording.rows[i].marker.empty())
+            marked.push_back(i);
+    ASSERT_EQ(1u, marked.size());
+    EXPECT_EQ("fist", recording.rows[marked[0]].marker);
+    EXPECT_EQ(gloveId, recording.rows[marked[0]].gloveId);
+    EXPECT_GE(marked[0], rowsAtMarker); // a row after the ones written when it was placed
+}
+
+} // namespace
