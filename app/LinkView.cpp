@@ -22,6 +22,7 @@ LinkView MakeView(LinkState state, OpenFailure failure, const LinkStats& stats, 
     case LinkState::CannotOpen:
         v.feed = display::Feed::CannotOpen;
         v.failure = OpenFailureText(failure);
+        v.diagnosis = stats.lastError;
         break;
     case LinkState::Stopping:
         v.feed = display::Feed::Stopping;

@@ -15,7 +15,8 @@ struct LinkView {
     bool learning = false;
     uint64_t discarded = 0;
     uint64_t reconnects = 0;
-    std::string failure; // why the port cannot be opened ("permission denied"); else empty
+    std::string failure;   // why the port cannot be opened ("permission denied"); else empty
+    std::string diagnosis; // with a failure: port, device, reason and fix in a sentence or two
 };
 
 // The packet rate of the serial line at its fixed speed.

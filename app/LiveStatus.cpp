@@ -131,7 +131,7 @@ void LiveStatus::ShowRows() {
         const LinkView v = ViewOf(g.id); // a glove without a link yet has never sampled
         m_rows.Show(
             row, IconOf(v),
-            Text(GloveStatusText(
+            Text(RowTipText(
                 {std::string(g.label.utf8_str()), g.comport, DeviceOf(link.get(), g.comport)}, v)));
     }
     m_rows.Trim(rows);

@@ -45,3 +45,10 @@ std::string SaveNote(bool ok, int gloves, const std::string& path) {
         return "Could not save to " + (path.empty() ? std::string("the project file") : path);
     return "Saved " + Plural(static_cast<uint64_t>(gloves), "glove", "gloves") + " to " + path;
 }
+
+std::string RowTipText(const GloveIdentity& glove, const LinkView& v) {
+    std::string tip = GloveStatusText(glove, v);
+    if (!v.failure.empty() && !v.diagnosis.empty())
+        tip += "\n" + v.diagnosis;
+    return tip;
+}

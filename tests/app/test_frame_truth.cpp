@@ -181,6 +181,10 @@ TEST_F(FrameTruthTest, EachRowShowsItsGlovesLinkState) {
         const std::string tip(rows.TipAt(w.row).utf8_str());
         EXPECT_TRUE(Contains(tip, w.state)) << "row " << w.row << ": " << tip;
     }
+    // The row that cannot open says why in words on a second line.
+    EXPECT_TRUE(Contains(std::string(rows.TipAt(2).utf8_str()),
+                         "\nCOM7: /nonexistent/velmara-no-device is not there"))
+        << rows.TipAt(2);
     // Learning shows too; the list keeps its four columns.
     SelectRow(frame, 0);
     Press(frame->m_gloveListPanel->m_selfCalButton);

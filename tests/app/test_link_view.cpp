@@ -93,6 +93,13 @@ TEST(StatusText, NamesEveryFigure) {
               std::string::npos);
     v.failure = "no such device";
     EXPECT_EQ(GloveStatusText({"g", 1, ""}, v).find("dialout"), std::string::npos);
+    // The row's tooltip adds the diagnosis of a failed open, and only then.
+    v.diagnosis = "COM1: /dev/ttyUSB0 is not there";
+    EXPECT_EQ(RowTipText({"g", 1, ""}, v),
+              GloveStatusText({"g", 1, ""}, v) + "\nCOM1: /dev/ttyUSB0 is not there");
+    v.feed = Feed::Streaming;
+    v.failure.clear();
+    EXPECT_EQ(RowTipText({"g", 1, ""}, v), GloveStatusText({"g", 1, ""}, v));
     EXPECT_EQ(SamplingCountText(0), "No glove sampling");
     EXPECT_EQ(SamplingCountText(1), "1 glove sampling");
     EXPECT_EQ(SamplingCountText(3), "3 gloves sampling");
