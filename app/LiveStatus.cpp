@@ -54,10 +54,14 @@ LiveStatus::LiveStatus(MyFrame* frame)
     MarkSaved();
     Bind(wxEVT_TIMER, &LiveStatus::OnTimer, this);
     m_frame->Bind(wxEVT_LIST_ITEM_SELECTED, &LiveStatus::OnRowSelected, this);
+    m_frame->m_gloveListPanel->m_rowStatusTip = [this](long row) {
+        return m_rows.TipAt(static_cast<int>(row));
+    };
     m_timer.Start(kTickMs);
 }
 
 LiveStatus::~LiveStatus() {
+    m_frame->m_gloveListPanel->m_rowStatusTip = nullptr;
     m_timer.Stop();
     m_frame->Unbind(wxEVT_LIST_ITEM_SELECTED, &LiveStatus::OnRowSelected, this);
 }

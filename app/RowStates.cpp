@@ -33,14 +33,6 @@ RowStates::RowStates(wxListCtrl* list) : m_list(list) {
     for (int i = 0; i < kStateIcons; ++i)
         images->Add(Dot(IconColour(static_cast<StateIcon>(i))));
     m_list->AssignImageList(images, wxIMAGE_LIST_SMALL);
-    // The rows are drawn by a child window of the list, which gets the pointer's moves.
-    for (wxWindow* child : m_list->GetChildren())
-        child->Bind(wxEVT_MOTION, &RowStates::OnMotion, this);
-}
-
-RowStates::~RowStates() {
-    for (wxWindow* child : m_list->GetChildren())
-        child->Unbind(wxEVT_MOTION, &RowStates::OnMotion, this);
 }
 
 int RowStates::IconAt(int row) const {
@@ -66,20 +58,4 @@ void RowStates::Show(int row, StateIcon icon, const wxString& tip) {
 void RowStates::Trim(int rows) {
     if (rows < static_cast<int>(m_tips.size()))
         m_tips.resize(rows);
-}
-
-void RowStates::OnMotion(wxMouseEvent& event) {
-    event.Skip();
-    auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
-    if (!window)
-        return;
-    int flags = 0;
-    const long row = m_list->HitTest(event.GetPosition(), flags);
-    const wxString tip = TipAt(static_cast<int>(row));
-    if (window->GetToolTipText() != tip) {
-        if (tip.empty())
-            window->UnsetToolTip();
-        else
-            window->SetToolTip(tip);
-    }
 }

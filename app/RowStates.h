@@ -1,5 +1,5 @@
 // Each glove's link state in the glove list at a glance: a coloured icon at the start of its
-// row, and the row's figures in a tooltip. No extra column, so the list keeps its width.
+// row, and the row's figures for its tooltip. No extra column, so the list keeps its width.
 #pragma once
 
 #include "LinkView.h"
@@ -9,13 +9,11 @@
 #include <vector>
 
 class wxListCtrl;
-class wxMouseEvent;
 
 class RowStates {
 public:
     // Gives `list` the state icons; the list owns them from then on.
     explicit RowStates(wxListCtrl* list);
-    ~RowStates();
 
     // Row `row` shows `icon`, with `tip` under the pointer. Unchanged rows are left alone, so
     // the list repaints only when a state changes.
@@ -27,8 +25,6 @@ public:
     wxString TipAt(int row) const;
 
 private:
-    void OnMotion(wxMouseEvent& event);
-
     wxListCtrl* m_list;
     // GUI thread only.
     std::vector<wxString> m_tips;

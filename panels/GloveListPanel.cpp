@@ -113,14 +113,22 @@ void GloveListPanel::OnListMotion(wxMouseEvent& event) {
     event.Skip();
     int flags = 0;
     const long row = m_list->HitTest(event.GetPosition(), flags);
-    if (row == m_tipRow)
+    if (row != m_tipRow) {
+        m_tipRow = row;
+        // Looked up when the pointer reaches the row, so "present" means present now.
+        m_deviceTip = row >= 0 ? DeviceTipOf(row) : wxString();
+    }
+    // The link's figures change while the pointer rests, so they are asked for on every move.
+    wxString tip = row >= 0 && m_rowStatusTip ? m_rowStatusTip(row) : wxString();
+    if (!m_deviceTip.empty())
+        tip += (tip.empty() ? "" : "\n") + m_deviceTip;
+    wxWindow* rows = RowWindow(m_list);
+    if (rows->GetToolTipText() == tip)
         return;
-    m_tipRow = row;
-    // Looked up when the pointer reaches the row, so "present" means present now.
-    if (row >= 0)
-        RowWindow(m_list)->SetToolTip(DeviceTipOf(row));
+    if (tip.empty())
+        rows->UnsetToolTip();
     else
-        RowWindow(m_list)->UnsetToolTip();
+        rows->SetToolTip(tip);
 }
 
 GloveListPanel::~GloveListPanel() = default;

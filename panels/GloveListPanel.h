@@ -5,6 +5,7 @@
 
 #include <wx/panel.h>
 
+#include <functional>
 #include <memory>
 
 class wxButton;
@@ -52,10 +53,14 @@ public:
 
     // A row's tooltip: its glove's COM port, the device behind it and whether it is there now.
     wxString DeviceTipOf(long row) const;
+    // What the frame says about a row's link, shown above the device line; unset: nothing.
+    // GUI thread only.
+    std::function<wxString(long row)> m_rowStatusTip;
 
 private:
     void OnListMotion(wxMouseEvent& event);
-    long m_tipRow = -1; // the row whose tooltip shows; GUI thread only
+    long m_tipRow = -1;   // the row whose tooltip shows; GUI thread only
+    wxString m_deviceTip; // that row's device line, looked up when the pointer arrived
     void ShowSamplingState(bool sampling);
     // The buttons for the selected glove: its sampling flag and its link's state.
     void UpdateButtons();

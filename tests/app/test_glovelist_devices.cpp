@@ -51,7 +51,7 @@ protected:
         sim.MouseMove(at);
         sim.MouseMove(at + wxPoint(2, 0));
         wxWindow* rows = RowsOf(panel->m_list);
-        guitest::PumpUntil([&] { return TipOf(rows) == panel->DeviceTipOf(row); }, 5000);
+        guitest::PumpUntil([&] { return TipOf(rows).EndsWith(panel->DeviceTipOf(row)); }, 5000);
         return TipOf(rows);
     }
     devtest::FakeSerialTree tree;
@@ -74,6 +74,14 @@ TEST_F(GloveListDeviceTest, RowTooltipNamesTheDeviceAndWhetherItIsThereNow) {
     tree.RemoveSysEntry("ttyUSB0");
     EXPECT_EQ(Hover(0).utf8_string(),
               "COM 3: " + tree.ById("usb-FTDI-A1B2C3") + ", not plugged in");
+}
+
+// With the frame's link figures, one tooltip holds both: figures first, then the device line.
+TEST_F(GloveListDeviceTest, RowTooltipPutsTheLinkFiguresAboveTheDevice) {
+    ASSERT_TRUE(guitest::PumpUntil([&] { return panel->m_list->IsShownOnScreen(); }));
+    panel->m_rowStatusTip = [](long row) { return wxString::Format("figures of row %ld", row); };
+    EXPECT_EQ(Hover(1), "figures of row 1\n" + panel->DeviceTipOf(1));
+    EXPECT_EQ(Hover(0), "figures of row 0\n" + panel->DeviceTipOf(0));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // into the real frame and panels, a virtual glove in its own process, and what the screen
 // shows and the project file holds checked at each step.
 #include "AddGlovePanel.h"
+#include "CommandIds.h"
 #include "DrawTextInBox.h"
 #include "FingerLayout.h"
 #include "FingerPanel.h"
@@ -180,12 +181,23 @@ protected:
         guitest::Pump(100);
     }
 
-    // F10 opens the menu bar's first menu, File, with no item highlighted yet.
-    void ChooseFileMenuItem(int index) {
+    // F10 opens the menu bar's first menu, File, with no item highlighted yet; the arrow keys
+    // then step over separators and disabled items, as for the operator.
+    void ChooseFileMenuItem(int id) {
+        int steps = 0;
+        bool found = false;
+        for (const wxMenuItem* item : m_frame->m_fileMenu->GetMenuItems()) {
+            if (item->IsSeparator() || !item->IsEnabled())
+                continue;
+            ++steps;
+            if ((found = item->GetId() == id))
+                break;
+        }
+        ASSERT_TRUE(found) << "no enabled File menu item " << id;
         const int before = m_menusOpened;
         m_hands.Key(WXK_F10);
         ASSERT_TRUE(guitest::PumpUntil([&] { return m_menusOpened > before; }, kTimeoutMs));
-        for (int i = 0; i <= index; ++i)
+        for (int i = 0; i < steps; ++i)
             m_hands.Key(WXK_DOWN);
         m_hands.Key(WXK_RETURN);
     }
@@ -270,14 +282,14 @@ TEST_F(OperatorSession, AddSampleCalibrateSaveAndClose) {
     // File / Save Data from the keyboard writes the project file.
     const std::string file = m_dir + "/mirel.ini";
     ASSERT_NE(0, access(file.c_str(), F_OK));
-    ChooseFileMenuItem(0);
+    ChooseFileMenuItem(ID_MENU_SAVE);
     m_hands.Key(WXK_RETURN);
     EXPECT_TRUE(guitest::PumpUntil([&] { return access(file.c_str(), F_OK) == 0; }, kTimeoutMs));
     EXPECT_EQ(ReadBytes(file), ExpectedProjectFile());
 
     // File / Exit closes the window, which saves again.
     ASSERT_EQ(0, unlink(file.c_str()));
-    ChooseFileMenuItem(1);
+    ChooseFileMenuItem(ID_MENU_EXIT);
     EXPECT_TRUE(guitest::PumpUntil([&] { return !m_frame; }, kTimeoutMs));
     EXPECT_EQ(ReadBytes(file), ExpectedProjectFile());
     EXPECT_TRUE(guitest::Messages().empty());
