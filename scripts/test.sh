@@ -52,11 +52,7 @@ echo "== TSan (threaded tests)"
 configure_and_build build/test-tsan -DVELMARA_TSAN=ON -DVELMARA_BENCH=OFF
 (cd build/test-tsan &&
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$ROOT/scripts/tsan.supp" \
-    setarch "$(uname -m)" -R ctest -j "$JOBS" --output-on-failure -L tsan \
-      -E '^FrameSamplingTest\.RefreshNotificationsRepaintBothDisplays$')
-# Known open defect, left out of the TSan run only (it runs in the plain and ASan stages): under
-# TSan that test crashes at teardown inside wxTimerImpl::SendEvent, a timer event delivered while
-# the frame is being deleted. To be found and mended.
+    setarch "$(uname -m)" -R ctest -j "$JOBS" --output-on-failure -L tsan)
 
 echo "== fuzzing the project-file parser and loader for ${FUZZ_SECONDS}s"
 configure build/test-fuzz -DCMAKE_CXX_COMPILER=clang++ -DVELMARA_FUZZ=ON \

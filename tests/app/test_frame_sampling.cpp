@@ -122,22 +122,27 @@ TEST_F(FrameSamplingTest, RefreshNotificationsRepaintBothDisplays) {
     VirtualGlove sim(kStreamPort, VirtualGlove::Fixed(100));
     ASSERT_TRUE(sim.Ok());
     MyFrame* frame = Open();
-    int fingerPaints = 0;
-    int accPaints = 0;
-    frame->m_fingerPanel->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
-        ++fingerPaints;
+    // Shared with the handlers, which outlive this body: the frame closes in TearDown, and the
+    // status bar's timer still paints the panels until then.
+    struct Paints {
+        int finger = 0;
+        int acc = 0;
+    };
+    auto paints = std::make_shared<Paints>();
+    frame->m_fingerPanel->Bind(wxEVT_PAINT, [paints](wxPaintEvent& e) {
+        ++paints->finger;
         e.Skip();
     });
-    frame->m_accPanel->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
-        ++accPaints;
+    frame->m_accPanel->Bind(wxEVT_PAINT, [paints](wxPaintEvent& e) {
+        ++paints->acc;
         e.Skip();
     });
     frame->m_project.AddGlove("shown", kStreamPort, 0);
     frame->m_gloveListPanel->RefreshList();
     guitest::Pump(100);
-    fingerPaints = accPaints = 0;
+    *paints = Paints();
     StartFromList(frame, 0);
-    EXPECT_TRUE(guitest::PumpUntil([&] { return fingerPaints >= 5 && accPaints >= 5; }));
+    EXPECT_TRUE(guitest::PumpUntil([&] { return paints->finger >= 5 && paints->acc >= 5; }));
     Press(frame->m_gloveListPanel->m_stopButton);
     EXPECT_TRUE(guitest::PumpUntil([&] { return sim.Stats().stops.load() == 1; }));
     guitest::Pump(100);
