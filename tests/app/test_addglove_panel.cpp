@@ -139,9 +139,11 @@ TEST_F(AddGlovePanelTest, PaintPutsTheButtonRightUnderTheGrid) {
 
 TEST_F(AddGlovePanelTest, ASettledPanelStopsRepainting) {
     frame->SetClientSize(250, 300);
-    int paints = 0;
-    panel->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
-        ++paints;
+    // Owned by the handler too: a paint may still come after the test body has returned.
+    auto counter = std::make_shared<int>(0);
+    int& paints = *counter;
+    panel->Bind(wxEVT_PAINT, [counter](wxPaintEvent& e) {
+        ++*counter;
         e.Skip();
     });
     panel->Refresh();

@@ -216,9 +216,11 @@ TEST_F(GloveListPanelTest, ASettledPanelStopsRepainting) {
     frame->SetClientSize(300, 400);
     Add("Glove with a label", 12, 0);
     Add("Another glove", 3, 1);
-    int paints = 0;
-    panel->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
-        ++paints;
+    // Owned by the handler too: a paint may still come after the test body has returned.
+    auto counter = std::make_shared<int>(0);
+    int& paints = *counter;
+    panel->Bind(wxEVT_PAINT, [counter](wxPaintEvent& e) {
+        ++*counter;
         e.Skip();
     });
     ASSERT_TRUE(guitest::PumpUntil([&] { return paints > 0; }, 20000)) << "never painted";
