@@ -6,6 +6,7 @@
 #include "RecordingControl.h"
 
 #include <wx/intl.h>
+#include <wx/listctrl.h>
 
 UnattendedRun::UnattendedRun(MyFrame* frame, const RunOptions& options)
     : m_frame(frame), m_closeTimer(this) {
@@ -23,12 +24,27 @@ UnattendedRun::UnattendedRun(MyFrame* frame, const RunOptions& options)
         glove->sampling = true;
         frame->StartSampling();
     }
-    if (!options.sample.empty())
+    if (!options.sample.empty()) {
         frame->m_gloveListPanel->RefreshList();
+        ShowFirst(options.sample);
+    }
     if (!options.record.empty())
         frame->m_recording->Start(wxString::FromUTF8(options.record));
     if (options.seconds > 0)
         m_closeTimer.StartOnce(static_cast<int>(options.seconds * 1000));
+}
+
+// The first glove asked for is the one on the displays, selected in the list as if clicked.
+void UnattendedRun::ShowFirst(const std::vector<int>& ids) {
+    wxListCtrl* list = m_frame->m_gloveListPanel->m_list;
+    for (int id : ids)
+        for (int row = 0; row < list->GetItemCount(); ++row)
+            if (static_cast<int>(list->GetItemData(row)) == id) {
+                list->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                                   wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+                list->EnsureVisible(row);
+                return;
+            }
 }
 
 void UnattendedRun::OnCloseTimer(wxTimerEvent& WXUNUSED(event)) {

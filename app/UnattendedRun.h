@@ -7,6 +7,8 @@
 #include <wx/event.h>
 #include <wx/timer.h>
 
+#include <vector>
+
 class MyFrame;
 
 class UnattendedRun : public wxEvtHandler {
@@ -14,6 +16,7 @@ public:
     UnattendedRun(MyFrame* frame, const RunOptions& options);
 
 private:
+    void ShowFirst(const std::vector<int>& ids);
     void OnCloseTimer(wxTimerEvent& event);
 
     MyFrame* m_frame;

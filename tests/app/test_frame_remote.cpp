@@ -1,10 +1,12 @@
-// Remote control of a running frame over loopback: start a recording, drop a marker on the
-// selected glove's rows, stop it, as the File menu would.
+// The frame driven from outside: remote control over loopback (start a recording, drop a marker
+// on the selected glove's rows, stop it, as the File menu would) and an unattended run from the
+// command line.
 #include "test_frame_support.h"
 
 #include "CsvReader.h"
 #include "FrameOsc.h"
 #include "RecordingControl.h"
+#include "UnattendedRun.h"
 
 #include <lo/lo.h>
 
@@ -71,6 +73,36 @@ TEST_F(FrameRemoteTest, RecordStartMarkerAndStopActAsTheMenuDoes) {
     EXPECT_EQ("fist", recording.rows[marked[0]].marker);
     EXPECT_EQ(gloveId, recording.rows[marked[0]].gloveId);
     EXPECT_GE(marked[0], rowsAtMarker); // a row after the ones written when it was placed
+}
+
+// --sample 2,1: both stream, and glove 2 is the one shown, selected in the list as if clicked.
+TEST_F(FrameRemoteTest, UnattendedRunShowsTheFirstGloveAskedFor) {
+    VirtualGlove first(kStreamPort, VirtualGlove::Fixed());
+    VirtualGlove second(kStreamPort + 1, VirtualGlove::Fixed());
+    ASSERT_TRUE(first.Ok() && second.Ok());
+    MyFrame* frame = Open();
+    frame->m_project.AddGlove("one", kStreamPort, 0);
+    frame->m_project.AddGlove("two", kStreamPort + 1, 1);
+    frame->m_gloveListPanel->RefreshList();
+    const int one = frame->m_project.m_gloves.Item(0).id;
+    const int two = frame->m_project.m_gloves.Item(1).id;
+
+    RunOptions options;
+    options.sample = {two, one};
+    StartUnattendedRun(frame, options);
+    const auto linkOf = [&](int id) { return frame->m_links.Find(id); };
+    ASSERT_TRUE(guitest::PumpUntil([&] {
+        return linkOf(one) && linkOf(two) && linkOf(one)->Stats().packets > 5 &&
+               linkOf(two)->Stats().packets > 5;
+    }));
+    wxListCtrl* list = frame->m_gloveListPanel->m_list;
+    const long selected = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    ASSERT_GE(selected, 0) << "no row selected";
+    EXPECT_EQ(two, static_cast<int>(list->GetItemData(selected)));
+    ASSERT_NE(nullptr, frame->m_project.m_selectedGlove.load());
+    EXPECT_EQ(two, frame->m_project.m_selectedGlove.load()->id);
+    EXPECT_TRUE(linkOf(two)->OnDisplay()) << "its packets must repaint the displays";
+    EXPECT_FALSE(linkOf(one)->OnDisplay());
 }
 
 } // namespace
