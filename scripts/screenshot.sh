@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Takes docs/screenshot.png, the README's picture: the demo on a private Xvfb screen with the
 # first glove selected and sampling, cropped to the program's window.
+#   SHOT_BUILD   an existing build folder to use (default: build/shot, configured here)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup-deps.sh
-cmake -S . -B build/shot -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMARA_BENCH=OFF >/dev/null
-cmake --build build/shot -j 2 --target velmara-demo-shot velmara-glove-sim velmara-project
+shot=${SHOT_BUILD:-build/shot}
+if [ -z "${SHOT_BUILD:-}" ]; then
+  cmake -S . -B build/shot -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMARA_BENCH=OFF >/dev/null
+fi
+cmake --build "$shot" -j 2 --target velmara-demo-shot velmara-glove-sim velmara-project
 
 . scripts/xvfb.sh
 . scripts/demo-gloves.sh
@@ -23,9 +27,9 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 
 # A fresh demo project each time, so the picture does not depend on earlier runs.
-start_demo_gloves build/shot "$work/demo"
+start_demo_gloves "$shot" "$work/demo"
 VELMARA_SHOT_READY="$work/ready" VELMARA_SHOT_DONE="$work/done" \
-  build/shot/tests/e2e/velmara-demo-shot &
+  "$shot/tests/e2e/velmara-demo-shot" &
 shot_pid=$!
 for _ in $(seq 1 1200); do
   [ -s "$work/ready" ] && break
