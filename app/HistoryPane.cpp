@@ -54,6 +54,10 @@ void HistoryPane::SetStreamSource(std::function<std::vector<GloveStream>()> sour
     m_source = std::move(source);
 }
 
+void HistoryPane::SetOtherIds(std::function<std::vector<int>()> ids) {
+    m_otherIds = std::move(ids);
+}
+
 void HistoryPane::RefreshDisplay() {
     m_store.Drain();
     ShowSelected();
@@ -69,6 +73,9 @@ void HistoryPane::Tick() {
         std::set<int> known;
         for (std::size_t i = 0; i < m_project.m_gloves.GetCount(); ++i)
             known.insert(m_project.m_gloves[i].id);
+        if (m_otherIds)
+            for (const int id : m_otherIds())
+                known.insert(id);
         for (const int id : m_store.Ids())
             if (!known.count(id)) {
                 if (m_panel->Trace() == m_store.Find(id))

@@ -39,6 +39,8 @@ public:
     void AddMenuItem(wxMenu* view);
     // The streams of the gloves that sample now; asked at every tick.
     void SetStreamSource(std::function<std::vector<GloveStream>()> source);
+    // Ids of gloves shown beside the project's (a replay's); their history stays while listed.
+    void SetOtherIds(std::function<std::vector<int>()> ids);
     // New samples of the selected glove: take them and repaint (at the display's pace).
     void RefreshDisplay();
     // One tick: follow the gloves that sample, take their samples, show the selected glove's.
@@ -58,6 +60,7 @@ private:
     HistoryPanel* m_panel = nullptr;
     history::HistoryStore m_store;
     std::function<std::vector<GloveStream>()> m_source;
+    std::function<std::vector<int>()> m_otherIds;
     wxTimer m_timer;
     int m_shownType = 0; // hand type the panel names the fingers for
 };

@@ -47,10 +47,10 @@ std::string DeviceOf(const GloveLink* link, int comport) {
 
 LiveStatus::LiveStatus(MyFrame* frame)
     : m_frame(frame), m_timer(this), m_rows(frame->m_gloveListPanel->m_list) {
-    // The last field is the recording's: this class never writes it.
-    wxStatusBar* bar = m_frame->CreateStatusBar(3);
-    const int widths[] = {-2, 150, -1};
-    bar->SetStatusWidths(3, widths);
+    // The replay's and the recording's fields (the last two): this class never writes them.
+    wxStatusBar* bar = m_frame->CreateStatusBar(4);
+    const int widths[] = {-2, 150, -1, -1};
+    bar->SetStatusWidths(4, widths);
     MarkSaved();
     Bind(wxEVT_TIMER, &LiveStatus::OnTimer, this);
     m_frame->Bind(wxEVT_LIST_ITEM_SELECTED, &LiveStatus::OnRowSelected, this);

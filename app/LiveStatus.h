@@ -21,6 +21,8 @@ class wxListEvent;
 class LiveStatus : public wxEvtHandler {
 public:
     static constexpr int kTickMs = 500;
+    // The status bar field of a replay's position; the recording has the last one.
+    static constexpr int kReplayField = 2;
 
     // Adds the status bar to `frame` and starts the timer. The frame outlives this object.
     explicit LiveStatus(MyFrame* frame);

@@ -12,6 +12,8 @@
 #include "Messages.h"
 #include "RecordingControl.h"
 #include "RecordingSources.h"
+#include "ReplayControl.h"
+#include "ReplayGloves.h"
 #include "SamplingThread.h"
 #include "SamplingThreads.h"
 #include "UnattendedRun.h"
@@ -19,6 +21,7 @@
 #include <wx/accel.h>
 #include <wx/busyinfo.h>
 #include <wx/evtloop.h>
+#include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/menu.h>
@@ -136,17 +139,39 @@ MyFrame::MyFrame()
     m_gloveListPanel->RefreshList();
     m_osc = std::make_unique<FrameOsc>(*this, LinkSources(m_links));
     m_liveStatus = std::make_unique<LiveStatus>(this);
+    m_replayGloves = std::make_unique<ReplayGloves>(m_project, m_links);
+    m_history->SetOtherIds([this] {
+        std::vector<int> ids;
+        for (const DataGlove* glove : m_replayGloves->Records())
+            ids.push_back(glove->id);
+        return ids;
+    });
     // The recording's line goes into the status bar's last field, after the bar exists.
     m_recording = std::make_unique<RecordingControl>(
-        this, [this] { return RecordedGloves(m_project); }, [this] { return LiveStreams(m_links); },
+        this, [this] { return RecordedGloves(m_project, m_replayGloves->Records()); },
+        [this] { return LiveStreams(m_links); },
         [this] {
             const DataGlove* glove = m_project.m_selectedGlove;
             return glove ? glove->id : -1;
         });
     m_recording->InsertMenuItems(m_fileMenu, 1); // after Save Data, before Exit
+    m_replay = std::make_unique<ReplayControl>(
+        this,
+        [this](const rec::GloveInfo& info) {
+            const wxString name = wxFileName(m_replay->Path()).GetFullName();
+            return m_replayGloves->RecordFor(info, "replay of " + name.utf8_string());
+        },
+        // On the player's thread: the link only posts to this frame, as a sampling thread does.
+        [this](const rec::ReplayGlove& glove) { m_replayGloves->Delivered(glove); });
+    m_replay->SetStatusField(LiveStatus::kReplayField);
+    m_replay->onChanged = [this] { OnReplayChanged(); };
+    m_replay->InsertMenuItems(m_fileMenu, 4); // after Marker..., before Exit
 }
 
 MyFrame::~MyFrame() {
+    // The player writes into the replayed records: it ends before they go.
+    m_replay.reset();
+    m_replayGloves.reset();
     // Their timers must not fire into a frame that is being taken apart.
     m_liveStatus.reset();
     m_osc.reset();
@@ -221,6 +246,7 @@ void MyFrame::OnClose(wxCloseEvent& WXUNUSED(event)) {
         return;
     m_closing = true;
     m_osc.reset();       // no remote command may arrive during the close sequence
+    m_replay->Close();   // its gloves leave the list before anything else goes
     m_recording->Stop(); // the file is complete before the gloves stop
     SaveLayout(*this, m_mgr);
     m_project.Save();
@@ -245,6 +271,8 @@ void MyFrame::SaveAndStopWithoutDisplay() {
     // A message box needs the display: messages go to the standard error instead.
     SetMessageSink(nullptr);
     m_closing = true;
+    if (m_replay)
+        m_replay->CloseWithoutDisplay();
     if (m_recording)
         m_recording->StopWithoutDisplay(); // the file is complete before the gloves stop
     m_project.Save();
@@ -287,6 +315,14 @@ void MyFrame::OnLinkStates(wxCommandEvent& WXUNUSED(event)) {
     m_gloveListPanel->ShowLinkStates();
     if (m_liveStatus)
         m_liveStatus->Tick(); // a state change shows at once, not at the next refresh
+}
+
+void MyFrame::OnReplayChanged() {
+    if (!m_replayGloves->Follow(m_replay->Player()))
+        return;
+    m_gloveListPanel->RefreshList();
+    m_history->Tick(); // an ended replay's history goes with its gloves
+    m_liveStatus->Tick();
 }
 
 void MyFrame::OnStartSampling(wxCommandEvent& WXUNUSED(event)) {

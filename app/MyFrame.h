@@ -17,6 +17,8 @@ class FrameOsc;
 class FingerPanel;
 class GloveListPanel;
 class RecordingControl;
+class ReplayControl;
+class ReplayGloves;
 class UnattendedRun;
 class HistoryPane;
 class LiveStatus;
@@ -47,6 +49,8 @@ public:
     void OnStartSampling(wxCommandEvent& event);
     void OnRefreshDisplays(wxCommandEvent& event);
     void OnLinkStates(wxCommandEvent& event);
+    // The replay started, ended or moved on: the list shows its gloves, their links follow it.
+    void OnReplayChanged();
     // Makes the links match the project's records: one per record, none for a removed one.
     void SyncLinks();
 
@@ -72,8 +76,13 @@ public:
     std::atomic<bool> m_refreshPending{false};
     // Streaming out and remote control; ended first when the frame closes. GUI thread only.
     std::unique_ptr<FrameOsc> m_osc;
+    // The records and links of a replay's gloves, beside the project's; GUI thread (see there).
+    std::unique_ptr<ReplayGloves> m_replayGloves;
     // File > Start/Stop Recording and Marker; made after the links and records it reads.
     std::unique_ptr<RecordingControl> m_recording;
+    // File > Replay Recording... and the Replay menu; its player writes into m_replayGloves'
+    // records, so it goes first. GUI thread.
+    std::unique_ptr<ReplayControl> m_replay;
     // What the command line asked for (timed close); null for an ordinary start. GUI thread.
     std::unique_ptr<UnattendedRun> m_unattended;
     // Status bar, stale marks and the unsaved mark; made last in the constructor.

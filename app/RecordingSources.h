@@ -6,6 +6,9 @@
 #include "Project.h"
 #include "RecordingControl.h"
 
-std::vector<rec::GloveInfo> RecordedGloves(const Project& project);
-// Every link that is not stopped, with its stream, state and device.
+// The project's gloves, then `others` (the replayed ones).
+std::vector<rec::GloveInfo> RecordedGloves(const Project& project,
+                                           const std::vector<const DataGlove*>& others = {});
+// Every link that is not stopped, with its stream, state and device; a replay's link also while
+// it is paused or ended, so that no row of a restart comes before the recorder follows it.
 std::vector<LiveStream> LiveStreams(const GloveLinks& links);

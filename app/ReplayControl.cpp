@@ -10,6 +10,8 @@
 #include <wx/statusbr.h>
 #include <wx/stdpaths.h>
 
+#include <algorithm>
+
 namespace {
 const int kStatusMs = 250;
 const double kSpeeds[4] = {1, 2, 4, rec::ReplayPlayer::kFastest};
@@ -54,6 +56,7 @@ bool ReplayControl::Open(const wxString& path) {
         return false;
     }
     Close();
+    m_path = path;
     m_player = std::make_unique<rec::ReplayPlayer>(std::move(recording), m_records, m_delivered);
     m_player->SetSpeed(m_speed);
     m_player->Play();
@@ -63,6 +66,13 @@ bool ReplayControl::Open(const wxString& path) {
 }
 
 void ReplayControl::Close() {
+    const bool playing = m_player != nullptr;
+    CloseWithoutDisplay();
+    if (playing)
+        ShowStatus();
+}
+
+void ReplayControl::CloseWithoutDisplay() {
     m_timer.Stop();
     m_player.reset();
 }
@@ -116,5 +126,9 @@ void ReplayControl::ShowStatus() {
                               ? ReplayStatusText(m_player->PositionUs(), m_player->DurationUs(),
                                                  m_speed, m_player->Playing(), m_player->Finished())
                               : wxString();
-    bar->SetStatusText(text, 0);
+    const int field = std::min(m_statusField, bar->GetFieldsCount() - 1);
+    if (bar->GetStatusText(field) != text)
+        bar->SetStatusText(text, field);
+    if (onChanged)
+        onChanged();
 }

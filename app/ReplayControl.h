@@ -31,8 +31,18 @@ public:
     bool Open(const wxString& path);
     // Ends the replay (its gloves stop streaming).
     void Close();
+    // Ends the replay for a lost display: no window is touched, `onChanged` is not called.
+    void CloseWithoutDisplay();
     rec::ReplayPlayer* Player() const { return m_player.get(); }
+    // The file that plays now or played last.
+    const wxString& Path() const { return m_path; }
     void SetSpeed(double speed);
+    // The status bar field that shows the position (the first by default).
+    void SetStatusField(int field) { m_statusField = field; }
+
+    // GUI thread: after a player was made or ended and at each status update, so that what
+    // shows the replayed gloves can follow the player.
+    std::function<void()> onChanged;
 
 private:
     void OnMenu(wxCommandEvent& event);
@@ -44,6 +54,8 @@ private:
     Delivered m_delivered;
     std::unique_ptr<rec::ReplayPlayer> m_player; // GUI thread
     double m_speed = 1;
+    wxString m_path;
+    int m_statusField = 0;
     wxTimer m_timer;
     int m_openId, m_pauseId, m_restartId, m_closeId, m_speedIds[4];
 };

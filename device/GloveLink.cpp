@@ -63,9 +63,30 @@ bool GloveLink::Running() const {
     return m_threads.load() > 0;
 }
 
+std::shared_ptr<GloveLink> GloveLink::ForReplay(std::unique_ptr<DataGlove> record,
+                                                std::shared_ptr<LinkEvents> events,
+                                                const std::string& source, NanoClock clock) {
+    auto link = std::make_shared<GloveLink>(*record, std::move(events), std::move(clock));
+    link->m_replayRecord = std::move(record);
+    link->SetDevice(source);
+    return link;
+}
+
+void GloveLink::PublishReplayed(const GloveSample& sample) {
+    m_ring->Publish(sample);
+    Published(sample, m_clock());
+    if (OnDisplay() && m_events->onDisplayValues)
+        m_events->onDisplayValues();
+}
+
+void GloveLink::SetReplayPlaying(bool playing) {
+    SetState(playing ? LinkState::Streaming : LinkState::Stopped);
+}
+
 SamplingThread* GloveLink::Start(SerialTimeouts timeouts) {
-    // One writer per stream: a thread that has not let go yet is not doubled.
-    if (Running() || Retired())
+    // One writer per stream: a thread that has not let go yet is not doubled; a replay is the
+    // writer of its own.
+    if (Running() || Retired() || Replay())
         return nullptr;
     m_record.sampling = true;
     auto* thread = new SamplingThread(shared_from_this(), timeouts);

@@ -83,6 +83,19 @@ public:
     // The record; GUI thread, or the link's sampling thread while it runs.
     DataGlove& Record() const { return m_record; }
 
+    // A link fed by a replay instead of a port: it owns its record, never starts a sampling
+    // thread, and reads as streaming while the replay plays. `source` names the replayed file
+    // where a live link names its device.
+    static std::shared_ptr<GloveLink> ForReplay(std::unique_ptr<DataGlove> record,
+                                                std::shared_ptr<LinkEvents> events,
+                                                const std::string& source,
+                                                NanoClock clock = SteadyNowNs);
+    bool Replay() const { return m_replayRecord != nullptr; }
+    // The replay's thread, the stream's one writer: a sample decoded into the record.
+    void PublishReplayed(const GloveSample& sample);
+    // Any thread: Streaming while the replay plays, Stopped while it is paused or has ended.
+    void SetReplayPlaying(bool playing);
+
     // Whether this glove's packets ask the GUI to repaint the displays. Any thread.
     void SetOnDisplay(bool shown) { m_onDisplay = shown; }
     bool OnDisplay() const { return m_onDisplay; }
@@ -130,4 +143,6 @@ private:
     std::atomic<int> m_threads{0};
     // A record removed from the project, kept until the link goes. GUI thread only.
     std::unique_ptr<DataGlove> m_retired;
+    // A replayed glove's record; set at construction, so any thread may test it.
+    std::unique_ptr<DataGlove> m_replayRecord;
 };

@@ -35,12 +35,31 @@ std::shared_ptr<GloveLink> GloveLinks::Attach(DataGlove& record) {
     return m_links.back();
 }
 
+std::shared_ptr<GloveLink> GloveLinks::AttachReplay(std::unique_ptr<DataGlove> record,
+                                                    const std::string& source) {
+    auto link = GloveLink::ForReplay(std::move(record), m_events, source, m_clock);
+    std::lock_guard<std::mutex> guard(m_lock);
+    link->SetOnDisplay(link->GloveId() == m_displayedId);
+    m_links.push_back(link);
+    return link;
+}
+
+void GloveLinks::DropReplays() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_links.erase(
+        std::remove_if(m_links.begin(), m_links.end(),
+                       [](const std::shared_ptr<GloveLink>& link) { return link->Replay(); }),
+        m_links.end());
+}
+
 void GloveLinks::Keep(const std::vector<DataGlove*>& records) {
     std::lock_guard<std::mutex> guard(m_lock);
     m_links.erase(std::remove_if(m_links.begin(), m_links.end(),
                                  [&](const std::shared_ptr<GloveLink>& link) {
                                      if (link->Retired())
                                          return !link->Running();
+                                     if (link->Replay())
+                                         return false;
                                      return std::find(records.begin(), records.end(),
                                                       &link->Record()) == records.end();
                                  }),

@@ -21,7 +21,13 @@ public:
 
     // GUI thread: the link of `record`, made with the record's first use.
     std::shared_ptr<GloveLink> Attach(DataGlove& record);
-    // GUI thread: keeps only the links of `records` and the retired ones still running.
+    // GUI thread: a link for a replayed glove's record (see GloveLink::ForReplay).
+    std::shared_ptr<GloveLink> AttachReplay(std::unique_ptr<DataGlove> record,
+                                            const std::string& source);
+    // GUI thread: drops every replay link.
+    void DropReplays();
+    // GUI thread: keeps only the links of `records`, the replay links and the retired ones
+    // still running.
     void Keep(const std::vector<DataGlove*>& records);
     // GUI thread: drops retired links whose thread has let go; true when any went.
     bool DropRetired();

@@ -57,16 +57,17 @@ void Project::AddGlove(wxString label, int comport, int type) {
 }
 
 int Project::NextId() const {
-    int highest = 0;
+    std::vector<int> used(m_reservedIds);
     for (size_t i = 0; i < m_gloves.GetCount(); ++i)
-        highest = std::max(highest, m_gloves.Item(i).id);
+        used.push_back(m_gloves.Item(i).id);
+    int highest = 0;
+    for (int id : used)
+        highest = std::max(highest, id);
     if (highest < INT_MAX)
         return highest + 1;
     // A file can hold the largest id: then the smallest positive id not in use.
-    std::vector<int> used;
-    for (size_t i = 0; i < m_gloves.GetCount(); ++i)
-        if (m_gloves.Item(i).id > 0)
-            used.push_back(m_gloves.Item(i).id);
+    used.erase(std::remove_if(used.begin(), used.end(), [](int id) { return id <= 0; }),
+               used.end());
     std::sort(used.begin(), used.end());
     int candidate = 1;
     for (int id : used) {
@@ -76,6 +77,16 @@ int Project::NextId() const {
             ++candidate;
     }
     return candidate;
+}
+
+int Project::ReserveId() {
+    const int id = NextId();
+    m_reservedIds.push_back(id);
+    return id;
+}
+
+void Project::ReleaseIds() {
+    m_reservedIds.clear();
 }
 
 DataGlove* Project::FindGlove(int id) const {

@@ -22,6 +22,10 @@ public:
 
     void AddGlove(wxString label, int comport, int type);
     int NextId() const;
+    // An id no glove of the project has, held until ReleaseIds for a glove that is shown but
+    // not part of the file (a replayed one): gloves added meanwhile get other ids.
+    int ReserveId();
+    void ReleaseIds();
     DataGlove* FindGlove(int id) const;
     bool RemoveGlove(int id);
     void StopAllSampling();
@@ -51,6 +55,7 @@ private:
     bool MayReplace(const std::string& path);
 
     ProjectLock m_lock;
+    std::vector<int> m_reservedIds; // GUI thread
     bool m_readOnly = false;
     // Set when the file exists but could not be read: its reason. A save would lose it.
     std::string m_unreadable;

@@ -153,6 +153,11 @@ void GloveListPanel::UpdateButtons() {
         return;
     }
     const std::shared_ptr<GloveLink> link = LinkOf(*glove);
+    if (link && link->Replay()) { // the Replay menu plays it
+        ShowSamplingState(false);
+        m_startButton->Enable(false);
+        return;
+    }
     const bool sampling = glove->sampling;
     // A run still winding down cannot be started again until it has let go.
     m_startButton->Enable(!sampling && !(link && link->Running()));
@@ -160,8 +165,12 @@ void GloveListPanel::UpdateButtons() {
     m_selfCalButton->Enable(sampling && CanCalibrate(link.get()));
 }
 
-void GloveListPanel::AddRow(long row, const DataGlove& g, bool stopping) {
-    const wxString label = stopping ? RowLabel(g.label) + _(" (stopping)") : RowLabel(g.label);
+void GloveListPanel::AddRow(long row, const DataGlove& g, RowKind kind) {
+    wxString label = RowLabel(g.label);
+    if (kind == RowKind::Stopping)
+        label += _(" (stopping)");
+    else if (kind == RowKind::Replay)
+        label += _(" (replay)");
     row = m_list->InsertItem(row, label, 0);
     m_list->SetItemData(row, g.id);
     m_list->SetItem(row, 1, g.type == 0 ? _("Right") : _("Left"));
@@ -174,12 +183,22 @@ void GloveListPanel::RefreshList() {
     m_list->DeleteAllItems();
     m_tipRow = -1;
     for (size_t i = 0; i < count; ++i)
-        AddRow(static_cast<long>(i), m_project->m_gloves.Item(i), false);
-    if (m_links)
-        for (const auto& link : m_links->All())
-            if (link->Retired())
-                AddRow(m_list->GetItemCount(), link->Record(), true);
+        AddRow(static_cast<long>(i), m_project->m_gloves.Item(i), RowKind::Project);
+    AddLinkRows();
     m_selectedId = -1;
+}
+
+void GloveListPanel::AddLinkRows() {
+    if (!m_links)
+        return;
+    // A replay's gloves after the project's, then removed gloves still stopping.
+    const auto links = m_links->All();
+    for (const auto& link : links)
+        if (link->Replay())
+            AddRow(m_list->GetItemCount(), link->Record(), RowKind::Replay);
+    for (const auto& link : links)
+        if (link->Retired())
+            AddRow(m_list->GetItemCount(), link->Record(), RowKind::Stopping);
 }
 
 void GloveListPanel::ShowLinkStates() {
@@ -188,9 +207,7 @@ void GloveListPanel::ShowLinkStates() {
         const size_t kept = m_project->m_gloves.GetCount();
         for (long row = m_list->GetItemCount() - 1; row >= static_cast<long>(kept); --row)
             m_list->DeleteItem(row);
-        for (const auto& link : m_links->All())
-            if (link->Retired())
-                AddRow(m_list->GetItemCount(), link->Record(), true);
+        AddLinkRows();
     }
     UpdateButtons();
 }
@@ -200,6 +217,9 @@ void GloveListPanel::OnItemSelected(wxListEvent& event) {
     event.Skip();
     const int id = static_cast<int>(static_cast<long>(event.GetData()));
     DataGlove* glove = m_project->FindGlove(id);
+    if (!glove && m_links)
+        if (const std::shared_ptr<GloveLink> link = m_links->Find(id); link && link->Replay())
+            glove = &link->Record();
     if (!glove)
         return; // a removed glove that is still stopping
     m_selectedId = id;
@@ -248,8 +268,8 @@ void GloveListPanel::OnStartButton(wxCommandEvent&) {
     if (!glove)
         return;
     const std::shared_ptr<GloveLink> link = LinkOf(*glove);
-    if (link && link->Running())
-        return; // the previous run has not let go yet
+    if (link && (link->Running() || link->Replay()))
+        return; // the previous run has not let go yet, or a replay plays it
     glove->sampling = true;
     ShowSamplingState(true);
     wxCommandEvent evt(wxEVT_NULL, ID_START_SAMPLING);

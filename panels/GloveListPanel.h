@@ -22,8 +22,8 @@ public:
                    long style);
     ~GloveListPanel() override;
 
-    // Rebuilds every row from the project, plus the removed gloves still stopping; selects no
-    // row.
+    // Rebuilds every row from the project, plus a replay's gloves and the removed gloves still
+    // stopping; selects no row.
     void RefreshList();
     // A link changed its state: drops the rows of removed gloves whose thread has let go and
     // updates the buttons for the selected glove.
@@ -65,7 +65,9 @@ private:
     // The buttons for the selected glove: its sampling flag and its link's state.
     void UpdateButtons();
     std::shared_ptr<GloveLink> LinkOf(const DataGlove& glove) const;
-    void AddRow(long row, const DataGlove& g, bool stopping);
+    enum class RowKind { Project, Replay, Stopping };
+    void AddRow(long row, const DataGlove& g, RowKind kind);
+    void AddLinkRows();
 
     wxDECLARE_EVENT_TABLE();
 };

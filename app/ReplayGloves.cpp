@@ -1,0 +1,71 @@
+#include "ReplayGloves.h"
+
+ReplayGloves::ReplayGloves(Project& project, GloveLinks& links)
+    : m_project(project), m_links(links) {}
+
+ReplayGloves::~ReplayGloves() {
+    Clear();
+}
+
+DataGlove* ReplayGloves::RecordFor(const rec::GloveInfo& info, const std::string& source) {
+    auto record = std::make_unique<DataGlove>();
+    record->id = m_project.ReserveId();
+    record->label = wxString::FromUTF8(info.label);
+    record->comport = info.comport;
+    record->type = info.hand;
+    m_replayed.push_back({info.id, m_links.AttachReplay(std::move(record), source)});
+    return &m_replayed.back().link->Record();
+}
+
+void ReplayGloves::Delivered(const rec::ReplayGlove& glove) {
+    for (const Replayed& r : m_replayed) {
+        if (&r.link->Record() != glove.record)
+            continue;
+        // The player's ring has just received the row: the same sample goes on the link.
+        GloveSample sample;
+        const uint64_t published = glove.ring->Published();
+        if (published > 0 && glove.ring->TryRead(published - 1, sample))
+            r.link->PublishReplayed(sample);
+        return;
+    }
+}
+
+bool ReplayGloves::Follow(const rec::ReplayPlayer* player) {
+    if (!player) {
+        const bool had = !m_replayed.empty();
+        Clear();
+        return had;
+    }
+    const bool playing = player->Playing();
+    for (const Replayed& r : m_replayed)
+        r.link->SetReplayPlaying(playing);
+    const bool changed = !m_listed;
+    m_listed = true;
+    return changed;
+}
+
+void ReplayGloves::Clear() {
+    const DataGlove* selected = m_project.m_selectedGlove.load();
+    for (const Replayed& r : m_replayed)
+        if (&r.link->Record() == selected)
+            m_project.m_selectedGlove = nullptr;
+    // Whoever still holds a link (a consumer's copy of the list) keeps its record alive.
+    m_links.DropReplays();
+    m_replayed.clear();
+    m_project.ReleaseIds();
+    m_listed = false;
+}
+
+std::vector<const DataGlove*> ReplayGloves::Records() const {
+    std::vector<const DataGlove*> out;
+    for (const Replayed& r : m_replayed)
+        out.push_back(&r.link->Record());
+    return out;
+}
+
+int ReplayGloves::IdOf(int recordedId) const {
+    for (const Replayed& r : m_replayed)
+        if (r.recordedId == recordedId)
+            return r.link->GloveId();
+    return -1;
+}
