@@ -142,13 +142,18 @@ MyFrame::MyFrame()
     m_replayGloves = std::make_unique<ReplayGloves>(m_project, m_links);
     m_history->SetOtherIds([this] {
         std::vector<int> ids;
-        for (const DataGlove* glove : m_replayGloves->Records())
-            ids.push_back(glove->id);
+        if (m_replayGloves)
+            for (const DataGlove* glove : m_replayGloves->Records())
+                ids.push_back(glove->id);
         return ids;
     });
     // The recording's line goes into the status bar's last field, after the bar exists.
     m_recording = std::make_unique<RecordingControl>(
-        this, [this] { return RecordedGloves(m_project, m_replayGloves->Records()); },
+        this,
+        [this] {
+            return RecordedGloves(m_project, m_replayGloves ? m_replayGloves->Records()
+                                                            : std::vector<const DataGlove*>{});
+        },
         [this] { return LiveStreams(m_links); },
         [this] {
             const DataGlove* glove = m_project.m_selectedGlove;

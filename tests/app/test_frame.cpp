@@ -44,6 +44,7 @@ TEST_F(FrameTest, MenusCarryTheirLabelsAndIds) {
           {-1, "Start Recording...\tCtrl+R"},
           {-1, "Stop Recording"},
           {-1, "Marker..."},
+          {-1, "Replay Recording..."},
           {6012, "Exit"}}},
         {"View",
          frame->m_viewMenu,
@@ -53,7 +54,9 @@ TEST_F(FrameTest, MenusCarryTheirLabelsAndIds) {
           {ID_MENU_VIEW_HISTORY, "History"}}},
         {"Tools", frame->m_toolsMenu, {{6016, "Streaming..."}}},
     };
-    ASSERT_EQ(3u, bar->GetMenuCount());
+    // The Replay menu's own items are the replay commands' (see their tests).
+    ASSERT_EQ(4u, bar->GetMenuCount());
+    EXPECT_EQ("Replay", bar->GetMenuLabel(3));
     for (size_t m = 0; m < 3; ++m) {
         SCOPED_TRACE(menus[m].title);
         EXPECT_EQ(menus[m].title, bar->GetMenuLabel(m));

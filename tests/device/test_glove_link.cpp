@@ -1,6 +1,7 @@
 // A glove's link over a real pseudo-terminal: its states, its counters across runs, the receive
 // times it stamps, and the stream its consumers read.
 #include "DeviceTestSupport.h"
+#include "GloveLinks.h"
 #include "PacketStamper.h"
 #include "VirtualPort.h"
 
@@ -251,3 +252,48 @@ TEST_F(GloveLinkTest, TwoConsumersSeeTheSameSamples) {
     EXPECT_EQ(first.Lost(), 0u);
     EXPECT_EQ(second.Lost(), 0u);
 }
+
+namespace {
+
+// A replay's link: fed by the replay, never by a thread of its own, kept beside the project's
+// links until the replay ends, and read by consumers like any other stream.
+TEST(ReplayLinkTest, FedByTheReplayKeptUntilItEnds) {
+    GloveLinks links;
+    int refreshes = 0;
+    links.Events().onDisplayValues = [&] { ++refreshes; };
+    DataGlove projectGlove;
+    projectGlove.id = 1;
+    links.Attach(projectGlove);
+    auto record = std::make_unique<DataGlove>();
+    record->id = 2;
+    const std::shared_ptr<GloveLink> replay = links.AttachReplay(std::move(record), "replay of a");
+    EXPECT_TRUE(replay->Replay());
+    EXPECT_EQ("replay of a", replay->Status().device);
+    EXPECT_EQ(nullptr, replay->Start()) << "no sampling thread for a replayed glove";
+    EXPECT_EQ(LinkState::Stopped, replay->State());
+
+    links.ShowOnDisplay(2);
+    SampleCursor cursor(replay->Stream());
+    GloveSample s;
+    s.seq = 77;
+    s.fingerRaw[2] = 640;
+    replay->PublishReplayed(s);
+    EXPECT_EQ(LinkState::Streaming, replay->State());
+    EXPECT_EQ(1u, replay->Packets());
+    EXPECT_EQ(1, refreshes);
+    GloveSample read;
+    ASSERT_EQ(1u, cursor.Read(&read, 1));
+    EXPECT_EQ(77u, read.seq);
+    EXPECT_EQ(640, read.fingerRaw[2]);
+    replay->SetReplayPlaying(false);
+    EXPECT_EQ(LinkState::Stopped, replay->State());
+
+    links.Keep({}); // the project's glove went; the replay's stays
+    ASSERT_EQ(1u, links.All().size());
+    EXPECT_EQ(replay, links.Find(2));
+    links.DropReplays();
+    EXPECT_TRUE(links.All().empty());
+    EXPECT_EQ(2, replay->Record().id) << "a consumer's copy keeps the record";
+}
+
+} // namespace

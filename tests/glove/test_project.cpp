@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -210,6 +212,23 @@ TEST(ProjectIds, NextIdFindAndRemove) {
     EXPECT_EQ(p.NextId(), 6) << "gaps below the largest are not reused";
     EXPECT_FALSE(p.RemoveGlove(42));
     EXPECT_EQ(p.m_gloves.GetCount(), 2u);
+}
+
+TEST(ProjectIds, ReservedIdsAreSkippedUntilReleased) {
+    Project p;
+    p.AddGlove("a", 1, 0);
+    p.AddGlove("b", 1, 0);
+    EXPECT_EQ(p.ReserveId(), 3);
+    EXPECT_EQ(p.ReserveId(), 4);
+    p.AddGlove("c", 1, 0);
+    EXPECT_EQ(p.m_gloves.Item(2).id, 5) << "an added glove takes none of the reserved ids";
+    p.m_gloves.Item(2).id = INT_MAX; // the file's largest id: the lowest free ones are used
+    p.ReleaseIds();
+    EXPECT_EQ(p.ReserveId(), 3);
+    EXPECT_EQ(p.ReserveId(), 4);
+    EXPECT_EQ(p.NextId(), 5);
+    p.ReleaseIds();
+    EXPECT_EQ(p.NextId(), 3);
 }
 
 TEST(ProjectIds, DuplicateIdsActOnTheEarlierGlove) {
