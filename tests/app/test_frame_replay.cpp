@@ -219,10 +219,13 @@ TEST_F(FrameReplayTest, ReplayedGlovesStreamBesideTheProjectAndLeaveCleanly) {
     EXPECT_EQ(nullptr, store.Find(3));
     EXPECT_EQ("", bar->GetStatusText(LiveStatus::kReplayField));
 
-    // Closed while a replay plays (TearDown): the player stops before its records go.
+    // Another replay opened over a playing one takes its place, ids included; the frame is
+    // then closed while it plays (TearDown): the player stops before its records go.
+    ASSERT_TRUE(frame->m_replay->Open(path));
     ASSERT_TRUE(frame->m_replay->Open(path));
     EXPECT_EQ(5, list->GetItemCount());
     EXPECT_EQ("6", Cell(frame, 3, 3));
+    EXPECT_EQ("7", Cell(frame, 4, 3));
 }
 
 TEST_F(FrameReplayTest, ReplayWhileRecordingGivesTheSameRowsAgain) {
