@@ -2,8 +2,8 @@
 // values answer before any window (also without a display), and a timed run samples the given
 // gloves and closes through the normal close sequence.
 #include "CsvReader.h"
-#include "GloveProcess.h"
 #include "Project.h"
+#include "ScratchDir.h"
 #include "test_startup_support.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +16,6 @@ namespace {
 class CommandLineRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/velmara-cmdline-XXXXXX";
-        m_dir = mkdtemp(tmpl);
         setenv("WINDIR", m_dir.c_str(), 1);
         Project project; // gloves 1 and 2 on COM51 and COM52
         project.AddGlove("left", 51, 1);
@@ -26,13 +24,13 @@ protected:
     }
     void TearDown() override {
         unsetenv("WINDIR");
-        (void)!system(("rm -rf '" + m_dir + "'").c_str());
     }
-    startup::Child Run(const std::vector<std::string>& args) {
-        return startup::Child(VELMARA_EXE, args, m_dir + "/output.txt");
+    ChildProcess Run(const std::vector<std::string>& args) {
+        return ChildProcess(VELMARA_EXE, args, startup::OutputTo(m_dir + "/output.txt"));
     }
 
-    std::string m_dir;
+    ScratchDir m_scratch{"velmara-cmdline"};
+    const std::string m_dir = m_scratch.Path();
 };
 
 // Without a display the GUI library cannot start: whatever answers here answered before it.
@@ -73,7 +71,7 @@ TEST_F(CommandLineRunTest, HelpAndBadValuesAnswerWithoutADisplay) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
-        startup::Child child = Run(c.args);
+        ChildProcess child = Run(c.args);
         ASSERT_TRUE(child.WaitExit(20000));
         EXPECT_EQ(c.code, child.ExitCode());
         const std::string out = child.Output();
@@ -89,10 +87,12 @@ TEST_F(CommandLineRunTest, HelpAndBadValuesAnswerWithoutADisplay) {
 TEST_F(CommandLineRunTest, TimedRunSamplesTheGlovesAndClosesNormally) {
     startup::XWindows x;
     ASSERT_TRUE(x.Ok()) << "no X display";
-    GloveProcess a(VELMARA_GLOVE_SIM, {"--port", "51", "--rate", "100", "--fixed"});
-    GloveProcess b(VELMARA_GLOVE_SIM,
-                   {"--port", "52", "--rate", "100", "--fingers", "1,2,3,4,5", "--acc", "-7,0,7"});
-    const auto waitSaid = [](GloveProcess& g, const std::string& line) {
+    ChildProcess a(VELMARA_GLOVE_SIM, {"--port", "51", "--rate", "100", "--fixed"},
+                   ChildProcess::StdoutOnly());
+    ChildProcess b(VELMARA_GLOVE_SIM,
+                   {"--port", "52", "--rate", "100", "--fingers", "1,2,3,4,5", "--acc", "-7,0,7"},
+                   ChildProcess::StdoutOnly());
+    const auto waitSaid = [](ChildProcess& g, const std::string& line) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!g.Said(line) && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -101,7 +101,7 @@ TEST_F(CommandLineRunTest, TimedRunSamplesTheGlovesAndClosesNormally) {
     ASSERT_TRUE(waitSaid(a, "waiting for ssss") && waitSaid(b, "waiting for ssss"));
     const auto started = std::chrono::steady_clock::now();
     const std::string file = m_dir + "/run.csv";
-    startup::Child child = Run({"--sample", "2,1", "--record", file, "--seconds", "3"});
+    ChildProcess child = Run({"--sample", "2,1", "--record", file, "--seconds", "3"});
     ASSERT_TRUE(x.WaitForWindow(child.Pid(), "Velmara", 20000)) << child.Output();
     EXPECT_TRUE(waitSaid(a, "received ssss")) << a.Output();
     EXPECT_TRUE(waitSaid(b, "received ssss")) << b.Output();

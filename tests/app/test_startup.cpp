@@ -2,6 +2,7 @@
 // child process on the test's display (exit codes, windows, closing).
 #include "GuiTest.h"
 #include "SetupApp.h"
+#include "ScratchDir.h"
 #include "test_startup_support.h"
 
 #include <wx/cmdline.h>
@@ -32,20 +33,17 @@ private:
 class StartupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/velmara-startup-XXXXXX";
-        m_dir = mkdtemp(tmpl);
         setenv("WINDIR", m_dir.c_str(), 1);
         ASSERT_TRUE(m_x.Ok()) << "no X display";
     }
     void TearDown() override {
         unsetenv("WINDIR");
-        (void)!system(("rm -rf '" + m_dir + "'").c_str());
     }
-    startup::Child Run(const std::vector<std::string>& args) {
-        return startup::Child(VELMARA_EXE, args, m_dir + "/output.txt");
+    ChildProcess Run(const std::vector<std::string>& args) {
+        return ChildProcess(VELMARA_EXE, args, startup::OutputTo(m_dir + "/output.txt"));
     }
     // Waits for the child to end while watching that it never shows a window.
-    void ExpectEndsWithoutWindow(startup::Child& child) {
+    void ExpectEndsWithoutWindow(ChildProcess& child) {
         ASSERT_GT(child.Pid(), 0);
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!child.Poll()) {
@@ -57,7 +55,8 @@ protected:
         EXPECT_FALSE(std::ifstream(m_dir + "/mirel.ini").good());
     }
 
-    std::string m_dir;
+    ScratchDir m_scratch{"velmara-startup"};
+    const std::string m_dir = m_scratch.Path();
     startup::XWindows m_x;
 };
 
@@ -109,7 +108,7 @@ TEST(CommandLineTest, UndeclaredSwitchIsAnError) {
 TEST_F(StartupTest, ExampleSwitchEndsBeforeAnyWindow) {
     for (const char* arg : {"-e", "--example"}) {
         SCOPED_TRACE(arg);
-        startup::Child child = Run({"--verbose", arg});
+        ChildProcess child = Run({"--verbose", arg});
         ExpectEndsWithoutWindow(child);
         EXPECT_EQ(std::string::npos, child.Output().find(kVerboseLine));
     }
@@ -123,7 +122,7 @@ TEST_F(StartupTest, UndeclaredSwitchEndsWithTheLibraryError) {
     for (const Case& c :
          {Case{"-x", "Unknown option 'x'"}, Case{"--bogus", "Unknown long option 'bogus'"}}) {
         SCOPED_TRACE(c.arg);
-        startup::Child child = Run({c.arg});
+        ChildProcess child = Run({c.arg});
         ExpectEndsWithoutWindow(child);
         const std::string out = child.Output();
         EXPECT_NE(std::string::npos, out.find(c.error)) << out;
@@ -134,7 +133,7 @@ TEST_F(StartupTest, UndeclaredSwitchEndsWithTheLibraryError) {
 TEST_F(StartupTest, BadOscValueEndsWithCodeTwoBeforeAnyWindow) {
     for (const char* value : {"nonsense", "127.0.0.1:0", "127.0.0.1:", ":9000", "[::1]9000"}) {
         SCOPED_TRACE(value);
-        startup::Child child = Run({"--osc", value});
+        ChildProcess child = Run({"--osc", value});
         ExpectEndsWithoutWindow(child);
         EXPECT_EQ(2, child.ExitCode());
         EXPECT_NE(std::string::npos, child.Output().find(std::string("--osc ") + value))
@@ -143,7 +142,7 @@ TEST_F(StartupTest, BadOscValueEndsWithCodeTwoBeforeAnyWindow) {
     // Refused before the toolkit starts: no display needed to learn of it.
     const std::string display = getenv("DISPLAY");
     unsetenv("DISPLAY");
-    startup::Child child = Run({"--osc=host:65536"});
+    ChildProcess child = Run({"--osc=host:65536"});
     setenv("DISPLAY", display.c_str(), 1);
     ASSERT_TRUE(child.WaitExit(20000));
     EXPECT_EQ(2, child.ExitCode());
@@ -151,7 +150,7 @@ TEST_F(StartupTest, BadOscValueEndsWithCodeTwoBeforeAnyWindow) {
 }
 
 TEST_F(StartupTest, NoArgumentsOpensTheFrameAndItClosesOnRequest) {
-    startup::Child child = Run({});
+    ChildProcess child = Run({});
     ASSERT_TRUE(m_x.WaitForWindow(child.Pid(), "Velmara", 20000)) << child.Output();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     // Only the frame: no log window, no message about the missing project file.
@@ -168,7 +167,7 @@ TEST_F(StartupTest, NoArgumentsOpensTheFrameAndItClosesOnRequest) {
 }
 
 TEST_F(StartupTest, VerboseSwitchShowsTheLogWindow) {
-    startup::Child child = Run({"--verbose"});
+    ChildProcess child = Run({"--verbose"});
     ASSERT_TRUE(m_x.WaitForWindow(child.Pid(), "Velmara", 20000)) << child.Output();
     ASSERT_TRUE(m_x.WaitForWindow(child.Pid(), "Velmara Information", 10000));
     ASSERT_TRUE(m_x.RequestClose(child.Pid(), "Velmara Information"));

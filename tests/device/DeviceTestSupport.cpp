@@ -12,17 +12,9 @@
 
 namespace devtest {
 
-ScopedWinDir::ScopedWinDir() {
-    char tmpl[] = "/tmp/velmara-device-XXXXXX";
-    m_dir = ::mkdtemp(tmpl);
-    ::setenv("WINDIR", m_dir.c_str(), 1);
-}
+ScopedWinDir::ScopedWinDir() { ::setenv("WINDIR", m_dir.Path().c_str(), 1); }
 
-ScopedWinDir::~ScopedWinDir() {
-    const std::string cmd = "rm -rf '" + m_dir + "'";
-    (void)!std::system(cmd.c_str());
-    ::unsetenv("WINDIR");
-}
+ScopedWinDir::~ScopedWinDir() { ::unsetenv("WINDIR"); }
 
 FrameStandIn::FrameStandIn() : events(std::make_shared<LinkEvents>()) {
     Bind(wxEVT_THREAD, &FrameStandIn::OnRefresh, this);

@@ -2,6 +2,7 @@
 // records operator messages, and one glove sampled through its link.
 #pragma once
 
+#include "ScratchDir.h"
 #include "DataGlove.h"
 #include "GloveLink.h"
 #include "GlovePacket.h"
@@ -24,10 +25,10 @@ class ScopedWinDir {
 public:
     ScopedWinDir();
     ~ScopedWinDir();
-    const std::string& Dir() const { return m_dir; }
+    const std::string& Dir() const { return m_dir.Path(); }
 
 private:
-    std::string m_dir;
+    ScratchDir m_dir{"velmara-device"};
 };
 
 // Plays the frame: its link callbacks queue a refresh unless one waits, and its refresh handler

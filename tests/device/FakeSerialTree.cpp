@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <stdexcept>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -20,17 +19,8 @@ void WriteFile(const std::string& path, const std::string& text) {
 }
 
 FakeSerialTree::FakeSerialTree() {
-    std::string tmpl = (fs::temp_directory_path() / "velmara-tree-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data()))
-        throw std::runtime_error("mkdtemp failed");
-    m_root = tmpl;
     MakeDirs(Sys() + "/class/tty");
     MakeDirs(Dev());
-}
-
-FakeSerialTree::~FakeSerialTree() {
-    std::error_code ec;
-    fs::remove_all(m_root, ec);
 }
 
 void FakeSerialTree::Link(const std::string& target, const std::string& linkPath) {

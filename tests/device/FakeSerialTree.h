@@ -1,6 +1,7 @@
 // A throw-away sysfs and /dev tree with serial devices in it, for discovery and binding tests.
 #pragma once
 
+#include "ScratchDir.h"
 #include "SerialDiscovery.h"
 
 #include <string>
@@ -10,7 +11,6 @@ namespace devtest {
 class FakeSerialTree {
 public:
     FakeSerialTree();
-    ~FakeSerialTree(); // removes the whole tree
 
     // A USB adapter: its USB device, interface and tty in sysfs, its node in /dev, and a
     // by-id link when `byIdName` is not empty.
@@ -34,7 +34,8 @@ public:
     std::string ById(const std::string& name) const { return Dev() + "/serial/by-id/" + name; }
 
 private:
-    std::string m_root;
+    ScratchDir m_scratch{"velmara-tree"}; // removes the whole tree
+    const std::string m_root = m_scratch.Path();
 };
 
 void WriteFile(const std::string& path, const std::string& text);

@@ -1,5 +1,6 @@
 // The virtual glove: how its hand moves, and its port.
 #include "GlovePacket.h"
+#include "ScratchDir.h"
 #include "VirtualPort.h"
 
 #include <gtest/gtest.h>
@@ -32,9 +33,8 @@ TEST(GloveSimPacket, MovingHandSweepsTheFingersAndTilts) {
 // The virtual glove must never take over a port name that leads to a real device (or to
 // another virtual glove), but may reuse a link that a vanished virtual glove left behind.
 TEST(GloveSimPort, KeepsOffPortsThatLeadToADevice) {
-    char tmpl[] = "/tmp/velmara-simport-XXXXXX";
-    const std::string dir = ::mkdtemp(tmpl);
-    const std::string link = dir + "/COM7";
+    const ScratchDir dir("velmara-simport");
+    const std::string link = dir.File("COM7");
     {
         ASSERT_EQ(::symlink("/dev/null", link.c_str()), 0);
         glovesim::VirtualPort port(link);
@@ -56,5 +56,4 @@ TEST(GloveSimPort, KeepsOffPortsThatLeadToADevice) {
         glovesim::VirtualPort port(link);
         EXPECT_TRUE(port.Plug()) << port.Error();
     }
-    ::rmdir(dir.c_str());
 }

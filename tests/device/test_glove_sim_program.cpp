@@ -1,85 +1,47 @@
 // velmara-glove-sim as an operator runs it, with the sampling thread at the other end.
+#include "ChildProcess.h"
 #include "DeviceTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <fcntl.h>
-#include <sys/prctl.h>
+#include <memory>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 using namespace std::chrono;
 using namespace devtest;
 
 namespace {
 
+// The program, run over a port link the test then opens.
 class SimProcess {
 public:
-    ~SimProcess() {
-        if (m_pid > 0)
-            Finish();
-    }
     // Starts the program and waits until its port link exists.
     bool Start(int port, std::vector<std::string> args) {
-        args.insert(args.begin(), {GLOVE_SIM_PATH, "--port", std::to_string(port)});
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        int out[2];
-        if (::pipe(out) != 0)
-            return false;
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            // The glove must not outlive a test that crashes.
-            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-            ::dup2(out[1], STDOUT_FILENO);
-            ::close(out[0]);
-            ::close(out[1]);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        m_out = out[0];
-        ::fcntl(m_out, F_SETFL, O_NONBLOCK);
-        if (m_pid < 0)
+        args.insert(args.begin(), {"--port", std::to_string(port)});
+        m_child = std::make_unique<ChildProcess>(GLOVE_SIM_PATH, args, ChildProcess::StdoutOnly());
+        if (!m_child->Started())
             return false;
         const std::string link = PortLinkPath(port);
         struct stat st;
         return WaitUntil([&] { return ::lstat(link.c_str(), &st) == 0; });
     }
-    // What it has printed so far.
-    const std::string& Output() {
-        char buf[4096];
-        ssize_t n;
-        while ((n = ::read(m_out, buf, sizeof buf)) > 0)
-            m_text.append(buf, static_cast<std::size_t>(n));
-        return m_text;
-    }
     bool WaitForLine(const std::string& line) {
-        return WaitUntil([&] { return Output().find(line + "\n") != std::string::npos; });
+        return WaitUntil([&] { return m_child->Output().find(line + "\n") != std::string::npos; });
     }
     // Ends it the way an operator does (Ctrl+C / kill) and returns everything it printed.
     std::string Finish() {
-        ::kill(m_pid, SIGTERM);
-        int status = 0;
-        ::waitpid(m_pid, &status, 0);
-        m_pid = -1;
-        exitedCleanly = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        std::string text = Output();
-        ::close(m_out);
-        m_text.clear();
+        m_child->Stop(SIGTERM);
+        exitedCleanly = m_child->ExitedCleanly();
+        std::string text = m_child->Output();
+        m_child.reset();
         return text;
     }
     bool exitedCleanly = false;
 
 private:
-    std::string m_text;
-    pid_t m_pid = -1;
-    int m_out = -1;
+    std::unique_ptr<ChildProcess> m_child;
 };
 
 int Lines(const std::string& text, const std::string& line) {

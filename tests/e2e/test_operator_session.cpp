@@ -7,7 +7,8 @@
 #include "FingerLayout.h"
 #include "FingerPanel.h"
 #include "GloveListPanel.h"
-#include "GloveProcess.h"
+#include "ChildProcess.h"
+#include "ScratchDir.h"
 #include "GuiTest.h"
 #include "MyFrame.h"
 #include "Operator.h"
@@ -121,9 +122,8 @@ std::string Mismatch(const wxImage& screen, const Shown& want) {
 class OperatorSession : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/velmara-e2e-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(tmpl));
-        m_dir = tmpl;
+        m_scratch = std::make_unique<ScratchDir>("velmara-e2e");
+        m_dir = m_scratch->Path();
         setenv("WINDIR", m_dir.c_str(), 1);
         guitest::ClearMessages();
     }
@@ -134,7 +134,7 @@ protected:
         }
         m_glove.reset();
         unsetenv("WINDIR");
-        (void)!std::system(("rm -rf '" + m_dir + "'").c_str());
+        m_scratch.reset();
     }
 
     void StartGlove() {
@@ -144,7 +144,7 @@ protected:
         for (int v : kFingers)
             fingers += (fingers.empty() ? "" : ",") + std::to_string(v);
         args.push_back(fingers);
-        m_glove = std::make_unique<GloveProcess>(VELMARA_GLOVE_SIM, args);
+        m_glove = std::make_unique<ChildProcess>(VELMARA_GLOVE_SIM, args, ChildProcess::StdoutOnly());
         ASSERT_TRUE(m_glove->Started());
         ASSERT_TRUE(
             guitest::PumpUntil([&] { return m_glove->Said("waiting for ssss"); }, kTimeoutMs))
@@ -216,8 +216,9 @@ protected:
         EXPECT_TRUE(shown) << why;
     }
 
+    std::unique_ptr<ScratchDir> m_scratch;
     std::string m_dir;
-    std::unique_ptr<GloveProcess> m_glove;
+    std::unique_ptr<ChildProcess> m_glove;
     wxWeakRef<MyFrame> m_frame;
     e2e::Hands m_hands;
     int m_menusOpened = 0;

@@ -1,9 +1,10 @@
 // Ends of the program that do not come through its window: each termination signal, and the
 // display going away, still save the project and tell every sampling glove "eeee".
-#include "GloveProcess.h"
+#include "ChildProcess.h"
 #include "GuiPump.h"
 #include "Project.h"
 #include "ProjectFile.h"
+#include "ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
 }
 
 // Waits for `process` to print `line`, without a GUI of its own to pump.
-bool WaitSaid(GloveProcess& process, const std::string& line) {
+bool WaitSaid(ChildProcess& process, const std::string& line) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeoutMs);
     while (!process.Said(line)) {
         if (std::chrono::steady_clock::now() > end)
@@ -37,9 +38,8 @@ bool WaitSaid(GloveProcess& process, const std::string& line) {
 class Shutdown : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/velmara-shutdown-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(tmpl));
-        m_dir = tmpl;
+        m_scratch = std::make_unique<ScratchDir>("velmara-shutdown");
+        m_dir = m_scratch->Path();
         setenv("WINDIR", m_dir.c_str(), 1);
     }
     // A project with the two gloves at the reset ranges 0..1024, and the gloves waiting.
@@ -50,10 +50,11 @@ protected:
         ASSERT_TRUE(p.Save());
         m_gloves.clear();
         for (int port : kPorts) {
-            m_gloves.push_back(std::make_unique<GloveProcess>(
+            m_gloves.push_back(std::make_unique<ChildProcess>(
                 VELMARA_GLOVE_SIM,
                 std::vector<std::string>{"--port", std::to_string(port), "--rate", "100",
-                                         "--fingers", "900,900,900,900,900"}));
+                                         "--fingers", "900,900,900,900,900"},
+                ChildProcess::StdoutOnly()));
             ASSERT_TRUE(WaitSaid(*m_gloves.back(), "waiting for ssss"));
         }
     }
@@ -61,13 +62,14 @@ protected:
         m_program.reset();
         m_gloves.clear();
         unsetenv("WINDIR");
-        (void)!std::system(("rm -rf '" + m_dir + "'").c_str());
+        m_scratch.reset();
     }
 
     // Starts the program; it starts every glove and its self-calibration.
     void StartProgram() {
         m_program =
-            std::make_unique<GloveProcess>(VELMARA_SHUTDOWN_DRIVER, std::vector<std::string>{});
+            std::make_unique<ChildProcess>(VELMARA_SHUTDOWN_DRIVER, std::vector<std::string>{},
+                                           ChildProcess::StdoutOnly());
         ASSERT_TRUE(WaitSaid(*m_program, "started 2 gloves")) << m_program->Output();
         for (auto& glove : m_gloves)
             ASSERT_TRUE(WaitSaid(*glove, "received ssss")) << glove->Output();
@@ -90,9 +92,10 @@ protected:
             }
     }
 
+    std::unique_ptr<ScratchDir> m_scratch;
     std::string m_dir;
-    std::vector<std::unique_ptr<GloveProcess>> m_gloves;
-    std::unique_ptr<GloveProcess> m_program;
+    std::vector<std::unique_ptr<ChildProcess>> m_gloves;
+    std::unique_ptr<ChildProcess> m_program;
 };
 } // namespace
 
@@ -103,16 +106,16 @@ TEST_F(Shutdown, TerminationSignalsCloseLikeTheWindow) {
         StartProgram();
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_EQ(0, kill(m_program->Pid(), sig));
-        int code = -1;
-        ASSERT_TRUE(m_program->WaitExit(kTimeoutMs, code));
-        EXPECT_EQ(code, 0) << m_program->Output();
+        ASSERT_TRUE(m_program->WaitExit(kTimeoutMs));
+        EXPECT_EQ(m_program->ExitCode(), 0) << m_program->Output();
         ExpectSavedAndStopped();
     }
 }
 
 TEST_F(Shutdown, LostDisplaySavesAndStopsTheGloves) {
     // A display of the program's own, which the test then takes away.
-    GloveProcess xvfb("/usr/bin/Xvfb", {"-displayfd", "1", "-nolisten", "tcp"});
+    ChildProcess xvfb("/usr/bin/Xvfb", {"-displayfd", "1", "-nolisten", "tcp"},
+                      ChildProcess::StdoutOnly());
     std::string number;
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeoutMs);
     while (number.empty() && std::chrono::steady_clock::now() < end) {
@@ -130,8 +133,7 @@ TEST_F(Shutdown, LostDisplaySavesAndStopsTheGloves) {
     setenv("DISPLAY", display.c_str(), 1);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(0, kill(xvfb.Pid(), SIGKILL));
-    int code = -1;
-    ASSERT_TRUE(m_program->WaitExit(kTimeoutMs, code));
-    EXPECT_NE(code, 0);
+    ASSERT_TRUE(m_program->WaitExit(kTimeoutMs));
+    EXPECT_NE(m_program->ExitCode(), 0);
     ExpectSavedAndStopped();
 }

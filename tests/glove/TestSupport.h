@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Messages.h"
+#include "ScratchDir.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -14,20 +15,12 @@
 
 class ScopedWinDir {
 public:
-    ScopedWinDir() {
-        char tmpl[] = "/tmp/velmara-test-XXXXXX";
-        m_dir = mkdtemp(tmpl);
-        setenv("WINDIR", m_dir.c_str(), 1);
-    }
-    ~ScopedWinDir() {
-        std::string cmd = "rm -rf '" + m_dir + "'";
-        (void)!std::system(cmd.c_str());
-    }
-    const std::string& Dir() const { return m_dir; }
-    std::string File(const std::string& name = "mirel.ini") const { return m_dir + "/" + name; }
+    ScopedWinDir() { setenv("WINDIR", m_dir.Path().c_str(), 1); }
+    const std::string& Dir() const { return m_dir.Path(); }
+    std::string File(const std::string& name = "mirel.ini") const { return m_dir.File(name); }
 
 private:
-    std::string m_dir;
+    ScratchDir m_dir;
 };
 
 class MessageRecorder {
