@@ -10,6 +10,7 @@
 #include "GloveLink.h"
 #include "GloveSimulator.h"
 #include "SamplingThread.h"
+#include "ScratchDir.h"
 
 #include <wx/app.h>
 #include <wx/init.h>
@@ -213,14 +214,11 @@ int main(int argc, char** argv) {
     wxInitializer wx(argc, argv);
     if (!wx.IsOk() || seconds <= 0)
         return 1;
-    char dir[] = "/tmp/velmara-bench-XXXXXX";
-    if (!mkdtemp(dir))
-        return 1;
-    setenv("WINDIR", dir, 1);
+    const ScratchDir winDir("velmara-bench");
+    setenv("WINDIR", winDir.Path().c_str(), 1);
     Print("flood, 0 consumers", Run(0, seconds, 0));
     Print("flood, 3 consumers", Run(0, seconds, 3));
     Print("line rate 576/s", Run(576, seconds, 3));
     std::printf("publish into a stream with 3 readers: %.1f ns per sample\n", PublishNs(20000000));
-    const std::string cleanup = std::string("rm -rf '") + dir + "'";
-    return std::system(cleanup.c_str()) == 0 ? 0 : 1;
+    return 0;
 }

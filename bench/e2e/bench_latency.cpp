@@ -32,6 +32,7 @@
 #include "LatencyRun.h"
 #include "PacedGloves.h"
 #include "Probes.h"
+#include "ScratchDir.h"
 
 #include "AccPanel.h"
 #include "CommandIds.h"
@@ -304,10 +305,8 @@ int main(int argc, char** argv) {
         return 2;
 
     // A private Windows directory: the project file and the port links live there.
-    char tmpl[] = "/tmp/velmara-e2e-XXXXXX";
-    if (!mkdtemp(tmpl))
-        return 1;
-    setenv("WINDIR", tmpl, 1);
+    const ScratchDir winDir("velmara-e2e");
+    setenv("WINDIR", winDir.Path().c_str(), 1);
     std::vector<int> ports;
     for (int i = 0; i < g_opt.gloves; ++i)
         ports.push_back(i + 1);
@@ -326,6 +325,5 @@ int main(int argc, char** argv) {
             rc = rc ? rc : 1;
     }
     gloves.Stop();
-    (void)!std::system(("rm -rf '" + std::string(tmpl) + "'").c_str());
     return rc;
 }

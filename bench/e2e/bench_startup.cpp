@@ -5,8 +5,10 @@
 // outline of a finger column). Each run ends by asking the window to close.
 //
 // Needs a display: DISPLAY=:NN bench_e2e_startup [--runs N] [--program PATH]
+#include "ChildProcess.h"
 #include "PacedGloves.h"
 #include "Project.h"
+#include "ScratchDir.h"
 #include "Stats.h"
 
 #include <X11/Xatom.h>
@@ -18,14 +20,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -93,30 +91,22 @@ void RequestClose(Display* dpy, Window w) {
     XFlush(dpy);
 }
 
-// Waits up to `ms` for the child to end; kills it after that.
-void Reap(pid_t pid, int ms) {
-    for (int i = 0; i < ms / 10; ++i) {
-        if (waitpid(pid, nullptr, WNOHANG) == pid)
-            return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-}
-
 struct Run {
     double mappedMs = -1, paintedMs = -1;
 };
 
 Run StartOnce(Display* dpy, const std::string& program) {
     Run run;
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    // Killed if it has not closed 5 s after being asked to.
+    ChildProcess::Options options = ChildProcess::StdoutOnly();
+    options.stopSignal = SIGKILL;
     const int64_t t0 = e2e::NowNs();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
-        std::perror("posix_spawn");
+    ChildProcess child(program, {}, options);
+    if (!child.Started()) {
+        std::perror("fork");
         return run;
     }
+    const pid_t pid = child.Pid();
     Window w = 0;
     while (e2e::NowNs() - t0 < kTimeoutNs) {
         if (!w && (w = FindWindowOf(dpy, pid)) != 0)
@@ -129,7 +119,7 @@ Run StartOnce(Display* dpy, const std::string& program) {
     }
     if (w)
         RequestClose(dpy, w);
-    Reap(pid, 5000);
+    child.WaitExit(5000);
     return run;
 }
 
@@ -154,10 +144,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     // The program starts with a one-glove project, as an operator's would.
-    char tmpl[] = "/tmp/velmara-startup-XXXXXX";
-    if (!mkdtemp(tmpl))
-        return 1;
-    setenv("WINDIR", tmpl, 1);
+    const ScratchDir winDir("velmara-startup");
+    setenv("WINDIR", winDir.Path().c_str(), 1);
     {
         Project project;
         project.AddGlove("demo", 1, 0);
@@ -179,6 +167,5 @@ int main(int argc, char** argv) {
                 e2e::Median(mapped), e2e::Median(painted), e2e::Percentile(painted, 0.001),
                 e2e::Percentile(painted, 100));
     XCloseDisplay(dpy);
-    (void)!std::system(("rm -rf '" + std::string(tmpl) + "'").c_str());
     return 0;
 }

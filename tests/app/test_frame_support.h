@@ -7,6 +7,7 @@
 #include "GuiTest.h"
 #include "MyFrame.h"
 #include "ProjectFile.h"
+#include "ScratchDir.h"
 #include "SerialPort.h"
 
 #include <wx/button.h>
@@ -20,6 +21,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -30,21 +32,13 @@
 
 class ScopedWinDir {
 public:
-    ScopedWinDir() {
-        char tmpl[] = "/tmp/velmara-frame-XXXXXX";
-        m_dir = mkdtemp(tmpl);
-        setenv("WINDIR", m_dir.c_str(), 1);
-    }
-    ~ScopedWinDir() {
-        unsetenv("WINDIR");
-        const std::string cmd = "rm -rf '" + m_dir + "'";
-        (void)!std::system(cmd.c_str());
-    }
-    const std::string& Dir() const { return m_dir; }
-    std::string ProjectFile() const { return m_dir + "/mirel.ini"; }
+    ScopedWinDir() { setenv("WINDIR", m_dir.Path().c_str(), 1); }
+    ~ScopedWinDir() { unsetenv("WINDIR"); }
+    const std::string& Dir() const { return m_dir.Path(); }
+    std::string ProjectFile() const { return m_dir.File("mirel.ini"); }
 
 private:
-    std::string m_dir;
+    ScratchDir m_dir{"velmara-frame"};
 };
 
 inline std::vector<uint8_t> ReadFileBytes(const std::string& path) {
@@ -114,7 +108,9 @@ private:
 inline void MakeMissingPort(int n) {
     const std::string link = PortLinkPath(n);
     const std::string dir = link.substr(0, link.find_last_of('/'));
-    ASSERT_EQ(0, system(("mkdir -p '" + dir + "'").c_str()));
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    ASSERT_FALSE(error) << error.message();
     ASSERT_EQ(0, symlink("/nonexistent/velmara-no-device", link.c_str()));
 }
 

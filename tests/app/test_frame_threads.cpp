@@ -4,6 +4,7 @@
 #include "GloveLink.h"
 #include "SamplingThread.h"
 #include "SamplingThreads.h"
+#include "ScratchDir.h"
 #include "SerialPort.h"
 #include "VirtualPort.h"
 
@@ -14,6 +15,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -25,10 +27,10 @@ namespace {
 class ThreadTableTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/velmara-table-XXXXXX";
-        m_dir = mkdtemp(tmpl);
         setenv("WINDIR", m_dir.c_str(), 1);
-        ASSERT_EQ(0, system(("mkdir -p '" + m_dir + "/ports'").c_str()));
+        std::error_code error;
+        std::filesystem::create_directories(m_dir + "/ports", error);
+        ASSERT_FALSE(error) << error.message();
         // Port 1 leads nowhere: its threads retry until their glove is stopped.
         ASSERT_EQ(0, symlink("/nonexistent/velmara-no-device", PortLinkPath(1).c_str()));
     }
@@ -37,7 +39,6 @@ protected:
             g->sampling = false;
         JoinAndDeleteAll(m_table, m_count);
         unsetenv("WINDIR");
-        (void)!system(("rm -rf '" + m_dir + "'").c_str());
     }
 
     DataGlove* Glove(int comport) {
@@ -62,7 +63,8 @@ protected:
         return !t->m_running;
     }
 
-    std::string m_dir;
+    ScratchDir m_scratch{"velmara-table"};
+    const std::string m_dir = m_scratch.Path();
     std::vector<std::unique_ptr<DataGlove>> m_gloves;
     std::shared_ptr<LinkEvents> m_events = std::make_shared<LinkEvents>();
     std::vector<std::shared_ptr<GloveLink>> m_links;

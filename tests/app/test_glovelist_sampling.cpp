@@ -4,6 +4,7 @@
 #include "GloveLinks.h"
 #include "GloveSimulator.h"
 #include "SamplingThread.h"
+#include "ScratchDir.h"
 #include "SerialPort.h"
 
 #include <atomic>
@@ -17,18 +18,11 @@ namespace {
 
 class ScopedWinDir {
 public:
-    ScopedWinDir() {
-        char tmpl[] = "/tmp/velmara-mgmt-XXXXXX";
-        m_dir = ::mkdtemp(tmpl);
-        ::setenv("WINDIR", m_dir.c_str(), 1);
-    }
-    ~ScopedWinDir() {
-        (void)!std::system(("rm -rf '" + m_dir + "'").c_str());
-        ::unsetenv("WINDIR");
-    }
+    ScopedWinDir() { ::setenv("WINDIR", m_dir.Path().c_str(), 1); }
+    ~ScopedWinDir() { ::unsetenv("WINDIR"); }
 
 private:
-    std::string m_dir;
+    ScratchDir m_dir{"velmara-mgmt"};
 };
 
 // A glove that streams on COM7 from its own thread until the test ends.

@@ -4,6 +4,7 @@
 #include "FrameOsc.h"
 #include "GuiTest.h"
 #include "MyFrame.h"
+#include "ScratchDir.h"
 #include "StreamingDialog.h"
 
 #include <wx/button.h>
@@ -31,8 +32,6 @@ struct NoActions : RemoteActions {
 class StreamingDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/velmara-streaming-XXXXXX";
-        m_dir = mkdtemp(tmpl);
         m_frame = new wxFrame(nullptr, wxID_ANY, "host");
         m_hub = std::make_unique<OscHub>(m_frame, &m_actions,
                                          [] { return std::vector<StreamSource>{}; });
@@ -40,7 +39,6 @@ protected:
     void TearDown() override {
         m_hub.reset();
         m_frame->Destroy();
-        (void)!std::system(("rm -rf '" + m_dir + "'").c_str());
     }
     // Presses Apply as the operator does.
     static void ClickApply(StreamingDialog& d) {
@@ -50,7 +48,8 @@ protected:
         click.SetEventObject(apply);
         apply->GetEventHandler()->ProcessEvent(click);
     }
-    std::string m_dir;
+    ScratchDir m_scratch{"velmara-streaming"};
+    const std::string m_dir = m_scratch.Path();
     wxFrame* m_frame = nullptr;
     NoActions m_actions;
     std::unique_ptr<OscHub> m_hub;
@@ -117,9 +116,8 @@ TEST_F(StreamingDialogTest, ApplyRunsRemembersAndReportsProblems) {
 }
 
 TEST(StreamingMenu, ToolsMenuOpensTheStreamingDialog) {
-    char tmpl[] = "/tmp/velmara-menu-XXXXXX";
-    const std::string dir = mkdtemp(tmpl);
-    setenv("WINDIR", dir.c_str(), 1);
+    const ScratchDir dir("velmara-menu");
+    setenv("WINDIR", dir.Path().c_str(), 1);
     MyFrame* frame = new MyFrame();
     // The dialog is modal: close it from the event loop once it shows.
     bool shown = false;
@@ -135,5 +133,4 @@ TEST(StreamingMenu, ToolsMenuOpensTheStreamingDialog) {
     EXPECT_TRUE(shown);
     frame->Destroy();
     unsetenv("WINDIR");
-    (void)!std::system(("rm -rf '" + dir + "'").c_str());
 }

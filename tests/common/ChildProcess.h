@@ -27,8 +27,7 @@ public:
     }
 
     ChildProcess(const std::string& program, const std::vector<std::string>& args);
-    ChildProcess(const std::string& program, const std::vector<std::string>& args,
-                 Options options);
+    ChildProcess(const std::string& program, const std::vector<std::string>& args, Options options);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;

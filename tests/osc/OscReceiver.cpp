@@ -31,11 +31,7 @@ OscReceiver::OscReceiver() {
     getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &len);
     m_port = ntohs(addr.sin_port);
     // liblo decodes through a server; a Unix-socket one keeps it off the network.
-    char dir[] = "/tmp/velmara-osc-XXXXXX";
-    if (mkdtemp(dir) == nullptr)
-        throw std::runtime_error("no temporary directory");
-    m_dir = dir;
-    lo_server s = lo_server_new_with_proto((m_dir + "/decoder").c_str(), LO_UNIX, nullptr);
+    lo_server s = lo_server_new_with_proto(m_dir.File("decoder").c_str(), LO_UNIX, nullptr);
     if (s == nullptr)
         throw std::runtime_error("no liblo decoder");
     lo_server_enable_queue(s, 0, 1); // deliver future-tagged bundles at once
@@ -82,8 +78,6 @@ OscReceiver::~OscReceiver() {
     m_stop = true;
     m_thread.join();
     lo_server_free(static_cast<lo_server>(m_dispatcher));
-    unlink((m_dir + "/decoder").c_str());
-    rmdir(m_dir.c_str());
     close(m_fd);
 }
 

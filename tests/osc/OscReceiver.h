@@ -3,6 +3,7 @@
 #pragma once
 
 #include "OscFormat.h"
+#include "ScratchDir.h"
 
 #include <atomic>
 #include <chrono>
@@ -39,8 +40,8 @@ private:
 
     int m_fd = -1;
     int m_port = 0;
-    std::string m_dir;
-    void* m_dispatcher = nullptr; // lo_server used only to decode; touched by the thread only
+    ScratchDir m_dir{"velmara-osc"}; // holds the decoder's socket
+    void* m_dispatcher = nullptr;    // lo_server used only to decode; touched by the thread only
     std::atomic<bool> m_stop{false};
     std::mutex m_mutex; // guards m_messages and m_datagrams
     std::vector<ReceivedMessage> m_messages;

@@ -3,6 +3,7 @@
 #include "OscHub.h"
 #include "OscOption.h"
 #include "OscSettings.h"
+#include "ScratchDir.h"
 
 #include <lo/lo.h>
 #include <wx/app.h>
@@ -56,12 +57,8 @@ TEST(OscOption, HostPortValues) {
 namespace {
 class TempDir : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/velmara-osc-glue-XXXXXX";
-        m_dir = mkdtemp(tmpl);
-    }
-    void TearDown() override { (void)!std::system(("rm -rf '" + m_dir + "'").c_str()); }
-    std::string m_dir;
+    ScratchDir m_scratch{"velmara-osc-glue"};
+    const std::string m_dir = m_scratch.Path();
 };
 using OscSettingsFile = TempDir;
 } // namespace

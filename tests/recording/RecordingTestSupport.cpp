@@ -116,15 +116,6 @@ std::string ReadFile(const std::string& path) {
     return text.str();
 }
 
-TempDir::TempDir() {
-    char tmpl[] = "/tmp/velmara-rec-XXXXXX";
-    path = mkdtemp(tmpl);
-}
-
-TempDir::~TempDir() {
-    (void)!std::system(("rm -rf '" + path + "'").c_str());
-}
-
 // A recording made here: one glove, `n` rows 10 ms apart, raw fingers at 512, ranges 0..1024,
 // and from row `calibrateAt` on the range 512..1024.
 std::string SyntheticRecording(int n, int calibrateAt) {

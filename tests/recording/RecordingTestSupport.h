@@ -6,6 +6,7 @@
 #include "GlovePacket.h"
 #include "Recorder.h"
 #include "SampleRing.h"
+#include "ScratchDir.h"
 
 #include <atomic>
 #include <functional>
@@ -57,9 +58,8 @@ glovesim::Sample FixedSample(int base);
 std::string ReadFile(const std::string& path);
 // A fresh directory, removed with the object.
 struct TempDir {
-    TempDir();
-    ~TempDir();
-    std::string path;
+    ScratchDir dir{"velmara-rec"};
+    const std::string path = dir.Path();
 };
 // A recording made here: one glove (id 4), `n` rows 10 ms apart, raw fingers at 512, ranges
 // 0..1024, and from row `calibrateAt` on the range 512..1024.
