@@ -39,9 +39,9 @@ TEST_F(FrameRemoteTest, RecordStartMarkerAndStopActAsTheMenuDoes) {
 
     // A remote name is a plain file name, put where File > Start Recording's dialog starts.
     const std::string docs = m_dir.Dir() + "/docs";
-    std::error_code error;
-    std::filesystem::create_directories(docs, error);
-    ASSERT_FALSE(error) << error.message();
+    std::error_code mkdirError;
+    std::filesystem::create_directories(docs, mkdirError);
+    ASSERT_FALSE(mkdirError) << mkdirError.message();
     std::ofstream(m_dir.Dir() + "/user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"" << docs << "\"\n";
     setenv("XDG_CONFIG_HOME", m_dir.Dir().c_str(), 1);
     const std::string file = docs + "/remote.csv";
