@@ -47,7 +47,6 @@ public:
     enum Result { Acquired, HeldElsewhere, NoLockFile };
     // HeldElsewhere when another open of the lock file (another instance) holds it.
     Result Acquire(const std::string& path);
-    bool Held() const { return m_fd >= 0; }
 
 private:
     int m_fd = -1;

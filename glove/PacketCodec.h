@@ -51,7 +51,6 @@ public:
 
     // How many more bytes the current packet needs: 1 while in the header.
     std::size_t Wanted() const { return m_have < kPacketHeaderSize ? 1 : kPacketSize - m_have; }
-    bool InPayload() const { return m_have >= kPacketHeaderSize; }
     // No packet begun: the next byte must be a first header byte.
     bool Idle() const { return m_have == 0; }
     // Bytes dropped by the last Mismatch.

@@ -58,7 +58,6 @@ public:
     bool Finished() const { return m_finished; }
     int64_t PositionUs() const { return m_positionUs; } // recorded time of the last row played
     int64_t DurationUs() const;
-    std::size_t RowsPlayed() const { return m_next; }
 
 private:
     void Run();
