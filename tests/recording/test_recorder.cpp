@@ -275,6 +275,9 @@ TEST(RecorderTest, WritesWhileRunningAndReportsStatus) {
     EXPECT_EQ(head, recorder.Status().bytes);
     Streamer t(a, FixedSample(10), 2000);
     EXPECT_TRUE(WaitFor([&] { return ReadFile(path).size() > head + 1000; }));
+    // The counters follow each write at once, but a busy machine may pause the worker between
+    // the two.
+    EXPECT_TRUE(WaitFor([&] { return recorder.Status().rows > 5; }));
     const rec::RecorderStatus s = recorder.Status();
     EXPECT_TRUE(s.running);
     EXPECT_GT(s.rows, 5u);
