@@ -35,7 +35,7 @@ ticks() { # utime+stime of a process or thread stat file
 
 # Counts the datagrams that reach 127.0.0.1:$1 until killed; prints the count on SIGTERM.
 receiver() {
-  python3 -c '
+  exec python3 -c '
 import signal, socket, sys
 s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
 s.bind(("127.0.0.1", int(sys.argv[1])))
