@@ -6,13 +6,26 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <sys/mount.h>
 #include <sys/resource.h>
 
 using namespace rectest;
 
 namespace {
+
+// `text` has the shape of `pattern`: d a digit, + a sign (+ or -), anything else itself.
+bool LooksLike(const std::string& text, const std::string& pattern) {
+    if (text.size() != pattern.size())
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const char p = pattern[i];
+        const bool ok = p == 'd' ? c >= '0' && c <= '9' : p == '+' ? c == '+' || c == '-' : c == p;
+        if (!ok)
+            return false;
+    }
+    return true;
+}
 
 rec::Recording Parse(const std::string& path) {
     rec::Recording r;
@@ -65,9 +78,7 @@ TEST(RecorderTest, TwoGlovesGiveExactRowsInTimeOrder) {
     const std::string text = ReadFile(path);
     const rec::Recording r = Parse(path);
     EXPECT_EQ(0u, text.find("# Velmara 0.1\n# started,"));
-    EXPECT_TRUE(std::regex_match(
-        r.started, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d\d:\d\d)")))
-        << r.started;
+    EXPECT_TRUE(LooksLike(r.started, "dddd-dd-ddTdd:dd:dd.ddd+dd:dd")) << r.started;
     EXPECT_NE(
         std::string::npos,
         text.find("\n# glove,1,\"Left, \"\"A\"\"\",Left,COM3,/dev/pts/13,50:950,60:930,70:910,"
