@@ -11,19 +11,8 @@ set -euo pipefail
 build=${1:?usage: cpu_line_rate.sh BUILD_DIR [SECONDS] [RUNS]}
 seconds=${2:-30}
 runs=${3:-3}
-velmara=$build/app/velmara
-sim=$build/tools/glove-sim/velmara-glove-sim
-project=$build/tools/project-tool/velmara-project
-for exe in "$velmara" "$sim" "$project"; do
-  [ -x "$exe" ] || { echo "missing $exe: build it first" >&2; exit 2; }
-done
-[ -n "${DISPLAY:-}" ] || { echo "set DISPLAY" >&2; exit 2; }
-xpid=$(pgrep -f "Xvfb ${DISPLAY}( |$)" | head -1 || true)
-hz=$(getconf CLK_TCK)
-
-ticks() { # utime+stime of a process or thread stat file
-  awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "$1" 2>/dev/null || echo 0
-}
+# shellcheck source=bench/e2e/common.sh
+source "$(dirname "$0")/common.sh"
 
 one_run() {
   local dir app simpid win t0 t1 g0 g1 x0 x1 s0 s1

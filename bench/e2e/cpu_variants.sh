@@ -19,19 +19,8 @@ gloves=${2:?}
 seconds=${3:?}
 runs=${4:?}
 variants=("${5:?}" "${6:?}")
-velmara=$build/app/velmara
-sim=$build/tools/glove-sim/velmara-glove-sim
-project=$build/tools/project-tool/velmara-project
-for exe in "$velmara" "$sim" "$project"; do
-  [ -x "$exe" ] || { echo "missing $exe: build it first" >&2; exit 2; }
-done
-[ -n "${DISPLAY:-}" ] || { echo "set DISPLAY" >&2; exit 2; }
-xpid=$(pgrep -f "Xvfb ${DISPLAY}( |$)" | head -1 || true)
-hz=$(getconf CLK_TCK)
-
-ticks() { # utime+stime of a process or thread stat file
-  awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "$1" 2>/dev/null || echo 0
-}
+# shellcheck source=bench/e2e/common.sh
+source "$(dirname "$0")/common.sh"
 
 # Counts the datagrams that reach 127.0.0.1:$1 until killed; prints the count on SIGTERM.
 receiver() {
