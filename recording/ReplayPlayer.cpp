@@ -136,23 +136,11 @@ void ReplayPlayer::Deliver(std::size_t index, int64_t timeNs) {
     const RecordedRow& row = m_recording.rows[index];
     ReplayGlove& g = *m_gloves[m_gloveOfRow[index]];
     const PacketPayload payload = EncodePayload(RawOf(row));
-    g.record->Decode(payload.data());
-    const GloveValues v = g.record->Snapshot();
     GloveSample s;
     s.seq = row.seq;
+    // The raw values as the receiver decodes them from the bytes it got, and the record's.
+    g.record->Decode(payload.data(), s);
     s.timeNs = timeNs;
-    // The raw values as the receiver decodes them from the bytes it got.
-    const GloveRaw raw = DecodePayload(payload.data());
-    for (int j = 0; j < 3; ++j)
-        s.accRaw[j] = raw.acc[j];
-    for (int j = 0; j < 5; ++j)
-        s.fingerRaw[j] = raw.finger[j];
-    for (int j = 0; j < 5; ++j)
-        s.percent[j] = v.percent[j];
-    s.roll = v.roll;
-    s.pitch = v.pitch;
-    for (int j = 0; j < 3; ++j)
-        s.acc[j] = v.acc[j];
     g.ring->Publish(s);
     ++g.delivered;
     if (m_delivered)

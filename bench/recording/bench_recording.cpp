@@ -32,21 +32,10 @@ struct Stream {
     void Publish(double t, uint32_t noise) {
         const glovesim::Sample s = glovesim::MovingSample(t, noise);
         const WirePacket p = EncodePacket(s);
-        glove.Decode(p.data() + 3);
-        const GloveValues v = glove.Snapshot();
         GloveSample out;
         out.seq = seq++;
+        glove.Decode(p.data() + 3, out);
         out.timeNs = rec::SteadyNowNs();
-        for (int j = 0; j < 3; ++j) {
-            out.accRaw[j] = s.acc[j];
-            out.acc[j] = v.acc[j];
-        }
-        for (int j = 0; j < 5; ++j) {
-            out.fingerRaw[j] = s.finger[j];
-            out.percent[j] = v.percent[j];
-        }
-        out.roll = v.roll;
-        out.pitch = v.pitch;
         ring->Publish(out);
     }
     rec::GloveInfo info;

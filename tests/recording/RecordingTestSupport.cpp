@@ -16,23 +16,10 @@ StreamedGlove::StreamedGlove(rec::GloveInfo i) : info(std::move(i)) {
 
 void StreamedGlove::Publish(const glovesim::Sample& s) {
     const WirePacket p = EncodePacket(s);
-    glove.Decode(p.data() + 3);
-    const GloveValues v = glove.Snapshot();
     GloveSample out;
     out.seq = seq++;
+    glove.Decode(p.data() + 3, out); // raw values and the record's values, as a link has them
     out.timeNs = rec::SteadyNowNs();
-    const uint8_t* payload = p.data() + 3;
-    for (int j = 0; j < 3; ++j) {
-        const int word = payload[2 * j] | payload[2 * j + 1] << 8;
-        out.accRaw[j] = word & 0x8000 ? (word & 0x7FFF) - 32767 : word;
-        out.acc[j] = v.acc[j];
-    }
-    for (int j = 0; j < 5; ++j) {
-        out.fingerRaw[j] = payload[6 + 2 * j] | (payload[7 + 2 * j] & 0x03) << 8;
-        out.percent[j] = v.percent[j];
-    }
-    out.roll = v.roll;
-    out.pitch = v.pitch;
     ring->Publish(out);
 }
 
