@@ -2,6 +2,7 @@
 // notifications, the sampling threads it starts, and the orderly close.
 #pragma once
 
+#include "DockManager.h"
 #include "GloveLinks.h"
 #include "Project.h"
 
@@ -58,7 +59,7 @@ public:
     wxMenu* m_fileMenu = nullptr;
     wxMenu* m_viewMenu = nullptr;
     wxMenu* m_toolsMenu = nullptr;
-    wxAuiManager m_mgr;
+    DockManager m_mgr;
     AddGlovePanel* m_addGlovePanel = nullptr;
     GloveListPanel* m_gloveListPanel = nullptr;
     FingerPanel* m_fingerPanel = nullptr;

@@ -1,8 +1,7 @@
 #include "AccPanel.h"
 
 #include "AccLayout.h"
-#include "DrawTextInBox.h"
-#include "Offscreen.h"
+#include "PaintRegion.h"
 #include "Project.h"
 #include "StaleOverlay.h"
 
@@ -20,12 +19,18 @@ wxBEGIN_EVENT_TABLE(AccPanel, wxPanel) EVT_PAINT(AccPanel::OnPaint) EVT_SIZE(Acc
       m_gaugeDiameter(display::kInitialGaugeDiameter) {
     SetForegroundColour(wxColour(255, 255, 255));
     SetBackgroundColour(wxColour(0, 0, 0));
+    // Every paint covers the whole area: nothing to erase first.
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    // Resolved once: a paint's context takes the window's font, and the default one is looked
+    // up in the theme each time. Every text sets its own font.
+    SetOwnFont(GetFont());
 }
 
 AccPanel::~AccPanel() = default;
 
 void AccPanel::RefreshDisplay() {
-    Refresh(false);
+    const wxSize size = GetClientSize();
+    m_canvas.Invalidate(*this, SceneNow(size.x, size.y), size.x, size.y);
 }
 
 void AccPanel::SetStatus(const display::ShownStatus& status) {
@@ -44,76 +49,112 @@ void AccPanel::OnSize(wxSizeEvent& /*event*/) {
 void AccPanel::OnPaint(wxPaintEvent& event) {
     const wxSize size = GetClientSize();
     wxPaintDC dc(this);
-    PaintBuffered(dc, size.x, size.y);
+    const wxRegion update = ExactPaintRegion(*this);
+    m_canvas.Paint(dc, &update, size.x, size.y, SceneNow(size.x, size.y));
     event.Skip();
 }
 
 void AccPanel::PaintBuffered(wxDC& target, int w, int h) {
-    PaintOffscreen(target, w, h, [&](wxDC& memDC) { Draw(memDC, w, h); });
+    if (w > 0 && h > 0)
+        m_canvas.Paint(target, nullptr, w, h, SceneNow(w, h));
 }
 
 void AccPanel::Draw(wxDC& dc, int w, int h) {
+    DrawScene(dc, SceneNow(w, h));
+}
+
+namespace {
+wxRect Around(int x0, int y0, int x1, int y1, int margin) {
+    return wxRect(wxPoint(std::min(x0, x1) - margin, std::min(y0, y1) - margin),
+                  wxPoint(std::max(x0, x1) + margin, std::max(y0, y1) + margin));
+}
+std::string Key(std::initializer_list<int> values) {
+    std::string key;
+    for (const int v : values)
+        key += std::to_string(v) + ',';
+    return key;
+}
+} // namespace
+
+LiveScene AccPanel::SceneNow(int w, int h) {
+    LiveScene scene;
+    scene.valid = true;
     const display::AccLayout l = display::ComputeAccLayout(w, h, m_gaugeDiameter);
     DataGlove* glove = m_project ? m_project->m_selectedGlove.load() : nullptr;
     const wxColour grey(70, 70, 70);
     // Old values keep their picture, drawn faint, with the reason across it.
     const bool dimmed = glove && !m_reason.empty();
-    const wxBrush background(grey, wxBRUSHSTYLE_SOLID);
-    const wxPen outline(Shade(wxColour(130, 130, 130), dimmed, grey), 1, wxPENSTYLE_SOLID);
-    const wxPen grid(Shade(wxColour(120, 120, 120), dimmed, grey), 1, wxPENSTYLE_SOLID);
     const wxColour white = Shade(wxColour(255, 255, 255), dimmed, grey);
     const wxColour green = Shade(wxColour(0, 255, 0), dimmed, grey);
-    const auto text = [&](const display::TextBox& b, const wxString& s) {
-        DrawTextInBox(b.left, b.right, b.top, b.bottom, s, &dc, white);
+    scene.staticKey = Key({w, h, m_gaugeDiameter, dimmed});
+
+    scene.drawStatic = [this, l, w, h, dimmed, grey, white](wxDC& dc) {
+        const auto text = [&](const display::TextBox& b, const wxString& s) {
+            m_fits.Draw(b.left, b.right, b.top, b.bottom, s, dc, white);
+        };
+        dc.SetBrush(wxBrush(grey, wxBRUSHSTYLE_SOLID));
+        dc.SetPen(wxPen(Shade(wxColour(130, 130, 130), dimmed, grey), 1, wxPENSTYLE_SOLID));
+        dc.DrawRectangle(0, 0, w, h);
+        text(l.rollCaption, wxGetTranslation("Roll"));
+        text(l.pitchCaption, wxGetTranslation("Pitch"));
+        dc.DrawCircle(l.rollX, l.cy, l.r);
+        dc.DrawCircle(l.pitchX, l.cy, l.r);
+
+        dc.SetPen(wxPen(Shade(wxColour(120, 120, 120), dimmed, grey), 1, wxPENSTYLE_SOLID));
+        for (const int cx : {l.rollX, l.pitchX}) {
+            dc.DrawLine(cx, l.cy - l.r, cx, l.cy + l.r);
+            dc.DrawLine(cx - l.r, l.cy, cx + l.r, l.cy);
+        }
+        const wxString axisCaptions[display::kAccAxes] = {wxGetTranslation("Acceleration X"),
+                                                          wxGetTranslation("Acceleration Y"),
+                                                          wxGetTranslation("Acceleration Z")};
+        for (int axis = 0; axis < display::kAccAxes; ++axis) {
+            text(l.axisCaption[axis], axisCaptions[axis]);
+            const display::PixelRect f = l.axisFrame[axis];
+            dc.DrawRectangle(f.x, f.y, f.width, f.height);
+        }
     };
-
-    dc.SetBrush(background);
-    dc.SetPen(outline);
-    dc.DrawRectangle(0, 0, w, h);
-    text(l.rollCaption, wxGetTranslation("Roll"));
-    text(l.pitchCaption, wxGetTranslation("Pitch"));
-    dc.DrawCircle(l.rollX, l.cy, l.r);
-    dc.DrawCircle(l.pitchX, l.cy, l.r);
-
-    dc.SetPen(grid);
-    for (const int cx : {l.rollX, l.pitchX}) {
-        dc.DrawLine(cx, l.cy - l.r, cx, l.cy + l.r);
-        dc.DrawLine(cx - l.r, l.cy, cx + l.r, l.cy);
-    }
-    const wxString axisCaptions[display::kAccAxes] = {wxGetTranslation("Acceleration X"),
-                                                      wxGetTranslation("Acceleration Y"),
-                                                      wxGetTranslation("Acceleration Z")};
-    for (int axis = 0; axis < display::kAccAxes; ++axis) {
-        text(l.axisCaption[axis], axisCaptions[axis]);
-        const display::PixelRect f = l.axisFrame[axis];
-        dc.DrawRectangle(f.x, f.y, f.width, f.height);
-    }
-
     if (!glove)
-        return;
+        return scene;
     // One short copy under the glove's lock: needles, bars and numbers show the same sample.
     const GloveValues values = glove->Snapshot();
 
-    dc.SetPen(wxPen(green, 2, wxPENSTYLE_SOLID));
-    const auto drawNeedle = [&](int cx, float angle) {
+    for (const auto& [cx, angle] : {std::pair{l.rollX, values.roll}, {l.pitchX, values.pitch}}) {
         const display::PixelLine n = display::Needle(cx, l.cy, l.r, angle);
-        dc.DrawLine(n.from.x, n.from.y, n.to.x, n.to.y);
+        scene.items.push_back({Around(n.from.x, n.from.y, n.to.x, n.to.y, 3),
+                               Key({n.from.x, n.from.y, n.to.x, n.to.y}), [n, green](wxDC& dc) {
+                                   dc.SetPen(wxPen(green, 2, wxPENSTYLE_SOLID));
+                                   dc.DrawLine(n.from.x, n.from.y, n.to.x, n.to.y);
+                               }});
+    }
+    const auto number = [&](const display::TextBox& b, float v) {
+        const wxString text = wxString::Format("%3.2f", static_cast<double>(v));
+        scene.items.push_back({TextBounds(b.left, b.right, b.top, b.bottom, w, h),
+                               text.ToStdString(), [this, b, text, white](wxDC& dc) {
+                                   m_fits.Draw(b.left, b.right, b.top, b.bottom, text, dc, white);
+                               }});
     };
-    drawNeedle(l.rollX, values.roll);
-    drawNeedle(l.pitchX, values.pitch);
-
-    const auto number = [](float v) { return wxString::Format("%3.2f", static_cast<double>(v)); };
-    text(l.rollValue, number(values.roll));
-    text(l.pitchValue, number(values.pitch));
+    number(l.rollValue, values.roll);
+    number(l.pitchValue, values.pitch);
     for (int axis = 0; axis < display::kAccAxes; ++axis)
-        text(l.axisValue[axis], number(values.acc[axis]));
+        number(l.axisValue[axis], values.acc[axis]);
 
-    // The needle pen stays selected: the bars get a 2-pixel green outline.
-    dc.SetBrush(wxBrush(green, wxBRUSHSTYLE_SOLID));
     for (int axis = 0; axis < display::kAccAxes; ++axis) {
         const display::PixelRect b = display::AxisBar(l, axis, values.acc[axis]);
-        dc.DrawRectangle(b.x, b.y, b.width, b.height);
+        // A 2-pixel green outline, the needles' pen.
+        scene.items.push_back({Around(b.x, b.y, b.x + b.width, b.y + b.height, 3),
+                               Key({b.x, b.y, b.width, b.height}),
+                               [b, green](wxDC& dc) {
+                                   dc.SetPen(wxPen(green, 2, wxPENSTYLE_SOLID));
+                                   dc.SetBrush(wxBrush(green, wxBRUSHSTYLE_SOLID));
+                                   dc.DrawRectangle(b.x, b.y, b.width, b.height);
+                               },
+                               3});
     }
     if (dimmed)
-        DrawReasonBand(dc, display::ReasonBand(w, h), m_reason);
+        scene.items.push_back(
+            {wxRect(0, 0, w, h), "r" + m_reason, [w, h, reason = m_reason](wxDC& dc) {
+                 DrawReasonBand(dc, display::ReasonBand(w, h), reason);
+             }});
+    return scene;
 }

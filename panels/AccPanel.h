@@ -2,6 +2,8 @@
 // scaled to the client area.
 #pragma once
 
+#include "DrawTextInBox.h"
+#include "LiveCanvas.h"
 #include "StaleMark.h"
 
 #include <wx/dc.h>
@@ -16,11 +18,12 @@ public:
              const wxString& name = "accpanel");
     ~AccPanel() override;
 
-    // Asks for a repaint without erasing; called on every new sample of the selected glove.
+    // Asks for a repaint of what the newest sample changes, without erasing; called on every
+    // new sample of the selected glove.
     void RefreshDisplay();
 
-    // One paint's work on `target`: the picture of a w x h client area drawn off-screen and
-    // copied in one Blit. Nothing is drawn for an empty area.
+    // One paint's work on `target`: the picture of a w x h client area, kept off-screen and
+    // brought up to the newest sample, copied in one Blit. Nothing is drawn for an empty area.
     void PaintBuffered(wxDC& target, int w, int h);
     // The whole picture for a w x h client area, drawn directly on `dc`.
     void Draw(wxDC& dc, int w, int h);
@@ -38,9 +41,13 @@ public:
 private:
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
+    // What a w x h picture shows now: the static layer and the moving parts over it.
+    LiveScene SceneNow(int w, int h);
 
     // GUI thread only, like the paint that reads it.
     std::string m_reason;
+    TextFits m_fits;
+    LiveCanvas m_canvas;
 
     wxDECLARE_EVENT_TABLE();
 };

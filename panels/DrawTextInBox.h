@@ -3,9 +3,39 @@
 
 #include <wx/colour.h>
 #include <wx/dc.h>
+#include <wx/font.h>
 #include <wx/string.h>
+
+#include <map>
+#include <string>
+#include <tuple>
 
 // Draws `text` in `colour`, centred in the box, in the default font at the size that fits the
 // box. Leaves the fitted font and the text colour selected on `dc`; pen and brush untouched.
 void DrawTextInBox(int left, int right, int top, int bottom, wxString text, wxDC* dc,
                    wxColour colour);
+
+// The fits worked out so far: a text in a box of a given size always fits the same way, so it
+// is measured once, and each point size's font is made once. Drawing through it gives the
+// same pixels as DrawTextInBox. One per window; GUI thread only.
+class TextFits {
+public:
+    // Same as DrawTextInBox.
+    void Draw(int left, int right, int top, int bottom, const wxString& text, wxDC& dc,
+              const wxColour& colour);
+    // Extent of `text` fitted in a bw x bh box, measured on `dc` when not known yet.
+    wxSize Extent(int bw, int bh, const wxString& text, wxDC& dc);
+
+private:
+    struct Fit {
+        int size;
+        wxSize extent;
+    };
+    const Fit& FitOf(int bw, int bh, const wxString& text, wxDC& dc);
+    const wxFont& FontOf(int pointSize);
+
+    // Numbers of a moving hand are many: the table starts again when it grows this large.
+    static constexpr std::size_t kMaxFits = 4096;
+    std::map<std::tuple<int, int, wxString>, Fit> m_fits;
+    std::map<int, wxFont> m_fonts;
+};

@@ -1,8 +1,7 @@
 #include "FingerPanel.h"
 
-#include "DrawTextInBox.h"
 #include "FingerLayout.h"
-#include "Offscreen.h"
+#include "PaintRegion.h"
 #include "Project.h"
 #include "StaleOverlay.h"
 
@@ -19,6 +18,11 @@ wxBEGIN_EVENT_TABLE(FingerPanel, wxPanel) EVT_PAINT(FingerPanel::OnPaint)
     : wxPanel(parent, id, pos, size, style, "addutentedlg") {
     SetForegroundColour(wxColour(255, 255, 255));
     SetBackgroundColour(wxColour(70, 70, 70));
+    // Every paint covers the whole area: nothing to erase first.
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    // Resolved once: a paint's context takes the window's font, and the default one is looked
+    // up in the theme each time. Every text sets its own font.
+    SetOwnFont(GetFont());
 }
 
 const wxColour kRangeColour(0, 200, 255);
@@ -26,8 +30,10 @@ const wxColour kRangeColour(0, 200, 255);
 FingerPanel::~FingerPanel() = default;
 
 void FingerPanel::RefreshDisplay() {
-    if (m_project && m_project->m_selectedGlove.load())
-        Refresh(false);
+    if (!m_project || !m_project->m_selectedGlove.load())
+        return;
+    const wxSize size = GetClientSize();
+    m_canvas.Invalidate(*this, SceneNow(size.x, size.y), size.x, size.y);
 }
 
 void FingerPanel::SetStatus(const display::ShownStatus& status) {
@@ -44,79 +50,119 @@ void FingerPanel::OnSize(wxSizeEvent& /*event*/) {
 void FingerPanel::OnPaint(wxPaintEvent& event) {
     const wxSize size = GetClientSize();
     wxPaintDC dc(this);
-    PaintBuffered(dc, size.x, size.y);
+    const wxRegion update = ExactPaintRegion(*this);
+    m_canvas.Paint(dc, &update, size.x, size.y, SceneNow(size.x, size.y));
     event.Skip();
 }
 
 void FingerPanel::PaintBuffered(wxDC& target, int w, int h) {
-    PaintOffscreen(target, w, h, [&](wxDC& memDC) { Draw(memDC, w, h); });
+    if (w > 0 && h > 0)
+        m_canvas.Paint(target, nullptr, w, h, SceneNow(w, h));
 }
 
 void FingerPanel::Draw(wxDC& dc, int w, int h) {
+    DrawScene(dc, SceneNow(w, h));
+}
+
+namespace {
+wxRect Around(int x0, int y0, int x1, int y1, int margin) {
+    return wxRect(wxPoint(std::min(x0, x1) - margin, std::min(y0, y1) - margin),
+                  wxPoint(std::max(x0, x1) + margin, std::max(y0, y1) + margin));
+}
+std::string Key(std::initializer_list<int> values) {
+    std::string key;
+    for (const int v : values)
+        key += std::to_string(v) + ',';
+    return key;
+}
+} // namespace
+
+LiveScene FingerPanel::SceneNow(int w, int h) {
+    LiveScene scene;
+    scene.valid = true;
     DataGlove* glove = m_project ? m_project->m_selectedGlove.load() : nullptr;
     const wxColour grey(70, 70, 70);
     // Old values keep their picture, drawn faint, with the reason across it.
     const bool dimmed = glove && !m_status.reason.empty();
     const wxColour white = Shade(wxColour(255, 255, 255), dimmed, grey);
     const wxColour green = Shade(wxColour(0, 255, 0), dimmed, grey);
-
-    // The black outline is the memory context's initial pen, set here so any dc draws alike.
-    dc.SetPen(wxPen(Shade(wxColour(0, 0, 0), dimmed, grey), 1, wxPENSTYLE_SOLID));
-    dc.SetBrush(wxBrush(grey, wxBRUSHSTYLE_SOLID));
-    dc.DrawRectangle(0, 0, w, h);
-
     const int type = glove ? glove->type : 0;
-    for (int col = 0; col < display::kFingerColumns; ++col) {
-        const wxString caption = wxGetTranslation(
-            wxString::FromUTF8(display::FingerCaption(col, glove != nullptr, type)));
-        const display::TextBox b = display::FingerCaptionBox(col, w, h);
-        DrawTextInBox(b.left, b.right, b.top, b.bottom, caption, &dc, white);
-    }
+    scene.staticKey = Key({w, h, dimmed, glove != nullptr, type});
 
-    dc.SetBrush(wxBrush(grey, wxBRUSHSTYLE_SOLID));
-    dc.SetPen(wxPen(white, 1, wxPENSTYLE_SOLID));
-    for (int col = 0; col < display::kFingerColumns; ++col) {
-        const display::PixelRect r = display::FingerFrame(col, w, h);
-        dc.DrawRectangle(r.x, r.y, r.width, r.height);
-    }
-
+    scene.drawStatic = [this, w, h, dimmed, white, grey, haveGlove = glove != nullptr,
+                        type](wxDC& dc) {
+        // The black outline is the memory context's initial pen, set here so any dc draws
+        // alike.
+        dc.SetPen(wxPen(Shade(wxColour(0, 0, 0), dimmed, grey), 1, wxPENSTYLE_SOLID));
+        dc.SetBrush(wxBrush(grey, wxBRUSHSTYLE_SOLID));
+        dc.DrawRectangle(0, 0, w, h);
+        for (int col = 0; col < display::kFingerColumns; ++col) {
+            const wxString caption =
+                wxGetTranslation(wxString::FromUTF8(display::FingerCaption(col, haveGlove, type)));
+            const display::TextBox b = display::FingerCaptionBox(col, w, h);
+            m_fits.Draw(b.left, b.right, b.top, b.bottom, caption, dc, white);
+        }
+        dc.SetBrush(wxBrush(grey, wxBRUSHSTYLE_SOLID));
+        dc.SetPen(wxPen(white, 1, wxPENSTYLE_SOLID));
+        for (int col = 0; col < display::kFingerColumns; ++col) {
+            const display::PixelRect r = display::FingerFrame(col, w, h);
+            dc.DrawRectangle(r.x, r.y, r.width, r.height);
+        }
+    };
     if (!glove)
-        return;
+        return scene;
     // One short copy under the glove's lock: bars and numbers show the same sample.
     const GloveValues values = glove->Snapshot();
 
-    dc.SetBrush(wxBrush(green, wxBRUSHSTYLE_SOLID));
-    dc.SetPen(wxPen(white, 1, wxPENSTYLE_SOLID));
     for (int col = 0; col < display::kFingerColumns; ++col) {
         const display::PixelRect r = display::FingerBar(col, values.percent[col], w, h);
-        dc.DrawRectangle(r.x, r.y, r.width, r.height);
+        scene.items.push_back({Around(r.x, r.y, r.x + r.width, r.y + r.height, 2),
+                               Key({r.x, r.y, r.width, r.height}),
+                               [r, white, green](wxDC& dc) {
+                                   dc.SetBrush(wxBrush(green, wxBRUSHSTYLE_SOLID));
+                                   dc.SetPen(wxPen(white, 1, wxPENSTYLE_SOLID));
+                                   dc.DrawRectangle(r.x, r.y, r.width, r.height);
+                               },
+                               2});
     }
     for (int col = 0; col < display::kFingerColumns; ++col) {
         const display::TextBox b = display::FingerValueBox(col, w, h);
-        DrawTextInBox(b.left, b.right, b.top, b.bottom,
-                      wxString::Format("%3.2f", static_cast<double>(values.percent[col])), &dc,
-                      white);
+        const wxString text = wxString::Format("%3.2f", static_cast<double>(values.percent[col]));
+        scene.items.push_back({TextBounds(b.left, b.right, b.top, b.bottom, w, h),
+                               text.ToStdString(), [this, b, text, white](wxDC& dc) {
+                                   m_fits.Draw(b.left, b.right, b.top, b.bottom, text, dc, white);
+                               }});
     }
     // While the glove learns its ranges, each finger shows how far it has been moved so far.
-    if (values.selfcalib)
-        DrawRangeBrackets(dc, values, w, h, Shade(kRangeColour, dimmed, grey));
+    if (values.selfcalib) {
+        const wxColour colour = Shade(kRangeColour, dimmed, grey);
+        for (int col = 0; col < display::kFingerColumns; ++col) {
+            const display::RangeBracket b =
+                display::FingerRangeBracket(col, values.fmin[col], values.fmax[col], w, h);
+            scene.items.push_back({Around(std::min(b.spineX, b.tickLeft), b.top,
+                                          std::max(b.spineX, b.tickRight), b.bottom, 2),
+                                   Key({b.spineX, b.tickLeft, b.tickRight, b.top, b.bottom}),
+                                   [b, colour](wxDC& dc) {
+                                       dc.SetPen(wxPen(colour, 1, wxPENSTYLE_SOLID));
+                                       dc.DrawLine(b.spineX, b.top, b.spineX, b.bottom);
+                                       dc.DrawLine(b.tickLeft, b.top, b.tickRight, b.top);
+                                       dc.DrawLine(b.tickLeft, b.bottom, b.tickRight, b.bottom);
+                                   }});
+        }
+    }
     if (!m_status.header.empty()) {
         const display::TextBox b = display::HeaderBox(w, h);
-        DrawTextInBox(b.left, b.right, b.top, b.bottom, wxString::FromUTF8(m_status.header), &dc,
-                      wxColour(255, 255, 255));
+        const wxString text = wxString::FromUTF8(m_status.header);
+        scene.items.push_back({TextBounds(b.left, b.right, b.top, b.bottom, w, h),
+                               "h" + m_status.header, [this, b, text](wxDC& dc) {
+                                   m_fits.Draw(b.left, b.right, b.top, b.bottom, text, dc,
+                                               wxColour(255, 255, 255));
+                               }});
     }
     if (dimmed)
-        DrawReasonBand(dc, display::ReasonBand(w, h), m_status.reason);
-}
-
-void FingerPanel::DrawRangeBrackets(wxDC& dc, const GloveValues& values, int w, int h,
-                                    const wxColour& colour) {
-    dc.SetPen(wxPen(colour, 1, wxPENSTYLE_SOLID));
-    for (int col = 0; col < display::kFingerColumns; ++col) {
-        const display::RangeBracket b =
-            display::FingerRangeBracket(col, values.fmin[col], values.fmax[col], w, h);
-        dc.DrawLine(b.spineX, b.top, b.spineX, b.bottom);
-        dc.DrawLine(b.tickLeft, b.top, b.tickRight, b.top);
-        dc.DrawLine(b.tickLeft, b.bottom, b.tickRight, b.bottom);
-    }
+        scene.items.push_back(
+            {wxRect(0, 0, w, h), "r" + m_status.reason, [w, h, reason = m_status.reason](wxDC& dc) {
+                 DrawReasonBand(dc, display::ReasonBand(w, h), reason);
+             }});
+    return scene;
 }

@@ -2,6 +2,8 @@
 // numbers, scaled to the client area.
 #pragma once
 
+#include "DrawTextInBox.h"
+#include "LiveCanvas.h"
 #include "StaleMark.h"
 
 #include <wx/dc.h>
@@ -20,11 +22,12 @@ public:
                 const wxString& name = "addutentedlg");
     ~FingerPanel() override;
 
-    // Repaints when a glove is selected; with none the picture cannot change.
+    // Repaints what the newest sample changes when a glove is selected; with none the picture
+    // cannot change.
     void RefreshDisplay();
 
-    // One paint's work on `target`: the picture of a w x h client area drawn off-screen and
-    // copied in one Blit. Nothing is drawn for an empty area.
+    // One paint's work on `target`: the picture of a w x h client area, kept off-screen and
+    // brought up to the newest sample, copied in one Blit. Nothing is drawn for an empty area.
     void PaintBuffered(wxDC& target, int w, int h);
     // The whole picture for a w x h client area, drawn directly on `dc`.
     void Draw(wxDC& dc, int w, int h);
@@ -40,11 +43,13 @@ public:
 private:
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
-    void DrawRangeBrackets(wxDC& dc, const GloveValues& values, int w, int h,
-                           const wxColour& colour);
+    // What a w x h picture shows now: the static layer and the moving parts over it.
+    LiveScene SceneNow(int w, int h);
 
     // GUI thread only, like the paint that reads it.
     display::ShownStatus m_status;
+    TextFits m_fits;
+    LiveCanvas m_canvas;
 
     wxDECLARE_EVENT_TABLE();
 };

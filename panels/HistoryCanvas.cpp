@@ -23,6 +23,9 @@ int64_t SteadyNowNs() {
 HistoryCanvas::HistoryCanvas(wxWindow* parent, wxWindowID id)
     : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS), m_clock(SteadyNowNs) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
+    // Resolved once: a paint's context takes the window's font, and the default one is looked
+    // up in the theme each time.
+    SetOwnFont(GetFont());
     Bind(wxEVT_PAINT, &HistoryCanvas::OnPaint, this);
     Bind(wxEVT_SIZE, &HistoryCanvas::OnSize, this);
     Bind(wxEVT_MOTION, &HistoryCanvas::OnMotion, this);
@@ -65,8 +68,18 @@ void HistoryCanvas::SetPointer(int x) {
 }
 
 void HistoryCanvas::RefreshDisplay() {
-    if (m_trace && !m_paused && IsShownOnScreen())
+    if (!m_trace || m_paused || !IsShownOnScreen())
+        return;
+    const wxSize size = GetClientSize();
+    if (m_stale || size.x != m_w || size.y != m_h) {
         Refresh(false);
+        return;
+    }
+    // Time moves only the plots; the frame around them stays as it is.
+    for (const HistoryChartBox& chart : m_layout.chart)
+        if (chart.plot.width > 0 && chart.plot.height > 0)
+            RefreshRect(wxRect(chart.plot.x, chart.plot.y, chart.plot.width, chart.plot.height),
+                        false);
 }
 
 void HistoryCanvas::OnPaint(wxPaintEvent& WXUNUSED(event)) {

@@ -4,7 +4,8 @@ set -euo pipefail
 
 PACKAGES=(build-essential cmake pkg-config libwxgtk3.2-dev libgtest-dev libgmock-dev
           libbenchmark-dev clang libclang-rt-dev libx11-dev xvfb xauth xdotool imagemagick
-          fonts-dejavu-core desktop-file-utils liblo-dev python3)
+          fonts-dejavu-core desktop-file-utils liblo-dev python3
+          libcairo2-dev)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,0 +1,156 @@
+#include "LiveCanvas.h"
+
+#include <wx/window.h>
+
+void DrawScene(wxDC& dc, const LiveScene& scene) {
+    scene.drawStatic(dc);
+    for (const LiveItem& item : scene.items)
+        item.draw(dc);
+}
+
+namespace {
+long long Area(const wxRect& r) {
+    return static_cast<long long>(r.width) * r.height;
+}
+
+void AddMerged(std::vector<wxRect>& rects, wxRect r) {
+    if (r.IsEmpty())
+        return;
+    // Overlapping rectangles become one where that adds little area: each rectangle redraws
+    // every item it meets, so neither many small ones nor one huge one are cheap.
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (auto it = rects.begin(); it != rects.end(); ++it) {
+            const wxRect u = wxRect(r).Union(*it);
+            if (it->Intersects(r) && Area(u) <= Area(r) + Area(*it)) {
+                r = u;
+                rects.erase(it);
+                grew = true;
+                break;
+            }
+        }
+    }
+    rects.push_back(r);
+}
+
+// Where two outlined rectangles with three edges in common differ: a strip around the fourth
+// edge. Empty when more than one edge moved.
+wxRect MovedEdge(const wxRect& a, const wxRect& b, int margin) {
+    const int band = 2 * margin + 1;
+    const bool sameLeft = a.GetLeft() == b.GetLeft(), sameRight = a.GetRight() == b.GetRight();
+    const bool sameTop = a.GetTop() == b.GetTop(), sameBottom = a.GetBottom() == b.GetBottom();
+    if (sameLeft && sameRight && sameBottom) {
+        const int top = std::min(a.GetTop(), b.GetTop());
+        return wxRect(a.x, top, a.width, std::max(a.GetTop(), b.GetTop()) - top + band);
+    }
+    if (sameLeft && sameRight && sameTop) {
+        const int bottom = std::max(a.GetBottom(), b.GetBottom());
+        const int from = std::min(a.GetBottom(), b.GetBottom()) - band + 1;
+        return wxRect(a.x, from, a.width, bottom - from + 1);
+    }
+    if (sameTop && sameBottom && sameLeft) {
+        const int right = std::max(a.GetRight(), b.GetRight());
+        const int from = std::min(a.GetRight(), b.GetRight()) - band + 1;
+        return wxRect(from, a.y, right - from + 1, a.height);
+    }
+    if (sameTop && sameBottom && sameRight) {
+        const int left = std::min(a.GetLeft(), b.GetLeft());
+        return wxRect(left, a.y, std::max(a.GetLeft(), b.GetLeft()) - left + band, a.height);
+    }
+    return wxRect();
+}
+} // namespace
+
+std::vector<wxRect> SceneDamage(const LiveScene& from, const LiveScene& to, int w, int h) {
+    const wxRect all(0, 0, w, h);
+    if (!from.valid || !to.valid || from.staticKey != to.staticKey)
+        return {all};
+    std::vector<wxRect> rects;
+    const std::size_t n = std::max(from.items.size(), to.items.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const LiveItem* a = i < from.items.size() ? &from.items[i] : nullptr;
+        const LiveItem* b = i < to.items.size() ? &to.items[i] : nullptr;
+        if (a && b && a->key == b->key && a->bounds == b->bounds)
+            continue;
+        if (a && b && a->solidMargin >= 0 && a->solidMargin == b->solidMargin) {
+            const wxRect strip = MovedEdge(a->bounds, b->bounds, a->solidMargin);
+            if (!strip.IsEmpty()) {
+                AddMerged(rects, strip.Intersect(all));
+                continue;
+            }
+        }
+        if (a)
+            AddMerged(rects, a->bounds.Intersect(all));
+        if (b)
+            AddMerged(rects, b->bounds.Intersect(all));
+    }
+    return rects;
+}
+
+wxRect TextBounds(int left, int right, int top, int bottom, int w, int h) {
+    // Fitted text stays a tenth inside its box; small boxes may get a font that overflows.
+    constexpr int kMinWidth = 30, kMinHeight = 8, kMargin = 4;
+    if (right - left < kMinWidth || bottom - top < kMinHeight)
+        return wxRect(0, 0, w, h);
+    return wxRect(left - kMargin, top - kMargin, right - left + 2 * kMargin,
+                  bottom - top + 2 * kMargin);
+}
+
+LiveCanvas::~LiveCanvas() {
+    m_staticDC.SelectObject(wxNullBitmap);
+    m_pictureDC.SelectObject(wxNullBitmap);
+}
+
+void LiveCanvas::Invalidate(wxWindow& window, LiveScene now, int w, int h) {
+    for (const wxRect& r : SceneDamage(m_pending, now, w, h))
+        window.RefreshRect(r, false);
+    m_pending = std::move(now);
+}
+
+void LiveCanvas::Paint(wxDC& target, const wxRegion* update, int w, int h, LiveScene now) {
+    if (w <= 0 || h <= 0)
+        return;
+    bool nowFits = true;
+    if (update && w == m_w && h == m_h)
+        for (const wxRect& r : SceneDamage(m_drawn, now, w, h))
+            nowFits = nowFits && update->Contains(r) == wxInRegion;
+    if (nowFits || !m_pending.valid)
+        m_pending = std::move(now);
+    Render(w, h, m_pending);
+    if (!update) {
+        target.Blit(0, 0, w, h, &m_pictureDC, 0, 0);
+        return;
+    }
+    for (wxRegionIterator it(*update); it; ++it) {
+        const wxRect r = it.GetRect().Intersect(wxRect(0, 0, w, h));
+        if (!r.IsEmpty())
+            target.Blit(r.x, r.y, r.width, r.height, &m_pictureDC, r.x, r.y);
+    }
+}
+
+void LiveCanvas::Render(int w, int h, const LiveScene& scene) {
+    if (w != m_w || h != m_h) {
+        m_w = w;
+        m_h = h;
+        m_drawn = LiveScene();
+        m_pictureDC.SelectObject(wxNullBitmap);
+        m_picture = wxBitmap(w, h, -1);
+        m_pictureDC.SelectObject(m_picture);
+    }
+    if (!m_drawn.valid || m_drawn.staticKey != scene.staticKey) {
+        // Made on a fresh bitmap, like every paint's bitmap used to be.
+        m_staticDC.SelectObject(wxNullBitmap);
+        m_staticBitmap = wxBitmap(w, h, -1);
+        m_staticDC.SelectObject(m_staticBitmap);
+        scene.drawStatic(m_staticDC);
+    }
+    for (const wxRect& r : SceneDamage(m_drawn, scene, w, h)) {
+        m_pictureDC.SetClippingRegion(r);
+        m_pictureDC.Blit(r.x, r.y, r.width, r.height, &m_staticDC, r.x, r.y);
+        for (const LiveItem& item : scene.items)
+            if (item.bounds.Intersects(r))
+                item.draw(m_pictureDC);
+        m_pictureDC.DestroyClippingRegion();
+    }
+    m_drawn = scene;
+}

@@ -1,0 +1,70 @@
+// The picture of a live display kept between paints. A display describes what it shows as a
+// scene: a static layer (frames, dials, captions) and the moving items drawn over it in order.
+// The static layer is drawn once per size and look; a new scene redraws only the rectangles
+// whose items changed, and a paint copies only what the window asks for.
+#pragma once
+
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/gdicmn.h>
+#include <wx/region.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class wxWindow;
+
+// One moving part of a picture. Each item sets its own pen, brush, font and colours.
+struct LiveItem {
+    wxRect bounds;   // every pixel the item can touch
+    std::string key; // equal keys draw equal pixels within the same static layer
+    std::function<void(wxDC&)> draw;
+    // For a filled rectangle with its outline, drawn `bounds` less this margin on each side:
+    // when only one edge moves, only a strip around that edge changes. -1 for anything else.
+    int solidMargin = -1;
+};
+
+struct LiveScene {
+    std::string staticKey; // equal keys draw equal static layers
+    std::function<void(wxDC&)> drawStatic;
+    std::vector<LiveItem> items; // in paint order
+    bool valid = false;          // false: nothing described yet
+};
+
+// The whole picture drawn in one go, as a fresh paint draws it.
+void DrawScene(wxDC& dc, const LiveScene& scene);
+
+// Rectangles (within the w x h area, overlapping ones merged) outside which the two scenes draw
+// the same pixels: the whole area when their static layers differ.
+std::vector<wxRect> SceneDamage(const LiveScene& from, const LiveScene& to, int w, int h);
+
+// A text item's bounds: its box with a margin for the glyphs' edges, or the whole area when the
+// box is too small for the fitted text to be sure to stay inside it.
+wxRect TextBounds(int left, int right, int top, int bottom, int w, int h);
+
+class LiveCanvas { // GUI thread only
+public:
+    ~LiveCanvas();
+
+    // On a new sample: asks `window` to repaint what differs from the scene asked for last.
+    // Nothing is asked for when no pixel would change.
+    void Invalidate(wxWindow& window, LiveScene now, int w, int h);
+    // A paint of `update` (null: all of it): shows `now` when everything it changes lies in
+    // `update`, else the scene invalidated last (its changes do), so the window never shows
+    // two samples at once. Brings the picture to that scene and copies `update` from it.
+    void Paint(wxDC& target, const wxRegion* update, int w, int h, LiveScene now);
+    // Next paint draws everything again (after a resize).
+    void Reset() { m_drawn = LiveScene(); }
+
+private:
+    void Render(int w, int h, const LiveScene& scene);
+
+    LiveScene m_pending; // last scene invalidated or painted
+    LiveScene m_drawn;   // what the picture holds
+    int m_w = 0, m_h = 0;
+    wxBitmap m_staticBitmap;
+    wxMemoryDC m_staticDC;
+    wxBitmap m_picture;
+    wxMemoryDC m_pictureDC;
+};
