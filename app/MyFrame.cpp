@@ -8,7 +8,6 @@
 #include "FrameOsc.h"
 #include "GloveListPanel.h"
 #include "HistoryPane.h"
-#include "HistoryPanel.h"
 #include "LiveStatus.h"
 #include "Messages.h"
 #include "RecordingControl.h"
@@ -63,7 +62,7 @@ void PaintPendingWindows() {
 MyFrame::MyFrame()
     : wxFrame(nullptr, wxID_ANY, _("Velmara"), wxDefaultPosition, wxDefaultSize,
               wxDEFAULT_FRAME_STYLE),
-      m_mgr() {
+      m_mgr(nullptr, wxAUI_MGR_DEFAULT) {
     // Called on sampling threads: they only queue work for this (the GUI) thread.
     LinkEvents& events = m_links.Events();
     events.onDisplayValues = [this] {
@@ -77,9 +76,6 @@ MyFrame::MyFrame()
         CallAfter([text, detail] { ShowMessage(OperatorMessage(text, detail)); });
     };
     SetSize(800, 600);
-    // The pane manager paints the whole client area and erases nothing: the toolkit need not
-    // make an erasing context for every paint.
-    SetBackgroundStyle(wxBG_STYLE_PAINT);
     m_mgr.SetManagedWindow(this);
     CreatePanels();
 

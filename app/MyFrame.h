@@ -2,7 +2,6 @@
 // notifications, the sampling threads it starts, and the orderly close.
 #pragma once
 
-#include "DockManager.h"
 #include "GloveLinks.h"
 #include "Project.h"
 
@@ -59,7 +58,7 @@ public:
     wxMenu* m_fileMenu = nullptr;
     wxMenu* m_viewMenu = nullptr;
     wxMenu* m_toolsMenu = nullptr;
-    DockManager m_mgr;
+    wxAuiManager m_mgr;
     AddGlovePanel* m_addGlovePanel = nullptr;
     GloveListPanel* m_gloveListPanel = nullptr;
     FingerPanel* m_fingerPanel = nullptr;

@@ -121,11 +121,12 @@ LiveScene AccPanel::SceneNow(int w, int h) {
 
     for (const auto& [cx, angle] : {std::pair{l.rollX, values.roll}, {l.pitchX, values.pitch}}) {
         const display::PixelLine n = display::Needle(cx, l.cy, l.r, angle);
-        scene.items.push_back({Around(n.from.x, n.from.y, n.to.x, n.to.y, 3),
-                               Key({n.from.x, n.from.y, n.to.x, n.to.y}), [n, green](wxDC& dc) {
-                                   dc.SetPen(wxPen(green, 2, wxPENSTYLE_SOLID));
-                                   dc.DrawLine(n.from.x, n.from.y, n.to.x, n.to.y);
-                               }});
+        LiveItem needle{Around(n.from.x, n.from.y, n.to.x, n.to.y, 3),
+                        Key({n.from.x, n.from.y, n.to.x, n.to.y}), [n, green](wxDC& dc) {
+                            dc.SetPen(wxPen(green, 2, wxPENSTYLE_SOLID));
+                            dc.DrawLine(n.from.x, n.from.y, n.to.x, n.to.y);
+                        }};
+        scene.items.push_back(std::move(needle));
     }
     const auto number = [&](const display::TextBox& b, float v) {
         const wxString text = wxString::Format("%3.2f", static_cast<double>(v));

@@ -2,6 +2,8 @@
 
 #include <wx/window.h>
 
+#include <algorithm>
+
 void DrawScene(wxDC& dc, const LiveScene& scene) {
     scene.drawStatic(dc);
     for (const LiveItem& item : scene.items)
