@@ -3,11 +3,13 @@
 #include "AccPanel.h"
 #include "AddGlovePanel.h"
 #include "CommandIds.h"
+#include "DockPaint.h"
 #include "FingerPanel.h"
 #include "FrameLayout.h"
 #include "FrameOsc.h"
 #include "GloveListPanel.h"
 #include "HistoryPane.h"
+#include "HistoryPanel.h"
 #include "LiveStatus.h"
 #include "Messages.h"
 #include "RecordingControl.h"
@@ -171,9 +173,12 @@ MyFrame::MyFrame()
     m_replay->SetStatusField(LiveStatus::kReplayField);
     m_replay->onChanged = [this] { OnReplayChanged(); };
     m_replay->InsertMenuItems(m_fileMenu, 4); // after Marker..., before Exit
+    m_dockPaint = std::make_unique<DockPaint>(
+        this, std::vector<wxWindow*>{m_fingerPanel, m_accPanel, m_history->Panel()});
 }
 
 MyFrame::~MyFrame() {
+    m_dockPaint.reset();
     // The player writes into the replayed records: it ends before they go.
     m_replay.reset();
     m_replayGloves.reset();

@@ -13,6 +13,7 @@
 
 class AccPanel;
 class AddGlovePanel;
+class DockPaint;
 class FrameOsc;
 class FingerPanel;
 class GloveListPanel;
@@ -87,6 +88,8 @@ public:
     std::unique_ptr<UnattendedRun> m_unattended;
     // Status bar, stale marks and the unsaved mark; made last in the constructor.
     std::unique_ptr<LiveStatus> m_liveStatus;
+    // In front of the pane manager: no dock art under the live displays' repaints.
+    std::unique_ptr<DockPaint> m_dockPaint;
 
 private:
     void ShowPane(wxWindow* panel);
