@@ -29,6 +29,11 @@ wxBEGIN_EVENT_TABLE(AccPanel, wxPanel) EVT_PAINT(AccPanel::OnPaint) EVT_SIZE(Acc
 AccPanel::~AccPanel() = default;
 
 void AccPanel::RefreshDisplay() {
+    // Without a glove the whole panel is asked for, as it always was.
+    if (!m_project || !m_project->m_selectedGlove.load()) {
+        Refresh(false);
+        return;
+    }
     const wxSize size = GetClientSize();
     m_canvas.Invalidate(*this, SceneNow(size.x, size.y), size.x, size.y);
 }
