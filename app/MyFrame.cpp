@@ -8,6 +8,7 @@
 #include "FrameLayout.h"
 #include "FrameOsc.h"
 #include "GloveListPanel.h"
+#include "HistoryCanvas.h"
 #include "HistoryPane.h"
 #include "HistoryPanel.h"
 #include "LiveStatus.h"
@@ -68,7 +69,7 @@ MyFrame::MyFrame()
     // Called on sampling threads: they only queue work for this (the GUI) thread.
     LinkEvents& events = m_links.Events();
     events.onDisplayValues = [this] {
-        if (!m_refreshPending.exchange(true)) // the previous one not yet taken: it will do
+        if (m_refreshGate.Request())
             wxQueueEvent(this, new wxCommandEvent(wxEVT_NULL, ID_REFRESH_DISPLAYS));
     };
     events.onStateChange = [this] {
@@ -124,6 +125,14 @@ MyFrame::MyFrame()
                                      .BottomDockable(false));
     m_history = std::make_unique<HistoryPane>(this, m_mgr, m_project);
     m_history->SetStreamSource([this] { return StreamsOf(m_links); });
+    // Any display's paint lets the next refresh in.
+    for (wxWindow* display :
+         {static_cast<wxWindow*>(m_fingerPanel), static_cast<wxWindow*>(m_accPanel),
+          static_cast<wxWindow*>(m_history->Panel()->Canvas())})
+        display->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+            m_refreshGate.Painted();
+            event.Skip();
+        });
     m_mgr.Update();
     RestoreLayout(*this, m_mgr);
 
@@ -366,9 +375,9 @@ void MyFrame::StartSamplingOf(DataGlove* glove) {
 }
 
 void MyFrame::OnRefreshDisplays(wxCommandEvent& WXUNUSED(event)) {
-    // Cleared first so that a packet arriving during the repaint queues the next refresh.
-    m_refreshPending = false;
     m_fingerPanel->RefreshDisplay();
     m_accPanel->RefreshDisplay();
     m_history->RefreshDisplay();
+    m_refreshGate.Handled(m_fingerPanel->AwaitingPaint() || m_accPanel->AwaitingPaint() ||
+                          m_history->Panel()->Canvas()->AwaitingPaint());
 }

@@ -4,6 +4,7 @@
 
 #include "GloveLinks.h"
 #include "Project.h"
+#include "RefreshGate.h"
 
 #include <wx/aui/aui.h>
 #include <wx/frame.h>
@@ -72,9 +73,9 @@ public:
     GloveLinks m_links;
     // Entries of g_samplingThreads in use; only the GUI thread touches it.
     int m_threadCount = 0;
-    // Set when a sampling thread's link queues a refresh, cleared by OnRefreshDisplays, so at
-    // most one refresh waits in the queue. Atomic: written by both threads.
-    std::atomic<bool> m_refreshPending{false};
+    // Paces the refreshes the sampling threads queue to the displays' paints; safe from any
+    // thread.
+    RefreshGate m_refreshGate;
     // Streaming out and remote control; ended first when the frame closes. GUI thread only.
     std::unique_ptr<FrameOsc> m_osc;
     // The records and links of a replay's gloves, beside the project's; GUI thread (see there).

@@ -32,10 +32,12 @@ void AccPanel::RefreshDisplay() {
     // Without a glove the whole panel is asked for, as it always was.
     if (!m_project || !m_project->m_selectedGlove.load()) {
         Refresh(false);
+        m_awaitingPaint = true;
         return;
     }
     const wxSize size = GetClientSize();
-    m_canvas.Invalidate(*this, SceneNow(size.x, size.y), size.x, size.y);
+    if (m_canvas.Invalidate(*this, SceneNow(size.x, size.y), size.x, size.y))
+        m_awaitingPaint = true;
 }
 
 void AccPanel::SetStatus(const display::ShownStatus& status) {
@@ -52,6 +54,7 @@ void AccPanel::OnSize(wxSizeEvent& /*event*/) {
 }
 
 void AccPanel::OnPaint(wxPaintEvent& event) {
+    m_awaitingPaint = false;
     const wxSize size = GetClientSize();
     wxPaintDC dc(this);
     const wxRegion update = ExactPaintRegion(*this);

@@ -21,6 +21,8 @@ public:
     // Asks for a repaint of what the newest sample changes, without erasing; called on every
     // new sample of the selected glove.
     void RefreshDisplay();
+    // True from a RefreshDisplay that asked for a repaint until the next paint.
+    bool AwaitingPaint() const { return m_awaitingPaint; }
 
     // One paint's work on `target`: the picture of a w x h client area, kept off-screen and
     // brought up to the newest sample, copied in one Blit. Nothing is drawn for an empty area.
@@ -48,6 +50,7 @@ private:
     std::string m_reason;
     TextFits m_fits;
     LiveCanvas m_canvas;
+    bool m_awaitingPaint = false;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -33,7 +33,8 @@ void FingerPanel::RefreshDisplay() {
     if (!m_project || !m_project->m_selectedGlove.load())
         return;
     const wxSize size = GetClientSize();
-    m_canvas.Invalidate(*this, SceneNow(size.x, size.y), size.x, size.y);
+    if (m_canvas.Invalidate(*this, SceneNow(size.x, size.y), size.x, size.y))
+        m_awaitingPaint = true;
 }
 
 void FingerPanel::SetStatus(const display::ShownStatus& status) {
@@ -48,6 +49,7 @@ void FingerPanel::OnSize(wxSizeEvent& /*event*/) {
 }
 
 void FingerPanel::OnPaint(wxPaintEvent& event) {
+    m_awaitingPaint = false;
     const wxSize size = GetClientSize();
     wxPaintDC dc(this);
     const wxRegion update = ExactPaintRegion(*this);

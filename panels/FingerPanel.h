@@ -25,6 +25,8 @@ public:
     // Repaints what the newest sample changes when a glove is selected; with none the picture
     // cannot change.
     void RefreshDisplay();
+    // True from a RefreshDisplay that asked for a repaint until the next paint.
+    bool AwaitingPaint() const { return m_awaitingPaint; }
 
     // One paint's work on `target`: the picture of a w x h client area, kept off-screen and
     // brought up to the newest sample, copied in one Blit. Nothing is drawn for an empty area.
@@ -50,6 +52,7 @@ private:
     display::ShownStatus m_status;
     TextFits m_fits;
     LiveCanvas m_canvas;
+    bool m_awaitingPaint = false;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -73,16 +73,20 @@ void HistoryCanvas::RefreshDisplay() {
     const wxSize size = GetClientSize();
     if (m_stale || size.x != m_w || size.y != m_h) {
         Refresh(false);
+        m_awaitingPaint = true;
         return;
     }
     // Time moves only the plots; the frame around them stays as it is.
     for (const HistoryChartBox& chart : m_layout.chart)
-        if (chart.plot.width > 0 && chart.plot.height > 0)
+        if (chart.plot.width > 0 && chart.plot.height > 0) {
             RefreshRect(wxRect(chart.plot.x, chart.plot.y, chart.plot.width, chart.plot.height),
                         false);
+            m_awaitingPaint = true;
+        }
 }
 
 void HistoryCanvas::OnPaint(wxPaintEvent& WXUNUSED(event)) {
+    m_awaitingPaint = false;
     wxPaintDC dc(this);
     const wxSize size = GetClientSize();
     PaintBuffered(dc, size.x, size.y);

@@ -34,6 +34,8 @@ public:
 
     // Asks for a repaint when the charts can move.
     void RefreshDisplay();
+    // True from a RefreshDisplay that asked for a repaint until the next paint.
+    bool AwaitingPaint() const { return m_awaitingPaint; }
     // One paint's work: brings the plots up to now and composes the picture on `target`.
     void PaintBuffered(wxDC& target, int w, int h);
     // The sample the readouts show for pointer x after the last paint, or null.
@@ -73,4 +75,5 @@ private:
     wxMemoryDC m_ringDC[display::kHistoryCharts];
     history::Decimated m_decimated;
     int m_columnsDrawn = 0;
+    bool m_awaitingPaint = false;
 };

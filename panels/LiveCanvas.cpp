@@ -1,8 +1,13 @@
 #include "LiveCanvas.h"
 
+#include <wx/graphics.h>
 #include <wx/window.h>
 
 #include <algorithm>
+
+#ifdef __WXGTK3__
+#include <cairo.h>
+#endif
 
 void DrawScene(wxDC& dc, const LiveScene& scene) {
     scene.drawStatic(dc);
@@ -61,6 +66,24 @@ wxRect MovedEdge(const wxRect& a, const wxRect& b, int margin) {
     }
     return wxRect();
 }
+// Copies `r` of the bitmap selected into `source` onto `target` at the same place. Straight
+// from the bitmap's cairo surface where the target draws with cairo: the toolkit's Blit first
+// copies the rectangle into a new bitmap, which cost about as much as the drawing itself.
+void CopyRect(wxDC& target, wxMemoryDC& source, const wxBitmap& bitmap, const wxRect& r) {
+#ifdef __WXGTK3__
+    wxGraphicsContext* gc = target.GetGraphicsContext();
+    if (cairo_t* cr = gc ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr) {
+        cairo_save(cr);
+        cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+        cairo_clip(cr);
+        bitmap.SetSourceSurface(cr, 0, 0);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        return;
+    }
+#endif
+    target.Blit(r.x, r.y, r.width, r.height, &source, r.x, r.y);
+}
 } // namespace
 
 std::vector<wxRect> SceneDamage(const LiveScene& from, const LiveScene& to, int w, int h) {
@@ -103,10 +126,12 @@ LiveCanvas::~LiveCanvas() {
     m_pictureDC.SelectObject(wxNullBitmap);
 }
 
-void LiveCanvas::Invalidate(wxWindow& window, LiveScene now, int w, int h) {
-    for (const wxRect& r : SceneDamage(m_pending, now, w, h))
+bool LiveCanvas::Invalidate(wxWindow& window, LiveScene now, int w, int h) {
+    const std::vector<wxRect> damage = SceneDamage(m_pending, now, w, h);
+    for (const wxRect& r : damage)
         window.RefreshRect(r, false);
     m_pending = std::move(now);
+    return !damage.empty();
 }
 
 void LiveCanvas::Paint(wxDC& target, const wxRegion* update, int w, int h, LiveScene now) {
@@ -120,13 +145,13 @@ void LiveCanvas::Paint(wxDC& target, const wxRegion* update, int w, int h, LiveS
         m_pending = std::move(now);
     Render(w, h, m_pending);
     if (!update) {
-        target.Blit(0, 0, w, h, &m_pictureDC, 0, 0);
+        CopyRect(target, m_pictureDC, m_picture, wxRect(0, 0, w, h));
         return;
     }
     for (wxRegionIterator it(*update); it; ++it) {
         const wxRect r = it.GetRect().Intersect(wxRect(0, 0, w, h));
         if (!r.IsEmpty())
-            target.Blit(r.x, r.y, r.width, r.height, &m_pictureDC, r.x, r.y);
+            CopyRect(target, m_pictureDC, m_picture, r);
     }
 }
 
@@ -148,7 +173,7 @@ void LiveCanvas::Render(int w, int h, const LiveScene& scene) {
     }
     for (const wxRect& r : SceneDamage(m_drawn, scene, w, h)) {
         m_pictureDC.SetClippingRegion(r);
-        m_pictureDC.Blit(r.x, r.y, r.width, r.height, &m_staticDC, r.x, r.y);
+        CopyRect(m_pictureDC, m_staticDC, m_staticBitmap, r);
         for (const LiveItem& item : scene.items)
             if (item.bounds.Intersects(r))
                 item.draw(m_pictureDC);

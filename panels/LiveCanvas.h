@@ -48,8 +48,8 @@ public:
     ~LiveCanvas();
 
     // On a new sample: asks `window` to repaint what differs from the scene asked for last.
-    // Nothing is asked for when no pixel would change.
-    void Invalidate(wxWindow& window, LiveScene now, int w, int h);
+    // Nothing is asked for when no pixel would change; returns whether anything was.
+    bool Invalidate(wxWindow& window, LiveScene now, int w, int h);
     // A paint of `update` (null: all of it): shows `now` when everything it changes lies in
     // `update`, else the scene invalidated last (its changes do), so the window never shows
     // two samples at once. Brings the picture to that scene and copies `update` from it.

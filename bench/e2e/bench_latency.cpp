@@ -153,7 +153,7 @@ private:
             m_frame->OnRefreshDisplays(event);
             break;
         case e2e::Refresh::WakeOnly:
-            m_frame->m_refreshPending = false;
+            m_frame->m_refreshGate.Handled(false);
             break;
         case e2e::Refresh::UntilPainted:
             m_frame->m_fingerPanel->RefreshDisplay();
@@ -198,13 +198,13 @@ private:
         m_acc.Watch(m_link.get());
         if (g_opt.refresh == e2e::Refresh::UntilPainted && g_opt.maxHz > 0) {
             m_clearTimer.Bind(wxEVT_TIMER,
-                              [this](wxTimerEvent&) { m_frame->m_refreshPending = false; });
+                              [this](wxTimerEvent&) { m_frame->m_refreshGate.Painted(); });
             // The paint lands on the next frame-clock tick after the flag is cleared.
             const int delayMs = std::max(1, 1000 / g_opt.maxHz - 4);
             m_finger.m_onPaint = [this, delayMs] { m_clearTimer.StartOnce(delayMs); };
         } else if (g_opt.refresh == e2e::Refresh::UntilPainted) {
             // Before the paint reads the values: a newer packet queues the next paint.
-            m_finger.m_onPaint = [this] { m_frame->m_refreshPending = false; };
+            m_finger.m_onPaint = [this] { m_frame->m_refreshGate.Painted(); };
         }
         if (g_opt.refresh == e2e::Refresh::None)
             m_frame->m_links.ShowOnDisplay(-1);

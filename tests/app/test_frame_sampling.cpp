@@ -146,7 +146,7 @@ TEST_F(FrameSamplingTest, RefreshNotificationsRepaintBothDisplays) {
     Press(frame->m_gloveListPanel->m_stopButton);
     EXPECT_TRUE(guitest::PumpUntil([&] { return sim.Stats().stops.load() == 1; }));
     guitest::Pump(100);
-    EXPECT_FALSE(frame->m_refreshPending) << "a refresh was lost in the queue";
+    EXPECT_FALSE(frame->m_refreshGate.Waiting()) << "a refresh was lost in the queue";
 }
 
 // Every start takes a table entry; ended threads give theirs back, so sampling still starts
