@@ -25,6 +25,8 @@ const char* RefreshName(Refresh r) {
         return "wake-only";
     case Refresh::UntilPainted:
         return "until-painted";
+    case Refresh::EverySample:
+        return "every-sample";
     }
     return "";
 }
@@ -32,13 +34,15 @@ const char* RefreshName(Refresh r) {
 bool Usage() {
     std::fprintf(stderr, "usage: bench_e2e_latency [--gloves 1..8] [--selected I] [--samples N] "
                          "[--seconds T] [--xpid PID] "
-                         "[--refresh as-is|none|wake-only|until-painted] [--max-hz N] "
+                         "[--refresh as-is|none|wake-only|until-painted|every-sample] "
+                         "[--max-hz N] "
                          "[--frame-paint as-is|skip-live] [--panel-paint as-is|direct]\n");
     return false;
 }
 
 bool ParseRefresh(const std::string& s, LatencyOptions* opt) {
-    const Refresh all[] = {Refresh::AsIs, Refresh::None, Refresh::WakeOnly, Refresh::UntilPainted};
+    const Refresh all[] = {Refresh::AsIs, Refresh::None, Refresh::WakeOnly, Refresh::UntilPainted,
+                           Refresh::EverySample};
     for (Refresh r : all) {
         if (s == RefreshName(r)) {
             opt->refresh = r;

@@ -12,7 +12,7 @@ namespace e2e {
 
 class PacedGloves;
 
-enum class Refresh { AsIs, None, WakeOnly, UntilPainted };
+enum class Refresh { AsIs, None, WakeOnly, UntilPainted, EverySample };
 
 struct LatencyOptions {
     int gloves = 1;

@@ -18,6 +18,8 @@
 //                  wake-only     handled, but nothing repainted (the cost of the wake-ups)
 //                  until-painted the pending flag is cleared by the finger panel's paint
 //                                rather than by the handler: one notification per frame
+//                  every-sample  every notification is taken and lets the next one in, as
+//                                before the refreshes were paced to the paints
 //   --max-hz N     with until-painted: clear the flag only some time after a paint, to see
 //                  what fewer paints per second would cost (a timer here, for measuring only)
 //   --frame-paint  as-is: the frame paints as built (its pane manager draws the dock art for
@@ -38,6 +40,7 @@
 #include "CommandIds.h"
 #include "FingerPanel.h"
 #include "GloveListPanel.h"
+#include "HistoryPane.h"
 #include "Messages.h"
 #include "MyFrame.h"
 #include "SamplingThread.h"
@@ -154,6 +157,12 @@ private:
             break;
         case e2e::Refresh::WakeOnly:
             m_frame->m_refreshGate.Handled(false);
+            break;
+        case e2e::Refresh::EverySample:
+            m_frame->m_refreshGate.Painted();
+            m_frame->m_fingerPanel->RefreshDisplay();
+            m_frame->m_accPanel->RefreshDisplay();
+            m_frame->m_history->RefreshDisplay();
             break;
         case e2e::Refresh::UntilPainted:
             m_frame->m_fingerPanel->RefreshDisplay();
