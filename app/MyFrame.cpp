@@ -78,6 +78,12 @@ MyFrame::MyFrame()
     events.onMessage = [this](const char* text, const std::string& detail) {
         CallAfter([text, detail] { ShowMessage(OperatorMessage(text, detail)); });
     };
+    // The toolkit makes a drawing context for the frame at every frame the displays paint, and
+    // that asks the theme for the frame's font and colours each time: they are set once, as
+    // they are.
+    SetOwnFont(GetFont());
+    SetOwnBackgroundColour(GetBackgroundColour());
+    SetOwnForegroundColour(GetForegroundColour());
     SetSize(800, 600);
     m_mgr.SetManagedWindow(this);
     CreatePanels();

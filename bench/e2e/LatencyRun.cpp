@@ -36,7 +36,8 @@ bool Usage() {
                          "[--seconds T] [--xpid PID] "
                          "[--refresh as-is|none|wake-only|until-painted|every-sample] "
                          "[--max-hz N] "
-                         "[--frame-paint as-is|skip-live] [--panel-paint as-is|direct]\n");
+                         "[--frame-paint as-is|skip-live] [--panel-paint as-is|direct] "
+                         "[--live-status as-is|off]\n");
     return false;
 }
 
@@ -90,9 +91,9 @@ void Report(const LatencyOptions& opt, const Measured& w, const PacedGloves& glo
                 opt.rate, opt.selected + 1, RefreshName(opt.refresh));
     if (opt.maxHz > 0)
         std::printf(", at most %d Hz", opt.maxHz);
-    std::printf(", frame paints %s, panel paints %s\n",
+    std::printf(", frame paints %s, panel paints %s, status bar and row states %s\n",
                 opt.skipLiveFramePaints ? "skip-live" : "as-is",
-                opt.directPanelPaint ? "direct" : "as-is");
+                opt.directPanelPaint ? "direct" : "as-is", opt.liveStatusOff ? "off" : "as-is");
     std::printf("frame %dx%d; shown: finger panel %dx%d, acceleration panel %dx%d\n", w.frameSize.x,
                 w.frameSize.y, w.fingerSize.x, w.fingerSize.y, w.accSize.x, w.accSize.y);
     std::printf("finger paints %zu in %.1f s (%.1f/s), acceleration paints %zu; notifications "
@@ -156,6 +157,8 @@ bool ParseOptions(int argc, char** argv, LatencyOptions* opt) {
             opt->skipLiveFramePaints = text == "skip-live";
         else if (a == "--panel-paint" && (text == "as-is" || text == "direct"))
             opt->directPanelPaint = text == "direct";
+        else if (a == "--live-status" && (text == "as-is" || text == "off"))
+            opt->liveStatusOff = text == "off";
         else if (a != "--refresh" || !ParseRefresh(text, opt))
             return Usage();
     }

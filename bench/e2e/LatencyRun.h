@@ -24,6 +24,7 @@ struct LatencyOptions {
     int maxHz = 0;
     bool skipLiveFramePaints = false;
     bool directPanelPaint = false;
+    bool liveStatusOff = false;
     double rate = 576;
     int warmupMs = 1000;
     int timeoutS = 300;

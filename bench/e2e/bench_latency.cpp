@@ -26,6 +26,8 @@
 //                  every region it is asked to paint); skip-live: paints of the frame whose
 //                  clip lies wholly under the live displays are left out, to see what that
 //                  would save
+//   --live-status as-is: the status bar and the rows' states refreshed as built; off: taken
+//                 away once the gloves sample, to see what they cost
 //   --panel-paint  as-is: the live displays paint as built (picture drawn into a fresh
 //                  off-screen bitmap, then copied to the window); direct: their Draw goes
 //                  straight to the paint's dc, which GTK 3 already double-buffers
@@ -41,6 +43,7 @@
 #include "FingerPanel.h"
 #include "GloveListPanel.h"
 #include "HistoryPane.h"
+#include "LiveStatus.h"
 #include "Messages.h"
 #include "MyFrame.h"
 #include "SamplingThread.h"
@@ -217,6 +220,12 @@ private:
         }
         if (g_opt.refresh == e2e::Refresh::None)
             m_frame->m_links.ShowOnDisplay(-1);
+        if (g_opt.liveStatusOff) {
+            m_frame->m_liveStatus.reset(); // its timer with it; nothing here calls it again
+            // Without it the displays have no header and no stale mark, as before it was made.
+            m_frame->m_fingerPanel->SetStatus(display::ShownStatus());
+            m_frame->m_accPanel->SetStatus(display::ShownStatus());
+        }
     }
 
     void Arm() {

@@ -4,6 +4,8 @@
 # the ratio new / old of the whole program's and of the X server's CPU (of the medians, and the
 # median of the rounds' own ratios). Needs a display of its own (DISPLAY=:NN).
 #
+# OLD_CLICKS / NEW_CLICKS="ROW_Y START_Y" give a build's click positions (see cpu_line_rate.sh).
+#
 # usage: DISPLAY=:NN bench/e2e/cpu_compare.sh OLD_BUILD NEW_BUILD [SECONDS] [ROUNDS] [GLOVES]
 set -euo pipefail
 
@@ -19,9 +21,10 @@ olds=()
 news=()
 for i in $(seq "$rounds"); do
   for which in old new; do
-    dir=$old
-    [ "$which" = new ] && dir=$new
-    line=$("$here/cpu_line_rate.sh" "$dir" "$seconds" 1 "$gloves" | grep '^run 1:' | sed 's/^run 1: //')
+    dir=$old clicks=${OLD_CLICKS:-245 292}
+    [ "$which" = new ] && dir=$new clicks=${NEW_CLICKS:-245 292}
+    line=$(ROW_Y=${clicks% *} START_Y=${clicks#* } "$here/cpu_line_rate.sh" "$dir" "$seconds" 1 "$gloves" |
+      grep '^run 1:' | sed 's/^run 1: //')
     [ -n "$line" ] || { echo "round $i: the $which build did not run" >&2; exit 1; }
     echo "round $i $which: $line"
     if [ "$which" = old ]; then olds+=("$line"); else news+=("$line"); fi

@@ -8,6 +8,9 @@
 # PERF_OUT=FILE records the first run's velmara with `perf record -g` into FILE (PERF_CALLGRAPH
 # replaces -g, e.g. "--call-graph dwarf" where the libraries lack frame pointers).
 #
+# ROW_Y and START_Y move the clicks for a build whose left column is laid out otherwise (the
+# first row and Start Sampling; 245 and 292 in this one).
+#
 # usage: DISPLAY=:NN bench/e2e/cpu_line_rate.sh BUILD_DIR [SECONDS] [RUNS] [GLOVES]
 set -euo pipefail
 
@@ -44,12 +47,12 @@ one_run() {
   # each glove gets three tries.
   for k in $(seq "$gloves" -1 1); do
     for _ in 1 2 3; do
-      xdotool mousemove --window "$win" 25 245 click 1
+      xdotool mousemove --window "$win" 25 "${ROW_Y:-245}" click 1
       sleep 0.3
       xdotool key --window "$win" Home
       for _ in $(seq 2 "$k"); do xdotool key --window "$win" Down; done
       sleep 0.5
-      xdotool mousemove --window "$win" 100 292 click 1
+      xdotool mousemove --window "$win" 100 "${START_Y:-292}" click 1
       for _ in $(seq 30); do grep -q "received ssss" "$dir/sim$k.log" && break; sleep 0.1; done
       grep -q "received ssss" "$dir/sim$k.log" && break
     done
