@@ -180,6 +180,8 @@ TEST_F(FrameTruthTest, FailedOpenKeepsTheMessageAndShowsCannotOpen) {
     EXPECT_TRUE(Contains(StatusField(frame, 0), " cannot open: no such device "))
         << StatusField(frame, 0);
     EXPECT_TRUE(Contains(StatusField(frame, 0), "COM7 ")) << StatusField(frame, 0);
+    // One retry period and a little more, still missing.
+    guitest::Pump(SerialTimeouts{}.totalMs + 500);
     EXPECT_EQ(guitest::Messages().size(), 1u) << "retrying does not repeat the message";
 }
 
