@@ -13,6 +13,11 @@
 #include <wx/statusbr.h>
 #include <wx/uiaction.h>
 
+#include <grp.h>
+#include <pwd.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+
 namespace {
 
 const int kPortA = 4;
@@ -32,6 +37,41 @@ std::string StatusField(MyFrame* frame, int field) {
 bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
+
+// Takes away the permission to open `device` until Give() or the end of the scope: its mode
+// goes, and root, whom modes do not stop, acts as "nobody" meanwhile. The effective user is
+// process-wide (glibc hands it to every thread), so the sampling thread's opens fail too.
+class DeniedDevice {
+public:
+    explicit DeniedDevice(std::string device) : m_device(std::move(device)) {
+        struct stat st;
+        m_chmodded = ::stat(m_device.c_str(), &st) == 0 && ::chmod(m_device.c_str(), 0) == 0;
+        m_mode = st.st_mode & 07777;
+        if (m_chmodded && ::geteuid() == 0) {
+            const passwd* nobody = ::getpwnam("nobody");
+            m_unprivileged = ::seteuid(nobody ? nobody->pw_uid : 65534) == 0;
+        }
+    }
+    ~DeniedDevice() { Give(); }
+    bool Ok() const { return m_chmodded && ::geteuid() != 0; }
+    void Give() {
+        if (m_unprivileged) {
+            EXPECT_EQ(::seteuid(0), 0);
+            // The change of user made the process undumpable; debuggers and /proc want it back.
+            ::prctl(PR_SET_DUMPABLE, 1);
+            m_unprivileged = false;
+        }
+        if (m_chmodded)
+            ::chmod(m_device.c_str(), m_mode);
+        m_chmodded = false;
+    }
+
+private:
+    std::string m_device;
+    mode_t m_mode = 0;
+    bool m_chmodded = false;
+    bool m_unprivileged = false;
+};
 
 class FrameTruthTest : public FrameTest {
 protected:
@@ -140,7 +180,62 @@ TEST_F(FrameTruthTest, FailedOpenKeepsTheMessageAndShowsCannotOpen) {
     EXPECT_TRUE(Contains(StatusField(frame, 0), " cannot open: no such device "))
         << StatusField(frame, 0);
     EXPECT_TRUE(Contains(StatusField(frame, 0), "COM7 ")) << StatusField(frame, 0);
+    // One retry period and a little more, still missing.
+    guitest::Pump(SerialTimeouts{}.totalMs + 500);
     EXPECT_EQ(guitest::Messages().size(), 1u) << "retrying does not repeat the message";
+}
+
+// A device the operator may not open: the message names the group and the fix, the screen says
+// "cannot open" until the permission is there, and then the glove streams unasked.
+TEST_F(FrameTruthTest, PermissionDeniedNamesTheGroupAndStreamsOnceAllowed) {
+    VirtualGlove sim(kPortA, VirtualGlove::Fixed());
+    ASSERT_TRUE(sim.Ok());
+    char* real = ::realpath(PortLinkPath(kPortA).c_str(), nullptr);
+    ASSERT_NE(real, nullptr);
+    const std::string device = real;
+    std::free(real);
+    // Handed to the group a USB adapter has, where root may.
+    const group* dialout = ::getgrnam("dialout");
+    if (dialout && ::geteuid() == 0) {
+        ASSERT_EQ(::chown(device.c_str(), static_cast<uid_t>(-1), dialout->gr_gid), 0);
+    }
+    struct stat st;
+    ASSERT_EQ(::stat(device.c_str(), &st), 0);
+    const group* owner = ::getgrgid(st.st_gid);
+    ASSERT_NE(owner, nullptr);
+    const std::string groupName = owner->gr_name;
+    // The unprivileged user must still pass the scratch directory to read where the link leads.
+    ASSERT_EQ(::chmod(m_dir.Dir().c_str(), 0755), 0);
+    MyFrame* frame = OpenWithGloves(1);
+
+    DeniedDevice denied(device);
+    ASSERT_TRUE(denied.Ok()) << device;
+    StartFromList(frame, 0);
+    EXPECT_TRUE(
+        guitest::PumpUntil([&] { return Reason(frame) == "Cannot open the port"; }, kWaitMs))
+        << Reason(frame);
+    EXPECT_TRUE(guitest::PumpUntil([] { return !guitest::Messages().empty(); }, kWaitMs));
+    // One retry period and a little more, still denied.
+    guitest::Pump(SerialTimeouts{}.totalMs + 500);
+    ASSERT_EQ(guitest::Messages().size(), 1u) << "retrying does not repeat the message";
+    EXPECT_EQ(std::string(guitest::Messages()[0].utf8_str()),
+              "Warning: Cannot open selected comport\nCOM4: No permission to open " + device +
+                  ": it belongs to the group \"" + groupName +
+                  "\". Join it with `sudo usermod -aG " + groupName +
+                  " $USER`, then log out and in again.");
+    EXPECT_TRUE(Contains(StatusField(frame, 0), " cannot open: permission denied"))
+        << StatusField(frame, 0);
+    const RowStates& rows = frame->m_liveStatus->Rows();
+    EXPECT_EQ(rows.IconAt(0), static_cast<int>(StateIcon::CannotOpen));
+    EXPECT_TRUE(Contains(std::string(rows.TipAt(0).utf8_str()), "\nCOM4: No permission to open"))
+        << rows.TipAt(0);
+
+    denied.Give();
+    EXPECT_TRUE(guitest::PumpUntil(
+        [&] { return Reason(frame).empty() && Contains(StatusField(frame, 0), "streaming"); },
+        SerialTimeouts{}.totalMs + 2 * kWaitMs))
+        << Reason(frame) << " / " << StatusField(frame, 0);
+    EXPECT_EQ(guitest::Messages().size(), 1u);
 }
 
 TEST_F(FrameTruthTest, EachRowShowsItsGlovesLinkState) {
