@@ -66,19 +66,6 @@ void FingerPanel::Draw(wxDC& dc, int w, int h) {
     DrawScene(dc, SceneNow(w, h));
 }
 
-namespace {
-wxRect Around(int x0, int y0, int x1, int y1, int margin) {
-    return wxRect(wxPoint(std::min(x0, x1) - margin, std::min(y0, y1) - margin),
-                  wxPoint(std::max(x0, x1) + margin, std::max(y0, y1) + margin));
-}
-std::string Key(std::initializer_list<int> values) {
-    std::string key;
-    for (const int v : values)
-        key += std::to_string(v) + ',';
-    return key;
-}
-} // namespace
-
 LiveScene FingerPanel::SceneNow(int w, int h) {
     LiveScene scene;
     scene.valid = true;

@@ -112,6 +112,18 @@ std::vector<wxRect> SceneDamage(const LiveScene& from, const LiveScene& to, int 
     return rects;
 }
 
+wxRect Around(int x0, int y0, int x1, int y1, int margin) {
+    return wxRect(wxPoint(std::min(x0, x1) - margin, std::min(y0, y1) - margin),
+                  wxPoint(std::max(x0, x1) + margin, std::max(y0, y1) + margin));
+}
+
+std::string Key(std::initializer_list<int> values) {
+    std::string key;
+    for (const int v : values)
+        key += std::to_string(v) + ',';
+    return key;
+}
+
 wxRect TextBounds(int left, int right, int top, int bottom, int w, int h) {
     // Fitted text stays a tenth inside its box; small boxes may get a font that overflows.
     constexpr int kMinWidth = 30, kMinHeight = 8, kMargin = 4;

@@ -10,6 +10,7 @@
 #include <wx/region.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,11 @@ void DrawScene(wxDC& dc, const LiveScene& scene);
 // Rectangles (within the w x h area, overlapping ones merged) outside which the two scenes draw
 // the same pixels: the whole area when their static layers differ.
 std::vector<wxRect> SceneDamage(const LiveScene& from, const LiveScene& to, int w, int h);
+
+// Bounds of an item spanning the two corners, widened by `margin` on every side.
+wxRect Around(int x0, int y0, int x1, int y1, int margin);
+// An item key made of the numbers that decide its pixels.
+std::string Key(std::initializer_list<int> values);
 
 // A text item's bounds: its box with a margin for the glyphs' edges, or the whole area when the
 // box is too small for the fitted text to be sure to stay inside it.
