@@ -34,7 +34,16 @@ const wxFont& TextFits::FontOf(int pointSize) {
 }
 
 const TextFits::Fit& TextFits::FitOf(int bw, int bh, const wxString& text, wxDC& dc) {
-    const auto key = std::make_tuple(bw, bh, text);
+    std::string key = std::to_string(bw) + 'x' + std::to_string(bh) + ':';
+    const std::size_t head = key.size();
+    for (const wxUniChar c : text) {
+        if (!c.IsAscii()) { // rare: captions in other languages
+            key.resize(head);
+            key += text.utf8_str().data();
+            break;
+        }
+        key += static_cast<char>(c.GetValue());
+    }
     auto it = m_fits.find(key);
     if (it != m_fits.end())
         return it->second;
@@ -47,7 +56,7 @@ const TextFits::Fit& TextFits::FitOf(int bw, int bh, const wxString& text, wxDC&
     const int size = display::UsableFontSize(display::FitFontSize(bw, bh, tw, th));
     dc.SetFont(FontOf(size));
     dc.GetTextExtent(text, &tw, &th);
-    return m_fits.emplace(key, Fit{size, wxSize(tw, th)}).first->second;
+    return m_fits.emplace(std::move(key), Fit{size, wxSize(tw, th)}).first->second;
 }
 
 wxSize TextFits::Extent(int bw, int bh, const wxString& text, wxDC& dc) {

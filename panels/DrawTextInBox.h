@@ -8,7 +8,7 @@
 
 #include <map>
 #include <string>
-#include <tuple>
+#include <unordered_map>
 
 // Draws `text` in `colour`, centred in the box, in the default font at the size that fits the
 // box. Leaves the fitted font and the text colour selected on `dc`; pen and brush untouched.
@@ -34,8 +34,10 @@ private:
     const Fit& FitOf(int bw, int bh, const wxString& text, wxDC& dc);
     const wxFont& FontOf(int pointSize);
 
-    // Numbers of a moving hand are many: the table starts again when it grows this large.
-    static constexpr std::size_t kMaxFits = 4096;
-    std::map<std::tuple<int, int, wxString>, Fit> m_fits;
+    // A moving hand shows a few thousand numbers per display, each one again and again: the
+    // table holds them all (a few MB) and starts again only past that, e.g. after many sizes.
+    static constexpr std::size_t kMaxFits = 65536;
+    // Keyed by UTF-8: the numbers stay inside the key without a separate allocation.
+    std::unordered_map<std::string, Fit> m_fits;
     std::map<int, wxFont> m_fonts;
 };
