@@ -1,5 +1,6 @@
 #include "HistoryCanvas.h"
 
+#include "CopyArea.h"
 #include "HistoryDraw.h"
 
 #include <wx/brush.h>
@@ -175,17 +176,19 @@ void HistoryCanvas::PaintBuffered(wxDC& target, int w, int h) {
         const PixelRect& p = m_layout.chart[c].plot;
         if (p.width <= 0 || p.height <= 0)
             continue;
-        target.Blit(0, bandTop, w, p.y - bandTop, &m_frameDC, 0, bandTop);
-        target.Blit(0, p.y, p.x, p.height, &m_frameDC, 0, p.y);
-        target.Blit(p.x + p.width, p.y, w - p.x - p.width, p.height, &m_frameDC, p.x + p.width,
-                    p.y);
+        CopyArea(target, 0, bandTop, w, p.y - bandTop, m_frameDC, m_frameBitmap, 0, bandTop);
+        CopyArea(target, 0, p.y, p.x, p.height, m_frameDC, m_frameBitmap, 0, p.y);
+        CopyArea(target, p.x + p.width, p.y, w - p.x - p.width, p.height, m_frameDC, m_frameBitmap,
+                 p.x + p.width, p.y);
         bandTop = p.y + p.height;
         const int start = static_cast<int>(((leftCol % p.width) + p.width) % p.width);
-        target.Blit(p.x, p.y, p.width - start, p.height, &m_ringDC[c], start, 0);
+        CopyArea(target, p.x, p.y, p.width - start, p.height, m_ringDC[c], m_ringBitmap[c], start,
+                 0);
         if (start > 0)
-            target.Blit(p.x + p.width - start, p.y, start, p.height, &m_ringDC[c], 0, 0);
+            CopyArea(target, p.x + p.width - start, p.y, start, p.height, m_ringDC[c],
+                     m_ringBitmap[c], 0, 0);
     }
-    target.Blit(0, bandTop, w, h - bandTop, &m_frameDC, 0, bandTop);
+    CopyArea(target, 0, bandTop, w, h - bandTop, m_frameDC, m_frameBitmap, 0, bandTop);
     if (m_paused)
         DrawReadouts(target, rightCol);
 }

@@ -1,13 +1,10 @@
 #include "LiveCanvas.h"
 
-#include <wx/graphics.h>
+#include "CopyArea.h"
+
 #include <wx/window.h>
 
 #include <algorithm>
-
-#ifdef __WXGTK3__
-#include <cairo.h>
-#endif
 
 void DrawScene(wxDC& dc, const LiveScene& scene) {
     scene.drawStatic(dc);
@@ -65,24 +62,6 @@ wxRect MovedEdge(const wxRect& a, const wxRect& b, int margin) {
         return wxRect(left, a.y, std::max(a.GetLeft(), b.GetLeft()) - left + band, a.height);
     }
     return wxRect();
-}
-// Copies `r` of the bitmap selected into `source` onto `target` at the same place. Straight
-// from the bitmap's cairo surface where the target draws with cairo: the toolkit's Blit first
-// copies the rectangle into a new bitmap, which cost about as much as the drawing itself.
-void CopyRect(wxDC& target, wxMemoryDC& source, const wxBitmap& bitmap, const wxRect& r) {
-#ifdef __WXGTK3__
-    wxGraphicsContext* gc = target.GetGraphicsContext();
-    if (cairo_t* cr = gc ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr) {
-        cairo_save(cr);
-        cairo_rectangle(cr, r.x, r.y, r.width, r.height);
-        cairo_clip(cr);
-        bitmap.SetSourceSurface(cr, 0, 0);
-        cairo_paint(cr);
-        cairo_restore(cr);
-        return;
-    }
-#endif
-    target.Blit(r.x, r.y, r.width, r.height, &source, r.x, r.y);
 }
 } // namespace
 

@@ -1,0 +1,26 @@
+#include "CopyArea.h"
+
+#include <wx/graphics.h>
+
+#ifdef __WXGTK3__
+#include <cairo.h>
+#endif
+
+void CopyArea(wxDC& target, int x, int y, int w, int h, wxMemoryDC& source, const wxBitmap& bitmap,
+              int sx, int sy) {
+    if (w <= 0 || h <= 0)
+        return;
+#ifdef __WXGTK3__
+    wxGraphicsContext* gc = target.GetGraphicsContext();
+    if (cairo_t* cr = gc ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr) {
+        cairo_save(cr);
+        cairo_rectangle(cr, x, y, w, h);
+        cairo_clip(cr);
+        bitmap.SetSourceSurface(cr, x - sx, y - sy);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        return;
+    }
+#endif
+    target.Blit(x, y, w, h, &source, sx, sy);
+}

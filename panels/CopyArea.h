@@ -1,0 +1,19 @@
+// Copying part of an off-screen picture onto a window or another picture.
+#pragma once
+
+#include <wx/bitmap.h>
+#include <wx/dc.h>
+#include <wx/dcmemory.h>
+#include <wx/gdicmn.h>
+
+// Copies the w x h area at (sx, sy) of `bitmap`, selected into `source`, onto `target` at
+// (x, y). Straight from the bitmap's cairo surface where the target draws with cairo: the
+// toolkit's Blit first copies the area into a new bitmap, which costs about as much as drawing
+// it, and does so even for the parts the target's clipping throws away.
+void CopyArea(wxDC& target, int x, int y, int w, int h, wxMemoryDC& source, const wxBitmap& bitmap,
+              int sx, int sy);
+
+// The same rectangle of `bitmap` onto `target`.
+inline void CopyRect(wxDC& target, wxMemoryDC& source, const wxBitmap& bitmap, const wxRect& r) {
+    CopyArea(target, r.x, r.y, r.width, r.height, source, bitmap, r.x, r.y);
+}
