@@ -6,8 +6,10 @@
 
 #include <wx/string.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <iterator>
 #include <mutex>
 
 // A consistent copy of the values the displays and the project file read.
@@ -20,6 +22,18 @@ struct GloveValues {
     int fmax[5] = {1024, 1024, 1024, 1024, 1024};
     bool selfcalib = false;
 };
+
+inline bool operator==(const GloveValues& a, const GloveValues& b) {
+    const auto same = [](const auto& x, const auto& y) {
+        return std::equal(std::begin(x), std::end(x), std::begin(y));
+    };
+    return same(a.percent, b.percent) && a.roll == b.roll && a.pitch == b.pitch &&
+           same(a.acc, b.acc) && same(a.fmin, b.fmin) && same(a.fmax, b.fmax) &&
+           a.selfcalib == b.selfcalib;
+}
+inline bool operator!=(const GloveValues& a, const GloveValues& b) {
+    return !(a == b);
+}
 
 class DataGlove {
 public:

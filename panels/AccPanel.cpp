@@ -36,8 +36,14 @@ void AccPanel::RefreshDisplay() {
         return;
     }
     const wxSize size = GetClientSize();
-    if (m_canvas.Invalidate(*this, SceneNow(size.x, size.y), size.x, size.y))
+    Inputs now = InputsNow(size.x, size.y);
+    // The same inputs make the same scene: nothing would change.
+    if (m_pendingKnown && now == m_pendingInputs)
+        return;
+    if (m_canvas.Invalidate(*this, SceneOf(now), size.x, size.y))
         m_awaitingPaint = true;
+    m_pendingInputs = std::move(now);
+    m_pendingKnown = true;
 }
 
 void AccPanel::SetStatus(const display::ShownStatus& status) {
@@ -58,30 +64,63 @@ void AccPanel::OnPaint(wxPaintEvent& event) {
     const wxSize size = GetClientSize();
     wxPaintDC dc(this);
     const wxRegion update = ExactPaintRegion(*this);
-    m_canvas.Paint(dc, &update, size.x, size.y, SceneNow(size.x, size.y));
+    PaintUpdate(dc, &update, size.x, size.y);
     event.Skip();
 }
 
 void AccPanel::PaintBuffered(wxDC& target, int w, int h) {
-    if (w > 0 && h > 0)
-        m_canvas.Paint(target, nullptr, w, h, SceneNow(w, h));
+    PaintUpdate(target, nullptr, w, h);
+}
+
+void AccPanel::PaintUpdate(wxDC& target, const wxRegion* update, int w, int h) {
+    if (w <= 0 || h <= 0)
+        return;
+    Inputs now = InputsNow(w, h);
+    // A paint right after a refresh, with no new sample in between, shows the scene the refresh
+    // made instead of making it again.
+    if (m_pendingKnown && now == m_pendingInputs && m_canvas.PaintPending(target, update, w, h))
+        return;
+    if (m_canvas.Paint(target, update, w, h, SceneOf(now))) {
+        m_pendingInputs = std::move(now);
+        m_pendingKnown = true;
+    }
 }
 
 void AccPanel::Draw(wxDC& dc, int w, int h) {
     DrawScene(dc, SceneNow(w, h));
 }
 
-LiveScene AccPanel::SceneNow(int w, int h) {
+bool AccPanel::Inputs::operator==(const Inputs& o) const {
+    return w == o.w && h == o.h && diameter == o.diameter && glove == o.glove &&
+           reason == o.reason && values == o.values;
+}
+
+AccPanel::Inputs AccPanel::InputsNow(int w, int h) const {
+    Inputs in;
+    in.w = w;
+    in.h = h;
+    in.diameter = m_gaugeDiameter;
+    DataGlove* glove = m_project ? m_project->m_selectedGlove.load() : nullptr;
+    in.glove = glove;
+    in.reason = m_reason;
+    // One short copy under the glove's lock: needles, bars and numbers show the same sample.
+    if (glove)
+        in.values = glove->Snapshot();
+    return in;
+}
+
+LiveScene AccPanel::SceneOf(const Inputs& in) {
     LiveScene scene;
     scene.valid = true;
-    const display::AccLayout l = display::ComputeAccLayout(w, h, m_gaugeDiameter);
-    DataGlove* glove = m_project ? m_project->m_selectedGlove.load() : nullptr;
+    const int w = in.w, h = in.h;
+    const display::AccLayout l = display::ComputeAccLayout(w, h, in.diameter);
+    const DataGlove* glove = in.glove;
     const wxColour grey(70, 70, 70);
     // Old values keep their picture, drawn faint, with the reason across it.
-    const bool dimmed = glove && !m_reason.empty();
+    const bool dimmed = glove && !in.reason.empty();
     const wxColour white = Shade(wxColour(255, 255, 255), dimmed, grey);
     const wxColour green = Shade(wxColour(0, 255, 0), dimmed, grey);
-    scene.staticKey = Key({w, h, m_gaugeDiameter, dimmed});
+    scene.staticKey = Key({w, h, in.diameter, dimmed});
 
     scene.drawStatic = [this, l, w, h, dimmed, grey, white](wxDC& dc) {
         const auto text = [&](const display::TextBox& b, const wxString& s) {
@@ -111,8 +150,7 @@ LiveScene AccPanel::SceneNow(int w, int h) {
     };
     if (!glove)
         return scene;
-    // One short copy under the glove's lock: needles, bars and numbers show the same sample.
-    const GloveValues values = glove->Snapshot();
+    const GloveValues& values = in.values;
 
     for (const auto& [cx, angle] : {std::pair{l.rollX, values.roll}, {l.pitchX, values.pitch}}) {
         const display::PixelLine n = display::Needle(cx, l.cy, l.r, angle);
@@ -149,7 +187,7 @@ LiveScene AccPanel::SceneNow(int w, int h) {
     }
     if (dimmed)
         scene.items.push_back(
-            {wxRect(0, 0, w, h), "r" + m_reason, [w, h, reason = m_reason](wxDC& dc) {
+            {wxRect(0, 0, w, h), "r" + in.reason, [w, h, reason = in.reason](wxDC& dc) {
                  DrawReasonBand(dc, display::ReasonBand(w, h), reason);
              }});
     return scene;

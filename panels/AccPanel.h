@@ -2,6 +2,7 @@
 // scaled to the client area.
 #pragma once
 
+#include "DataGlove.h"
 #include "DrawTextInBox.h"
 #include "LiveCanvas.h"
 #include "StaleMark.h"
@@ -43,13 +44,28 @@ public:
 private:
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
-    // What a w x h picture shows now: the static layer and the moving parts over it.
-    LiveScene SceneNow(int w, int h);
+    // Brings `update` (null: all) of a w x h picture to the newest sample on `target`.
+    void PaintUpdate(wxDC& target, const wxRegion* update, int w, int h);
+    // Everything a picture is made from; equal inputs make equal scenes.
+    struct Inputs {
+        int w = 0, h = 0, diameter = 0;
+        const DataGlove* glove = nullptr;
+        std::string reason;
+        GloveValues values;
+        bool operator==(const Inputs& o) const;
+    };
+    Inputs InputsNow(int w, int h) const;
+    // What a picture of `in` shows: the static layer and the moving parts over it.
+    LiveScene SceneOf(const Inputs& in);
+    LiveScene SceneNow(int w, int h) { return SceneOf(InputsNow(w, h)); }
 
     // GUI thread only, like the paint that reads it.
     std::string m_reason;
     TextFits m_fits;
     LiveCanvas m_canvas;
+    // What the canvas's last scene was made from; valid only when `m_pendingKnown`.
+    Inputs m_pendingInputs;
+    bool m_pendingKnown = false;
     bool m_awaitingPaint = false;
 
     wxDECLARE_EVENT_TABLE();

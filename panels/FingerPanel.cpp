@@ -33,8 +33,14 @@ void FingerPanel::RefreshDisplay() {
     if (!m_project || !m_project->m_selectedGlove.load())
         return;
     const wxSize size = GetClientSize();
-    if (m_canvas.Invalidate(*this, SceneNow(size.x, size.y), size.x, size.y))
+    Inputs now = InputsNow(size.x, size.y);
+    // The same inputs make the same scene: nothing would change.
+    if (m_pendingKnown && now == m_pendingInputs)
+        return;
+    if (m_canvas.Invalidate(*this, SceneOf(now), size.x, size.y))
         m_awaitingPaint = true;
+    m_pendingInputs = std::move(now);
+    m_pendingKnown = true;
 }
 
 void FingerPanel::SetStatus(const display::ShownStatus& status) {
@@ -53,29 +59,64 @@ void FingerPanel::OnPaint(wxPaintEvent& event) {
     const wxSize size = GetClientSize();
     wxPaintDC dc(this);
     const wxRegion update = ExactPaintRegion(*this);
-    m_canvas.Paint(dc, &update, size.x, size.y, SceneNow(size.x, size.y));
+    PaintUpdate(dc, &update, size.x, size.y);
     event.Skip();
 }
 
 void FingerPanel::PaintBuffered(wxDC& target, int w, int h) {
-    if (w > 0 && h > 0)
-        m_canvas.Paint(target, nullptr, w, h, SceneNow(w, h));
+    PaintUpdate(target, nullptr, w, h);
+}
+
+void FingerPanel::PaintUpdate(wxDC& target, const wxRegion* update, int w, int h) {
+    if (w <= 0 || h <= 0)
+        return;
+    Inputs now = InputsNow(w, h);
+    // A paint right after a refresh, with no new sample in between, shows the scene the refresh
+    // made instead of making it again.
+    if (m_pendingKnown && now == m_pendingInputs && m_canvas.PaintPending(target, update, w, h))
+        return;
+    if (m_canvas.Paint(target, update, w, h, SceneOf(now))) {
+        m_pendingInputs = std::move(now);
+        m_pendingKnown = true;
+    }
 }
 
 void FingerPanel::Draw(wxDC& dc, int w, int h) {
     DrawScene(dc, SceneNow(w, h));
 }
 
-LiveScene FingerPanel::SceneNow(int w, int h) {
+bool FingerPanel::Inputs::operator==(const Inputs& o) const {
+    return w == o.w && h == o.h && glove == o.glove && type == o.type &&
+           status.header == o.status.header && status.reason == o.status.reason &&
+           values == o.values;
+}
+
+FingerPanel::Inputs FingerPanel::InputsNow(int w, int h) const {
+    Inputs in;
+    in.w = w;
+    in.h = h;
+    DataGlove* glove = m_project ? m_project->m_selectedGlove.load() : nullptr;
+    in.glove = glove;
+    in.status = m_status;
+    if (glove) {
+        in.type = glove->type;
+        // One short copy under the glove's lock: bars and numbers show the same sample.
+        in.values = glove->Snapshot();
+    }
+    return in;
+}
+
+LiveScene FingerPanel::SceneOf(const Inputs& in) {
     LiveScene scene;
     scene.valid = true;
-    DataGlove* glove = m_project ? m_project->m_selectedGlove.load() : nullptr;
+    const int w = in.w, h = in.h;
+    const DataGlove* glove = in.glove;
     const wxColour grey(70, 70, 70);
     // Old values keep their picture, drawn faint, with the reason across it.
-    const bool dimmed = glove && !m_status.reason.empty();
+    const bool dimmed = glove && !in.status.reason.empty();
     const wxColour white = Shade(wxColour(255, 255, 255), dimmed, grey);
     const wxColour green = Shade(wxColour(0, 255, 0), dimmed, grey);
-    const int type = glove ? glove->type : 0;
+    const int type = in.type;
     scene.staticKey = Key({w, h, dimmed, glove != nullptr, type});
 
     scene.drawStatic = [this, w, h, dimmed, white, grey, haveGlove = glove != nullptr,
@@ -100,8 +141,7 @@ LiveScene FingerPanel::SceneNow(int w, int h) {
     };
     if (!glove)
         return scene;
-    // One short copy under the glove's lock: bars and numbers show the same sample.
-    const GloveValues values = glove->Snapshot();
+    const GloveValues& values = in.values;
 
     for (int col = 0; col < display::kFingerColumns; ++col) {
         const display::PixelRect r = display::FingerBar(col, values.percent[col], w, h);
@@ -139,19 +179,19 @@ LiveScene FingerPanel::SceneNow(int w, int h) {
                                    }});
         }
     }
-    if (!m_status.header.empty()) {
+    if (!in.status.header.empty()) {
         const display::TextBox b = display::HeaderBox(w, h);
-        const wxString text = wxString::FromUTF8(m_status.header);
+        const wxString text = wxString::FromUTF8(in.status.header);
         scene.items.push_back({TextBounds(b.left, b.right, b.top, b.bottom, w, h),
-                               "h" + m_status.header, [this, b, text](wxDC& dc) {
+                               "h" + in.status.header, [this, b, text](wxDC& dc) {
                                    m_fits.Draw(b.left, b.right, b.top, b.bottom, text, dc,
                                                wxColour(255, 255, 255));
                                }});
     }
     if (dimmed)
-        scene.items.push_back(
-            {wxRect(0, 0, w, h), "r" + m_status.reason, [w, h, reason = m_status.reason](wxDC& dc) {
-                 DrawReasonBand(dc, display::ReasonBand(w, h), reason);
-             }});
+        scene.items.push_back({wxRect(0, 0, w, h), "r" + in.status.reason,
+                               [w, h, reason = in.status.reason](wxDC& dc) {
+                                   DrawReasonBand(dc, display::ReasonBand(w, h), reason);
+                               }});
     return scene;
 }

@@ -122,19 +122,38 @@ bool LiveCanvas::Invalidate(wxWindow& window, LiveScene now, int w, int h) {
     for (const wxRect& r : damage)
         window.RefreshRect(r, false);
     m_pending = std::move(now);
+    m_pendingW = w;
+    m_pendingH = h;
     return !damage.empty();
 }
 
-void LiveCanvas::Paint(wxDC& target, const wxRegion* update, int w, int h, LiveScene now) {
+bool LiveCanvas::Paint(wxDC& target, const wxRegion* update, int w, int h, LiveScene now) {
     if (w <= 0 || h <= 0)
-        return;
+        return false;
     bool nowFits = true;
     if (update && w == m_w && h == m_h)
         for (const wxRect& r : SceneDamage(m_drawn, now, w, h))
             nowFits = nowFits && update->Contains(r) == wxInRegion;
-    if (nowFits || !m_pending.valid)
+    const bool taken = nowFits || !m_pending.valid;
+    if (taken) {
         m_pending = std::move(now);
+        m_pendingW = w;
+        m_pendingH = h;
+    }
     Render(w, h, m_pending);
+    CopyOut(target, update, w, h);
+    return taken;
+}
+
+bool LiveCanvas::PaintPending(wxDC& target, const wxRegion* update, int w, int h) {
+    if (w <= 0 || h <= 0 || !m_pending.valid || w != m_pendingW || h != m_pendingH)
+        return false;
+    Render(w, h, m_pending);
+    CopyOut(target, update, w, h);
+    return true;
+}
+
+void LiveCanvas::CopyOut(wxDC& target, const wxRegion* update, int w, int h) {
     if (!update) {
         CopyRect(target, m_pictureDC, m_picture, wxRect(0, 0, w, h));
         return;

@@ -59,15 +59,22 @@ public:
     // A paint of `update` (null: all of it): shows `now` when everything it changes lies in
     // `update`, else the scene invalidated last (its changes do), so the window never shows
     // two samples at once. Brings the picture to that scene and copies `update` from it.
-    void Paint(wxDC& target, const wxRegion* update, int w, int h, LiveScene now);
+    // Returns whether `now` became the scene asked for last.
+    bool Paint(wxDC& target, const wxRegion* update, int w, int h, LiveScene now);
+    // The same when `now` would equal the scene invalidated or painted last: no new scene is
+    // built for a paint that follows a refresh with nothing new in between. False, drawing
+    // nothing, when there is no such scene of this size.
+    bool PaintPending(wxDC& target, const wxRegion* update, int w, int h);
     // Next paint draws everything again (after a resize).
     void Reset() { m_drawn = LiveScene(); }
 
 private:
     void Render(int w, int h, const LiveScene& scene);
+    void CopyOut(wxDC& target, const wxRegion* update, int w, int h);
 
     LiveScene m_pending; // last scene invalidated or painted
-    LiveScene m_drawn;   // what the picture holds
+    int m_pendingW = 0, m_pendingH = 0;
+    LiveScene m_drawn; // what the picture holds
     int m_w = 0, m_h = 0;
     wxBitmap m_staticBitmap;
     wxMemoryDC m_staticDC;

@@ -1,7 +1,7 @@
 // The kept pictures show exactly what a full paint drew: a table of sizes, hand types and
 // sequences of values goes through one panel paint after paint, so each paint redraws only
-// what changed since the one before, and every paint is compared pixel for pixel with a full
-// paint of the same values on a fresh bitmap.
+// what changed since the one before (every other one after a refresh), and every paint is compared
+// pixel for pixel with a full paint of the same values on a fresh bitmap.
 #include "AccLayout.h"
 #include "AccPanel.h"
 #include "FingerPanel.h"
@@ -33,7 +33,7 @@ struct Case {
 };
 
 // Bars up and down (past the frame, below zero), needles round, numbers of every width, the
-// ranges learnt, a header and the stale band coming and going.
+// ranges learnt, a header and the stale band coming and going, also with the values unchanged.
 const std::vector<Step> kMotion = {
     {{0, 0, 0, 0, 0}, 0, 0, {0, 0, 0}, false, "", ""},
     {{10, 50, 90, 100, 30}, 15, -20, {0.5f, -0.5f, 1}, false, "", ""},
@@ -51,6 +51,7 @@ const std::vector<Step> kMotion = {
     {{41, 39, 40, 40, 40}, 44, 46, {1.4f, 1.6f, 1.5f}, false, "demo (right) COM 1", ""},
     {{5, 95, 60, 20, 75}, -90, 0, {-1, 2, -0.25f}, true, "demo (right) COM 1", ""},
     {{5, 95, 60, 20, 75}, -90, 0, {-1, 2, -0.25f}, false, "", ""},
+    {{5, 95, 60, 20, 75}, -90, 0, {-1, 2, -0.25f}, false, "demo (left) COM 2", ""},
 };
 
 class SamePixels : public ::testing::TestWithParam<Case> {
@@ -109,6 +110,11 @@ TEST_P(SamePixels, EveryPaintMatchesAFullPaint) {
     const Case& c = GetParam();
     const int diameter = display::GaugeDiameter(c.w, c.h);
     m_acc->m_gaugeDiameter = diameter;
+    // A refresh asks for the client area's picture: the same size as the paints.
+    for (wxWindow* panel : {static_cast<wxWindow*>(m_finger), static_cast<wxWindow*>(m_acc)}) {
+        panel->SetClientSize(c.w, c.h);
+        ASSERT_EQ(panel->GetClientSize(), wxSize(c.w, c.h));
+    }
     // No glove first, then the glove's values one paint after another.
     std::vector<const Step*> steps = {nullptr};
     for (const Step& s : c.steps)
@@ -119,6 +125,12 @@ TEST_P(SamePixels, EveryPaintMatchesAFullPaint) {
             Apply(*steps[i]);
         }
         DataGlove* shown = m_project.m_selectedGlove.load();
+        // Every other paint follows a refresh, as on screen: it may show the scene the refresh
+        // made instead of making its own.
+        if (i % 2 == 1) {
+            m_finger->RefreshDisplay();
+            m_acc->RefreshDisplay();
+        }
         const auto kept = [&](auto* panel) {
             return Render(c.w, c.h, [&](wxMemoryDC& dc) { panel->PaintBuffered(dc, c.w, c.h); });
         };
