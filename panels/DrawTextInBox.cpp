@@ -2,6 +2,10 @@
 
 #include "TextFit.h"
 
+#include <wx/graphics.h>
+
+#include <algorithm>
+
 namespace {
 wxFont BoxFont(int pointSize) {
     return wxFont(pointSize, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
@@ -33,7 +37,13 @@ const wxFont& TextFits::FontOf(int pointSize) {
     return it->second;
 }
 
-const TextFits::Fit& TextFits::FitOf(int bw, int bh, const wxString& text, wxDC& dc) {
+namespace {
+bool IsDigit(wxUniChar c) {
+    return c >= '0' && c <= '9';
+}
+
+// "WxH:text", the digits all '0' when `shape`.
+std::string FitKey(int bw, int bh, const wxString& text, bool shape) {
     std::string key = std::to_string(bw) + 'x' + std::to_string(bh) + ':';
     const std::size_t head = key.size();
     for (const wxUniChar c : text) {
@@ -42,21 +52,84 @@ const TextFits::Fit& TextFits::FitOf(int bw, int bh, const wxString& text, wxDC&
             key += text.utf8_str().data();
             break;
         }
-        key += static_cast<char>(c.GetValue());
+        key += shape && IsDigit(c) ? '0' : static_cast<char>(c.GetValue());
     }
-    auto it = m_fits.find(key);
+    return key;
+}
+
+wxSize ExtentOf(wxDC& dc, const wxString& text) {
+    wxCoord w = 0;
+    wxCoord h = 0;
+    dc.GetTextExtent(text, &w, &h);
+    return wxSize(w, h);
+}
+} // namespace
+
+bool TextFits::DigitsAlikeBeside(int pointSize, wchar_t other, wxDC& dc) {
+    const auto known = m_alike.find({pointSize, other});
+    if (known != m_alike.end())
+        return known->second;
+    dc.SetFont(FontOf(pointSize));
+    // Compared unrounded: whole pixels could hide fractions that add up over a longer text.
+    wxGraphicsContext* gc = dc.GetGraphicsContext();
+    const auto extent = [gc](const wxString& t) {
+        wxDouble w = 0, h = 0;
+        gc->GetTextExtent(t, &w, &h);
+        return std::make_pair(w, h);
+    };
+    bool alike = gc != nullptr;
+    const wxString digits = "0123456789";
+    if (alike && other == 0) { // the digits alone and side by side
+        const auto one = extent("0"), two = extent("00");
+        for (const wxUniChar a : digits) {
+            alike = alike && extent(wxString(a)) == one;
+            for (const wxUniChar b : digits)
+                alike = alike && extent(wxString(a) + b) == two;
+        }
+    } else if (alike) {
+        const wxString o(other);
+        const auto after = extent("0" + o), before = extent(o + "0");
+        for (const wxUniChar d : digits)
+            alike = alike && extent(wxString(d) + o) == after && extent(o + wxString(d)) == before;
+    }
+    m_alike[{pointSize, other}] = alike;
+    return alike;
+}
+
+bool TextFits::DigitsAlike(int pointSize, const wxString& text, wxDC& dc) {
+    if (!DigitsAlikeBeside(pointSize, 0, dc))
+        return false;
+    for (const wxUniChar c : text)
+        if (!IsDigit(c) && !DigitsAlikeBeside(pointSize, static_cast<wchar_t>(c.GetValue()), dc))
+            return false;
+    return true;
+}
+
+const TextFits::Fit& TextFits::FitOf(int bw, int bh, const wxString& text, wxDC& dc) {
+    const bool hasDigits = std::any_of(text.begin(), text.end(), IsDigit);
+    std::string shapeKey;
+    if (hasDigits) {
+        shapeKey = FitKey(bw, bh, text, true);
+        const auto it = m_fits.find(shapeKey);
+        if (it != m_fits.end())
+            return it->second;
+    }
+    std::string key = FitKey(bw, bh, text, false);
+    const auto it = m_fits.find(key);
     if (it != m_fits.end())
         return it->second;
     if (m_fits.size() >= kMaxFits)
         m_fits.clear();
     dc.SetFont(FontOf(display::kMeasureFontSize));
-    wxCoord tw = 0;
-    wxCoord th = 0;
-    dc.GetTextExtent(text, &tw, &th);
-    const int size = display::UsableFontSize(display::FitFontSize(bw, bh, tw, th));
+    wxSize measured = ExtentOf(dc, text);
+    const int size = display::UsableFontSize(display::FitFontSize(bw, bh, measured.x, measured.y));
     dc.SetFont(FontOf(size));
-    dc.GetTextExtent(text, &tw, &th);
-    return m_fits.emplace(std::move(key), Fit{size, wxSize(tw, th)}).first->second;
+    const Fit fit{size, ExtentOf(dc, text)};
+    // The shape stands for every number of it only when no digit can measure otherwise.
+    if (hasDigits && DigitsAlike(display::kMeasureFontSize, text, dc) &&
+        DigitsAlike(size, text, dc))
+        key = std::move(shapeKey);
+    return m_fits.emplace(std::move(key), fit).first->second;
 }
 
 wxSize TextFits::Extent(int bw, int bh, const wxString& text, wxDC& dc) {

@@ -33,11 +33,19 @@ private:
     };
     const Fit& FitOf(int bw, int bh, const wxString& text, wxDC& dc);
     const wxFont& FontOf(int pointSize);
+    // Whether, at a point size, putting other digits in place of `text`'s digits never changes
+    // its extent: every digit is as wide as "0" and kerns like it with digits and with each of
+    // `text`'s other characters. Measured once per size and character.
+    bool DigitsAlike(int pointSize, const wxString& text, wxDC& dc);
+    bool DigitsAlikeBeside(int pointSize, wchar_t other, wxDC& dc);
 
     // A moving hand shows a few thousand numbers per display, each one again and again: the
     // table holds them all (a few MB) and starts again only past that, e.g. after many sizes.
     static constexpr std::size_t kMaxFits = 65536;
-    // Keyed by UTF-8: the numbers stay inside the key without a separate allocation.
+    // Keyed by the box and the text in UTF-8 (short keys need no allocation); a number whose
+    // digits are alike at both its sizes is keyed by its shape, its digits all '0', so one
+    // measurement serves every number of that shape.
     std::unordered_map<std::string, Fit> m_fits;
+    std::map<std::pair<int, wchar_t>, bool> m_alike; // (point size, other character or 0)
     std::map<int, wxFont> m_fonts;
 };

@@ -218,6 +218,35 @@ TEST_F(DisplayRender, TextIsCentredFittedAndLeavesItsFontSelected) {
     EXPECT_GT(bottom - top, 20) << "fitted to the box height, not left at 14 points";
 }
 
+// Numbers of one shape share a fit once their digits prove alike; each must still come out as
+// its own fresh fit draws it: widths, signs and digits of every kind, boxes of several sizes.
+TEST_F(DisplayRender, KeptFitsDrawEveryNumberLikeAFreshFit) {
+    const std::vector<TextBox> boxes = {{10, 170, 5, 45}, {10, 60, 5, 25}, {10, 310, 5, 125}};
+    const std::vector<wxString> numbers = {"0.00",   "11.11",  "88.88", "100.00", "-1.17",
+                                           "-97.43", "111.11", "7.77",  "nan",    "45.10"};
+    TextFits fits;
+    for (const TextBox& b : boxes)
+        for (const wxString& n : numbers) {
+            const auto draw = [&](bool kept) {
+                return Render(320, 130, [&](wxMemoryDC& dc) {
+                    dc.SetBackground(*wxBLACK_BRUSH);
+                    dc.Clear();
+                    if (kept)
+                        fits.Draw(b.left, b.right, b.top, b.bottom, n, dc, *wxWHITE);
+                    else
+                        DrawTextInBox(b.left, b.right, b.top, b.bottom, n, &dc, *wxWHITE);
+                });
+            };
+            const wxImage kept = draw(true), fresh = draw(false);
+            int differing = 0;
+            for (int y = 0; y < 130; ++y)
+                for (int x = 0; x < 320; ++x)
+                    differing += !(At(kept, x, y) == At(fresh, x, y));
+            EXPECT_EQ(differing, 0)
+                << n << " in a " << b.right - b.left << " x " << b.bottom - b.top << " box";
+        }
+}
+
 TEST_F(DisplayRender, TinyAndReversedBoxesDrawWithOnePointFonts) {
     // The fit gives 0 or a negative size for these; wx would assert on such a font.
     const TextBox boxes[] = {{10, 10, 10, 10}, {10, 12, 10, 30}, {40, 10, 10, 30}};
