@@ -143,5 +143,10 @@ void TextFits::Draw(int left, int right, int top, int bottom, const wxString& te
     dc.SetTextForeground(colour);
     const display::PixelPoint at =
         display::CentredTextOrigin({left, right, top, bottom}, fit.extent.x, fit.extent.y);
-    dc.DrawText(text, at.x, at.y);
+    // Straight through the graphics context, which is all the DC's DrawText does besides
+    // measuring the text again to track a bounding box nobody reads.
+    if (wxGraphicsContext* gc = dc.GetGraphicsContext(); gc && !text.empty())
+        gc->DrawText(text, at.x, at.y);
+    else
+        dc.DrawText(text, at.x, at.y);
 }
