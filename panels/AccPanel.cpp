@@ -162,9 +162,10 @@ LiveScene AccPanel::SceneOf(const Inputs& in) {
         scene.items.push_back(std::move(needle));
     }
     const auto number = [&](const display::TextBox& b, float v) {
-        const wxString text = wxString::Format("%3.2f", static_cast<double>(v));
-        scene.items.push_back({TextBounds(b.left, b.right, b.top, b.bottom, w, h),
-                               text.ToStdString(), [this, b, text, white](wxDC& dc) {
+        std::string key = ValueText(v);
+        const wxString text = wxString::FromAscii(key.c_str());
+        scene.items.push_back({TextBounds(b.left, b.right, b.top, b.bottom, w, h), std::move(key),
+                               [this, b, text, white](wxDC& dc) {
                                    m_fits.Draw(b.left, b.right, b.top, b.bottom, text, dc, white);
                                }});
     };

@@ -156,9 +156,10 @@ LiveScene FingerPanel::SceneOf(const Inputs& in) {
     }
     for (int col = 0; col < display::kFingerColumns; ++col) {
         const display::TextBox b = display::FingerValueBox(col, w, h);
-        const wxString text = wxString::Format("%3.2f", static_cast<double>(values.percent[col]));
-        scene.items.push_back({TextBounds(b.left, b.right, b.top, b.bottom, w, h),
-                               text.ToStdString(), [this, b, text, white](wxDC& dc) {
+        std::string key = ValueText(values.percent[col]);
+        const wxString text = wxString::FromAscii(key.c_str());
+        scene.items.push_back({TextBounds(b.left, b.right, b.top, b.bottom, w, h), std::move(key),
+                               [this, b, text, white](wxDC& dc) {
                                    m_fits.Draw(b.left, b.right, b.top, b.bottom, text, dc, white);
                                }});
     }

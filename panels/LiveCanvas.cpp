@@ -5,6 +5,7 @@
 #include <wx/window.h>
 
 #include <algorithm>
+#include <cstdio>
 
 void DrawScene(wxDC& dc, const LiveScene& scene) {
     scene.drawStatic(dc);
@@ -101,6 +102,12 @@ std::string Key(std::initializer_list<int> values) {
     for (const int v : values)
         key += std::to_string(v) + ',';
     return key;
+}
+
+std::string ValueText(float v) {
+    char text[64];
+    const int n = std::snprintf(text, sizeof text, "%3.2f", static_cast<double>(v));
+    return std::string(text, n > 0 ? std::min<std::size_t>(n, sizeof text - 1) : 0);
 }
 
 wxRect TextBounds(int left, int right, int top, int bottom, int w, int h) {

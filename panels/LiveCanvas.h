@@ -44,6 +44,9 @@ std::vector<wxRect> SceneDamage(const LiveScene& from, const LiveScene& to, int 
 wxRect Around(int x0, int y0, int x1, int y1, int margin);
 // An item key made of the numbers that decide its pixels.
 std::string Key(std::initializer_list<int> values);
+// A shown value as the displays print it ("%3.2f"), formatted without the wide-character
+// formatter: every item of every refresh prints one.
+std::string ValueText(float v);
 
 // A text item's bounds: its box with a margin for the glyphs' edges, or the whole area when the
 // box is too small for the fitted text to be sure to stay inside it.

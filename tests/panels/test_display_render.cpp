@@ -10,6 +10,8 @@
 
 #include <wx/frame.h>
 
+#include <limits>
+
 using namespace paneltest;
 using display::TextBox;
 
@@ -245,6 +247,16 @@ TEST_F(DisplayRender, KeptFitsDrawEveryNumberLikeAFreshFit) {
             EXPECT_EQ(differing, 0)
                 << n << " in a " << b.right - b.left << " x " << b.bottom - b.top << " box";
         }
+}
+
+// The numbers' text is printed without wx's formatter; it must read exactly as that one's.
+TEST(ValueText, PrintsAsTheToolkitsFormatter) {
+    for (const float v :
+         {0.0f, -0.0f, 0.004f, 0.005f, 45.125f, -97.43f, 100.0f, 1e38f, -3.4e38f,
+          std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+          std::numeric_limits<float>::quiet_NaN()})
+        EXPECT_EQ(ValueText(v), wxString::Format("%3.2f", static_cast<double>(v)).ToStdString())
+            << v;
 }
 
 TEST_F(DisplayRender, TinyAndReversedBoxesDrawWithOnePointFonts) {
