@@ -36,14 +36,8 @@ void AccPanel::RefreshDisplay() {
         return;
     }
     const wxSize size = GetClientSize();
-    Inputs now = InputsNow(size.x, size.y);
-    // The same inputs make the same scene: nothing would change.
-    if (m_pendingKnown && now == m_pendingInputs)
-        return;
-    if (m_canvas.Invalidate(*this, SceneOf(now), size.x, size.y))
+    if (m_canvas.Invalidate(*this, InputsNow(size.x, size.y), size.x, size.y, MakeScene()))
         m_awaitingPaint = true;
-    m_pendingInputs = std::move(now);
-    m_pendingKnown = true;
 }
 
 void AccPanel::SetStatus(const display::ShownStatus& status) {
@@ -75,15 +69,7 @@ void AccPanel::PaintBuffered(wxDC& target, int w, int h) {
 void AccPanel::PaintUpdate(wxDC& target, const wxRegion* update, int w, int h) {
     if (w <= 0 || h <= 0)
         return;
-    Inputs now = InputsNow(w, h);
-    // A paint right after a refresh, with no new sample in between, shows the scene the refresh
-    // made instead of making it again.
-    if (m_pendingKnown && now == m_pendingInputs && m_canvas.PaintPending(target, update, w, h))
-        return;
-    if (m_canvas.Paint(target, update, w, h, SceneOf(now))) {
-        m_pendingInputs = std::move(now);
-        m_pendingKnown = true;
-    }
+    m_canvas.Paint(target, update, w, h, InputsNow(w, h), MakeScene());
 }
 
 void AccPanel::Draw(wxDC& dc, int w, int h) {

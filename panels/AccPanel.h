@@ -58,14 +58,14 @@ private:
     // What a picture of `in` shows: the static layer and the moving parts over it.
     LiveScene SceneOf(const Inputs& in);
     LiveScene SceneNow(int w, int h) { return SceneOf(InputsNow(w, h)); }
+    auto MakeScene() {
+        return [this](const Inputs& in) { return SceneOf(in); };
+    }
 
     // GUI thread only, like the paint that reads it.
     std::string m_reason;
     TextFits m_fits;
-    LiveCanvas m_canvas;
-    // What the canvas's last scene was made from; valid only when `m_pendingKnown`.
-    Inputs m_pendingInputs;
-    bool m_pendingKnown = false;
+    InputCanvas<Inputs> m_canvas;
     bool m_awaitingPaint = false;
 
     wxDECLARE_EVENT_TABLE();

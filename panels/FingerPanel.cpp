@@ -33,14 +33,8 @@ void FingerPanel::RefreshDisplay() {
     if (!m_project || !m_project->m_selectedGlove.load())
         return;
     const wxSize size = GetClientSize();
-    Inputs now = InputsNow(size.x, size.y);
-    // The same inputs make the same scene: nothing would change.
-    if (m_pendingKnown && now == m_pendingInputs)
-        return;
-    if (m_canvas.Invalidate(*this, SceneOf(now), size.x, size.y))
+    if (m_canvas.Invalidate(*this, InputsNow(size.x, size.y), size.x, size.y, MakeScene()))
         m_awaitingPaint = true;
-    m_pendingInputs = std::move(now);
-    m_pendingKnown = true;
 }
 
 void FingerPanel::SetStatus(const display::ShownStatus& status) {
@@ -70,15 +64,7 @@ void FingerPanel::PaintBuffered(wxDC& target, int w, int h) {
 void FingerPanel::PaintUpdate(wxDC& target, const wxRegion* update, int w, int h) {
     if (w <= 0 || h <= 0)
         return;
-    Inputs now = InputsNow(w, h);
-    // A paint right after a refresh, with no new sample in between, shows the scene the refresh
-    // made instead of making it again.
-    if (m_pendingKnown && now == m_pendingInputs && m_canvas.PaintPending(target, update, w, h))
-        return;
-    if (m_canvas.Paint(target, update, w, h, SceneOf(now))) {
-        m_pendingInputs = std::move(now);
-        m_pendingKnown = true;
-    }
+    m_canvas.Paint(target, update, w, h, InputsNow(w, h), MakeScene());
 }
 
 void FingerPanel::Draw(wxDC& dc, int w, int h) {

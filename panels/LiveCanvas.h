@@ -84,3 +84,35 @@ private:
     wxBitmap m_picture;
     wxMemoryDC m_pictureDC;
 };
+
+// A canvas whose scenes are made from inputs, equal inputs making equal scenes: a refresh with
+// nothing new builds no scene, and a paint right after a refresh, with no new sample in between,
+// shows the scene the refresh made instead of making it again. GUI thread only.
+template <typename Inputs> class InputCanvas {
+public:
+    // As LiveCanvas::Invalidate for the scene `make(now)`.
+    template <typename Make>
+    bool Invalidate(wxWindow& window, Inputs now, int w, int h, Make make) {
+        if (m_known && now == m_inputs)
+            return false;
+        const bool asked = m_canvas.Invalidate(window, make(now), w, h);
+        m_inputs = std::move(now);
+        m_known = true;
+        return asked;
+    }
+    // As LiveCanvas::Paint for the scene `make(now)`.
+    template <typename Make>
+    void Paint(wxDC& target, const wxRegion* update, int w, int h, Inputs now, Make make) {
+        if (m_known && now == m_inputs && m_canvas.PaintPending(target, update, w, h))
+            return;
+        if (m_canvas.Paint(target, update, w, h, make(now))) {
+            m_inputs = std::move(now);
+            m_known = true;
+        }
+    }
+
+private:
+    LiveCanvas m_canvas;
+    Inputs m_inputs; // what the canvas's last scene was made from, once `m_known`
+    bool m_known = false;
+};
