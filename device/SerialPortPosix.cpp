@@ -87,24 +87,29 @@ public:
                 continue;
             }
             // Take all that has arrived in one call: the packet's header bytes are asked for
-            // one at a time, and a system call per byte costs more than the decoding.
-            const ssize_t got = ::read(m_fd, m_ahead, sizeof m_ahead);
-            if (got > 0) {
-                m_readNs = m_clock();
-                m_aheadBegin = 0;
-                m_aheadEnd = static_cast<std::size_t>(got);
-                continue;
+            // one at a time, and a system call per byte costs more than the decoding. After a
+            // read that left the driver empty, the next read would only say so: wait first.
+            const bool tried = !m_drained;
+            if (tried) {
+                const ssize_t got = ::read(m_fd, m_ahead, sizeof m_ahead);
+                if (got > 0) {
+                    m_readNs = m_clock();
+                    m_aheadBegin = 0;
+                    m_aheadEnd = static_cast<std::size_t>(got);
+                    m_drained = m_aheadEnd < sizeof m_ahead;
+                    continue;
+                }
+                if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+                    r.status = ReadStatus::Gone; // end of file or EIO: the far end hung up
+                    return r;
+                }
+                if (errno == EINTR)
+                    continue;
             }
-            if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-                r.status = ReadStatus::Gone; // end of file or EIO: the far end hung up
-                return r;
-            }
-            if (errno == EINTR)
-                continue;
             int wait = MsUntil(deadline);
             if (r.count > 0 && t.intervalMs > 0 && t.intervalMs < wait)
                 wait = t.intervalMs;
-            if (wait == 0) {
+            if (wait == 0 && tried) {
                 r.status = ReadStatus::TimedOut;
                 return r;
             }
@@ -118,6 +123,8 @@ public:
                 r.status = ReadStatus::TimedOut;
                 return r;
             }
+            if (ready > 0)
+                m_drained = false;
             // Data that arrived before a hang-up is still read first; the next read() then
             // reports the hang-up itself.
             if (ready > 0 && !(p.revents & POLLIN) &&
@@ -164,6 +171,7 @@ public:
         m_fd = -1;
         m_excl = false;
         m_aheadBegin = m_aheadEnd = 0; // like the driver's buffer, gone with the line
+        m_drained = false;
     }
 
     bool IsOpen() const override { return m_fd >= 0; }
@@ -190,6 +198,8 @@ private:
     // Bytes read from the line but not yet asked for: m_ahead[m_aheadBegin, m_aheadEnd).
     uint8_t m_ahead[512];
     std::size_t m_aheadBegin = 0, m_aheadEnd = 0;
+    // The last read() returned less than asked: the driver had nothing more at that moment.
+    bool m_drained = false;
 };
 
 } // namespace

@@ -168,6 +168,39 @@ TEST_F(SerialPortTest, ReadEndsOnTotalOrBetweenByteTimeout) {
     }
 }
 
+TEST_F(SerialPortTest, BytesAfterTheDriverRanDryAreReadEvenWithoutWaiting) {
+    // A read that emptied the driver makes the next one wait before reading; with no time to
+    // wait it must still look, and a burst larger than one read must come whole.
+    struct Case {
+        std::size_t size;
+        int totalMs;
+    } cases[] = {{1, 0}, {20, 0}, {600, 0}, {1, 300}, {600, 300}};
+    // The pseudo-terminal hands written bytes over a moment later: a zero-wait read that came
+    // too soon is tried again after a longer pause; a port that never looks fails every time.
+    const int kAttempts = 5;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size << " bytes, " << c.totalMs << " ms");
+        std::string sent(c.size, '\0');
+        for (std::size_t i = 0; i < c.size; ++i)
+            sent[i] = static_cast<char>('a' + i % 26);
+        for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+            device.WriteAll(sent.data(), sent.size());
+            std::this_thread::sleep_for(milliseconds(c.totalMs == 0 ? 20 * attempt : 0));
+            std::string got(c.size, '\0');
+            const ReadResult r =
+                port->Read(reinterpret_cast<uint8_t*>(got.data()), got.size(), {c.totalMs, 0});
+            if (r.status != ReadStatus::Complete && attempt < kAttempts) {
+                uint8_t rest[1024];
+                port->Read(rest, sizeof rest, {150, 100}); // drain before trying again
+                continue;
+            }
+            EXPECT_EQ(r.status, ReadStatus::Complete);
+            EXPECT_EQ(got, sent);
+            break;
+        }
+    }
+}
+
 TEST_F(SerialPortTest, DeviceGoneIsReportedAtOnceNotAsTimeout) {
     device.Unplug();
     for (int attempt = 0; attempt < 2; ++attempt) {
