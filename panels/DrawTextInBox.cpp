@@ -124,11 +124,13 @@ const TextFits::Fit& TextFits::FitOf(int bw, int bh, const wxString& text, wxDC&
     wxSize measured = ExtentOf(dc, text);
     const int size = display::UsableFontSize(display::FitFontSize(bw, bh, measured.x, measured.y));
     dc.SetFont(FontOf(size));
-    const Fit fit{size, ExtentOf(dc, text)};
+    Fit fit{size, ExtentOf(dc, text), false};
     // The shape stands for every number of it only when no digit can measure otherwise.
     if (hasDigits && DigitsAlike(display::kMeasureFontSize, text, dc) &&
-        DigitsAlike(size, text, dc))
+        DigitsAlike(size, text, dc)) {
         key = std::move(shapeKey);
+        fit.byShape = true;
+    }
     return m_fits.emplace(std::move(key), fit).first->second;
 }
 
@@ -145,8 +147,12 @@ void TextFits::Draw(int left, int right, int top, int bottom, const wxString& te
         display::CentredTextOrigin({left, right, top, bottom}, fit.extent.x, fit.extent.y);
     // Straight through the graphics context, which is all the DC's DrawText does besides
     // measuring the text again to track a bounding box nobody reads.
-    if (wxGraphicsContext* gc = dc.GetGraphicsContext(); gc && !text.empty())
-        gc->DrawText(text, at.x, at.y);
-    else
+    // A number is drawn from its shape's glyphs where they give the same pixels.
+    if (wxGraphicsContext* gc = dc.GetGraphicsContext(); gc && !text.empty()) {
+        auto* cr = static_cast<cairo_t*>(gc->GetNativeContext());
+        if (!fit.byShape || !cr ||
+            !m_glyphs.Draw(cr, FontOf(fit.size), text.utf8_string(), at.x, at.y, colour))
+            gc->DrawText(text, at.x, at.y);
+    } else
         dc.DrawText(text, at.x, at.y);
 }

@@ -1,6 +1,8 @@
 // Text fitted and centred in a box; shared by the live displays.
 #pragma once
 
+#include "NumberGlyphs.h"
+
 #include <wx/colour.h>
 #include <wx/dc.h>
 #include <wx/font.h>
@@ -30,6 +32,7 @@ private:
     struct Fit {
         int size;
         wxSize extent;
+        bool byShape; // stands for every number of its shape
     };
     const Fit& FitOf(int bw, int bh, const wxString& text, wxDC& dc);
     const wxFont& FontOf(int pointSize);
@@ -48,4 +51,5 @@ private:
     std::unordered_map<std::string, Fit> m_fits;
     std::map<std::pair<int, wchar_t>, bool> m_alike; // (point size, other character or 0)
     std::map<int, wxFont> m_fonts;
+    NumberGlyphs m_glyphs;
 };

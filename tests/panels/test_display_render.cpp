@@ -224,19 +224,24 @@ TEST_F(DisplayRender, TextIsCentredFittedAndLeavesItsFontSelected) {
 // its own fresh fit draws it: widths, signs and digits of every kind, boxes of several sizes.
 TEST_F(DisplayRender, KeptFitsDrawEveryNumberLikeAFreshFit) {
     const std::vector<TextBox> boxes = {{10, 170, 5, 45}, {10, 60, 5, 25}, {10, 310, 5, 125}};
-    const std::vector<wxString> numbers = {"0.00",   "11.11",  "88.88", "100.00", "-1.17",
-                                           "-97.43", "111.11", "7.77",  "nan",    "45.10"};
+    const std::vector<wxString> numbers = {"0.00",   "11.11",   "88.88", "100.00", "-1.17",
+                                           "-97.43", "111.11",  "7.77",  "nan",    "45.10",
+                                           "-0.09",  "1234.56", "9.19"};
+    // Numbers are drawn from kept glyphs in the text's colour: colours that do not round
+    // evenly are in the table.
+    const wxColour colours[] = {*wxWHITE, wxColour(255, 170, 30), wxColour(90, 201, 127)};
     TextFits fits;
     for (const TextBox& b : boxes)
         for (const wxString& n : numbers) {
+            const wxColour& colour = colours[(&n - numbers.data()) % 3];
             const auto draw = [&](bool kept) {
                 return Render(320, 130, [&](wxMemoryDC& dc) {
                     dc.SetBackground(*wxBLACK_BRUSH);
                     dc.Clear();
                     if (kept)
-                        fits.Draw(b.left, b.right, b.top, b.bottom, n, dc, *wxWHITE);
+                        fits.Draw(b.left, b.right, b.top, b.bottom, n, dc, colour);
                     else
-                        DrawTextInBox(b.left, b.right, b.top, b.bottom, n, &dc, *wxWHITE);
+                        DrawTextInBox(b.left, b.right, b.top, b.bottom, n, &dc, colour);
                 });
             };
             const wxImage kept = draw(true), fresh = draw(false);
