@@ -24,3 +24,28 @@ void CopyArea(wxDC& target, int x, int y, int w, int h, wxMemoryDC& source, cons
 #endif
     target.Blit(x, y, w, h, &source, sx, sy);
 }
+
+void CopyRects(wxDC& target, wxMemoryDC& source, const wxBitmap& bitmap,
+               const std::vector<wxRect>& rects) {
+#ifdef __WXGTK3__
+    wxGraphicsContext* gc = target.GetGraphicsContext();
+    if (cairo_t* cr = gc ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr) {
+        cairo_save(cr);
+        bool any = false;
+        for (const wxRect& r : rects)
+            if (!r.IsEmpty()) {
+                cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+                any = true;
+            }
+        if (any) {
+            cairo_clip(cr);
+            bitmap.SetSourceSurface(cr, 0, 0);
+            cairo_paint(cr);
+        }
+        cairo_restore(cr);
+        return;
+    }
+#endif
+    for (const wxRect& r : rects)
+        CopyRect(target, source, bitmap, r);
+}

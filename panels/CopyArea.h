@@ -6,6 +6,8 @@
 #include <wx/dcmemory.h>
 #include <wx/gdicmn.h>
 
+#include <vector>
+
 // Copies the w x h area at (sx, sy) of `bitmap`, selected into `source`, onto `target` at
 // (x, y). Straight from the bitmap's cairo surface where the target draws with cairo: the
 // toolkit's Blit first copies the area into a new bitmap, which costs about as much as drawing
@@ -17,3 +19,9 @@ void CopyArea(wxDC& target, int x, int y, int w, int h, wxMemoryDC& source, cons
 inline void CopyRect(wxDC& target, wxMemoryDC& source, const wxBitmap& bitmap, const wxRect& r) {
     CopyArea(target, r.x, r.y, r.width, r.height, source, bitmap, r.x, r.y);
 }
+
+// The rectangles of `bitmap` onto `target` in place, in one copy where the target draws with
+// cairo: each copy onto a window is an upload to the display server with its own round of
+// requests, so several small ones cost far more than one with the same pixels.
+void CopyRects(wxDC& target, wxMemoryDC& source, const wxBitmap& bitmap,
+               const std::vector<wxRect>& rects);

@@ -165,11 +165,13 @@ void LiveCanvas::CopyOut(wxDC& target, const wxRegion* update, int w, int h) {
         CopyRect(target, m_pictureDC, m_picture, wxRect(0, 0, w, h));
         return;
     }
+    std::vector<wxRect> rects;
     for (wxRegionIterator it(*update); it; ++it) {
         const wxRect r = it.GetRect().Intersect(wxRect(0, 0, w, h));
         if (!r.IsEmpty())
-            CopyRect(target, m_pictureDC, m_picture, r);
+            rects.push_back(r);
     }
+    CopyRects(target, m_pictureDC, m_picture, rects);
 }
 
 void LiveCanvas::Render(int w, int h, const LiveScene& scene) {

@@ -2,11 +2,15 @@
 #include "AccPanel.h"
 #include "FingerLayout.h"
 #include "FingerPanel.h"
+#include "FullPaint.h"
 #include "GuiTest.h"
+#include "Offscreen.h"
 #include "PanelTestSupport.h"
 
 #include <wx/dcclient.h>
 #include <wx/frame.h>
+
+#include <functional>
 
 using namespace paneltest;
 
@@ -50,6 +54,41 @@ protected:
         return bitmap.ConvertToImage();
     }
 
+    // Values changing in several places at once, each shown through a refresh and its paint:
+    // the window must then hold what a full paint of those values draws, pixel for pixel.
+    void ExpectRefreshesShowFullPaints(const std::function<void(wxDC&, int, int)>& full) {
+        struct Step {
+            std::array<float, 5> percent;
+            float roll, pitch;
+            std::array<float, 3> acc;
+        } steps[] = {{{10, 90, 35, 60, 5}, 20, -40, {0.5f, -1, 2}},
+                     {{11.5f, 88, 70, 20, 5}, -120, 60, {-2.25f, 1.75f, 0.1f}},
+                     {{12, 87.25f, 70, 21, 99}, -121, 61, {-2.2f, 1.8f, 0.1f}},
+                     {{100, 0, 50, 50, 50}, 170, 10, {3, 3, -3}}};
+        m_project.m_selectedGlove = m_glove;
+        SetValues(*m_glove, {50, 50, 50, 50, 50}, 0, 0, {0, 0, 0});
+        ShowAt(400, 300);
+        for (const Step& s : steps) {
+            SCOPED_TRACE(testing::Message() << "finger 1 at " << s.percent[0]);
+            SetValues(*m_glove, s.percent, s.roll, s.pitch, s.acc);
+            const int before = m_paints;
+            m_panel->RefreshDisplay();
+            ASSERT_TRUE(guitest::PumpUntil([&] { return m_paints > before; }));
+            guitest::Pump(50);
+            const wxImage shown = Capture();
+            const wxImage want = Render(400, 300, [&](wxMemoryDC& dc) {
+                PaintOffscreen(dc, 400, 300, [&](wxDC& mem) { full(mem, 400, 300); });
+            });
+            int differing = 0;
+            for (int y = 0; y < 300; ++y)
+                for (int x = 0; x < 400; ++x)
+                    if (!(At(shown, x, y) == At(want, x, y)) && differing++ < 5)
+                        ADD_FAILURE() << x << "," << y << ": " << At(shown, x, y) << " shown, "
+                                      << At(want, x, y) << " full";
+            EXPECT_EQ(differing, 0);
+        }
+    }
+
     Project m_project;
     DataGlove* m_glove = nullptr;
     wxFrame* m_frame = nullptr;
@@ -85,6 +124,18 @@ TEST_F(FingerWindow, RefreshRepaintsOnlyWithASelectedGlove) {
     EXPECT_TRUE(guitest::PumpUntil([&] { return m_paints > 0; }));
     const display::PixelRect bar = display::FingerBar(0, 50, 400, 300);
     EXPECT_EQ(At(Capture(), bar.x + 20, bar.y + 5), kGreen) << "the refresh showed the glove";
+}
+
+TEST_F(FingerWindow, RefreshesLeaveOnScreenWhatAFullPaintDraws) {
+    ExpectRefreshesShowFullPaints([&](wxDC& dc, int w, int h) {
+        fullpaint::Finger(dc, w, h, m_glove, display::ShownStatus());
+    });
+}
+
+TEST_F(AccWindow, RefreshesLeaveOnScreenWhatAFullPaintDraws) {
+    ExpectRefreshesShowFullPaints([&](wxDC& dc, int w, int h) {
+        fullpaint::Acc(dc, w, h, m_glove, "", m_panel->m_gaugeDiameter);
+    });
 }
 
 TEST_F(FingerWindow, ResizeRepaintsAtTheNewSize) {
