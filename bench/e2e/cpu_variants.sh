@@ -10,6 +10,8 @@
 #   history-hidden  the same with the History pane hidden (its View menu item unticked)
 #   record          plain, and --record into a file in the run's folder
 #   osc             plain, and --osc to a UDP receiver on 127.0.0.1 that counts the datagrams
+# A variant written VARIANT@OTHER_BUILD_DIR runs that build's velmara instead, e.g.
+# "plain@/tmp/old/build plain" puts two builds side by side where both take --sample.
 #
 # usage: DISPLAY=:NN bench/e2e/cpu_variants.sh BUILD_DIR GLOVES SECONDS RUNS VARIANT_A VARIANT_B
 set -euo pipefail
@@ -54,8 +56,9 @@ open(path, "w").write(text2)
 EOF
 }
 
-one_run() { # variant
-  local variant=$1 dir app t0 t1 g0 g1 x0 x1 rpid="" sims=() specs=() ids=() extra=()
+one_run() { # variant[@build]
+  local variant=${1%%@*} exe=$velmara dir app t0 t1 g0 g1 x0 x1 rpid="" sims=() specs=() ids=() extra=()
+  [[ $1 == *@* ]] && exe=${1#*@}/app/velmara
   dir=$(mktemp -d /tmp/velmara-cpuv-XXXXXX)
   export WINDIR=$dir
   for i in $(seq "$gloves"); do specs+=("g$i:0:$i"); ids+=("$i"); done
@@ -68,7 +71,7 @@ one_run() { # variant
   idlist=$(IFS=,; echo "${ids[*]}")
   if [ "$variant" = history-hidden ]; then
     # A first short run stores the default layout, which is then changed.
-    "$velmara" --seconds 1 >/dev/null 2>&1 || true
+    "$exe" --seconds 1 >/dev/null 2>&1 || true
     hide_history "$dir/layout.ini"
   fi
   case $variant in
@@ -81,7 +84,7 @@ one_run() { # variant
     plain | history-hidden) ;;
     *) echo "unknown variant $variant" >&2; exit 2 ;;
   esac
-  "$velmara" --sample "$idlist" "${extra[@]}" >"$dir/app.log" 2>&1 &
+  "$exe" --sample "$idlist" "${extra[@]}" >"$dir/app.log" 2>&1 &
   app=$!
   for _ in $(seq 100); do
     [ "$(grep -l "received ssss" "$dir"/sim*.log 2>/dev/null | wc -l)" -eq "$gloves" ] && break
@@ -103,7 +106,7 @@ one_run() { # variant
   fi
   local streaming
   streaming=$(grep -l "received ssss" "$dir"/sim*.log | wc -l)
-  echo "$t0 $t1 $g0 $g1 $x0 $x1" | awk -v s="$seconds" -v hz="$hz" -v v="$variant" \
+  echo "$t0 $t1 $g0 $g1 $x0 $x1" | awk -v s="$seconds" -v hz="$hz" -v v="$1" \
     -v n="$streaming" -v got="$got" '{
       printf "%s velmara %.1f %% GUI %.1f %% X %.1f %% (gloves streaming %d%s)\n", v,
         100*($2-$1)/hz/s, 100*($4-$3)/hz/s, 100*($6-$5)/hz/s, n, got }'
