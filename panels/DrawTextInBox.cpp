@@ -134,10 +134,6 @@ const TextFits::Fit& TextFits::FitOf(int bw, int bh, const wxString& text, wxDC&
     return m_fits.emplace(std::move(key), fit).first->second;
 }
 
-wxSize TextFits::Extent(int bw, int bh, const wxString& text, wxDC& dc) {
-    return FitOf(bw, bh, text, dc).extent;
-}
-
 void TextFits::Draw(int left, int right, int top, int bottom, const wxString& text, wxDC& dc,
                     const wxColour& colour) {
     const Fit& fit = FitOf(right - left, bottom - top, text, dc);

@@ -25,8 +25,6 @@ public:
     // Same as DrawTextInBox.
     void Draw(int left, int right, int top, int bottom, const wxString& text, wxDC& dc,
               const wxColour& colour);
-    // Extent of `text` fitted in a bw x bh box, measured on `dc` when not known yet.
-    wxSize Extent(int bw, int bh, const wxString& text, wxDC& dc);
 
 private:
     struct Fit {
