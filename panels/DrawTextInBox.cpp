@@ -137,18 +137,21 @@ const TextFits::Fit& TextFits::FitOf(int bw, int bh, const wxString& text, wxDC&
 void TextFits::Draw(int left, int right, int top, int bottom, const wxString& text, wxDC& dc,
                     const wxColour& colour) {
     const Fit& fit = FitOf(right - left, bottom - top, text, dc);
-    dc.SetFont(FontOf(fit.size));
-    dc.SetTextForeground(colour);
     const display::PixelPoint at =
         display::CentredTextOrigin({left, right, top, bottom}, fit.extent.x, fit.extent.y);
+    wxGraphicsContext* gc = dc.GetGraphicsContext();
+    // A number is drawn from its shape's glyphs where they give the same pixels; that needs
+    // neither the DC's font nor its colour, whose setting makes a new graphics font each time.
+    if (gc && fit.byShape && !text.empty())
+        if (auto* cr = static_cast<cairo_t*>(gc->GetNativeContext());
+            cr && m_glyphs.Draw(cr, FontOf(fit.size), text.utf8_string(), at.x, at.y, colour))
+            return;
+    dc.SetFont(FontOf(fit.size));
+    dc.SetTextForeground(colour);
     // Straight through the graphics context, which is all the DC's DrawText does besides
     // measuring the text again to track a bounding box nobody reads.
-    // A number is drawn from its shape's glyphs where they give the same pixels.
-    if (wxGraphicsContext* gc = dc.GetGraphicsContext(); gc && !text.empty()) {
-        auto* cr = static_cast<cairo_t*>(gc->GetNativeContext());
-        if (!fit.byShape || !cr ||
-            !m_glyphs.Draw(cr, FontOf(fit.size), text.utf8_string(), at.x, at.y, colour))
-            gc->DrawText(text, at.x, at.y);
-    } else
+    if (gc && !text.empty())
+        gc->DrawText(text, at.x, at.y);
+    else
         dc.DrawText(text, at.x, at.y);
 }

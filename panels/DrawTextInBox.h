@@ -22,7 +22,8 @@ void DrawTextInBox(int left, int right, int top, int bottom, wxString text, wxDC
 // same pixels as DrawTextInBox. One per window; GUI thread only.
 class TextFits {
 public:
-    // Same as DrawTextInBox.
+    // The same pixels as DrawTextInBox; leaves the fitted font and the colour selected on
+    // `dc` unless the text came from kept glyphs, which leave the DC as it was.
     void Draw(int left, int right, int top, int bottom, const wxString& text, wxDC& dc,
               const wxColour& colour);
 
