@@ -190,11 +190,18 @@ void LiveCanvas::Render(int w, int h, const LiveScene& scene) {
         m_staticDC.SelectObject(m_staticBitmap);
         scene.drawStatic(m_staticDC);
     }
-    for (const wxRect& r : SceneDamage(m_drawn, scene, w, h)) {
-        m_pictureDC.SetClippingRegion(r);
-        CopyRect(m_pictureDC, m_staticDC, m_staticBitmap, r);
+    // All changed rectangles at once: the static layer copied into them in one go, then each
+    // item that meets one drawn once, clipped to them all.
+    const std::vector<wxRect> damage = SceneDamage(m_drawn, scene, w, h);
+    if (!damage.empty()) {
+        wxRegion region;
+        for (const wxRect& r : damage)
+            region.Union(r);
+        m_pictureDC.SetDeviceClippingRegion(region);
+        CopyRects(m_pictureDC, m_staticDC, m_staticBitmap, damage);
         for (const LiveItem& item : scene.items)
-            if (item.bounds.Intersects(r))
+            if (std::any_of(damage.begin(), damage.end(),
+                            [&](const wxRect& r) { return item.bounds.Intersects(r); }))
                 item.draw(m_pictureDC);
         m_pictureDC.DestroyClippingRegion();
     }
