@@ -161,13 +161,12 @@ bool LiveCanvas::PaintPending(wxDC& target, const wxRegion* update, int w, int h
 }
 
 void LiveCanvas::CopyOut(wxDC& target, const wxRegion* update, int w, int h) {
-    if (!update) {
-        CopyRect(target, m_pictureDC, m_picture, wxRect(0, 0, w, h));
-        return;
-    }
+    const wxRect all(0, 0, w, h);
     std::vector<wxRect> rects;
-    for (wxRegionIterator it(*update); it; ++it) {
-        const wxRect r = it.GetRect().Intersect(wxRect(0, 0, w, h));
+    if (!update)
+        rects.push_back(all);
+    for (wxRegionIterator it(update ? *update : wxRegion()); it; ++it) {
+        const wxRect r = it.GetRect().Intersect(all);
         if (!r.IsEmpty())
             rects.push_back(r);
     }

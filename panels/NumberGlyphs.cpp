@@ -107,7 +107,9 @@ const NumberGlyphs::Shape* NumberGlyphs::ShapeOf(cairo_t* cr, const wxFont& font
     auto made = std::make_unique<Shape>();
     const Laid zero(cr, font, shape);
     bool usable = zero.run != nullptr;
-    for (int d = 0; usable && d < 10; ++d) {
+    for (int i = 0; usable && i < zero.run->glyphs->num_glyphs; ++i)
+        made->ids[0].push_back(zero.run->glyphs->glyphs[i].glyph);
+    for (int d = 1; usable && d < 10; ++d) {
         std::string digits = shape;
         for (char& c : digits)
             if (c == '0')
