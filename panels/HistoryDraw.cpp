@@ -121,16 +121,21 @@ void DrawColumns(wxDC& ring, int chart, int width, int height, const history::De
     const auto xOf = [&](int64_t col) { return base + static_cast<int>(col - from); };
     const int count = static_cast<int>(to - from + 1);
     const int offsets[] = {0, -width, width};
+    // The run starts inside the ring: its copy one width to the left reaches into it only when
+    // the run wraps, the one to the right never (that one is for joins from before the run).
+    const auto inRing = [&](int x0, int x1) { return x1 >= 0 && x0 < width; };
 
     ring.SetPen(*wxTRANSPARENT_PEN);
     ring.SetBrush(wxBrush(kPlotBackground));
     for (const int off : offsets)
-        ring.DrawRectangle(base + off, 0, count, height);
+        if (inRing(base + off, base + off + count - 1))
+            ring.DrawRectangle(base + off, 0, count, height);
     // Grid rows as one-row rectangles: a line would reach a column past the run.
     ring.SetBrush(wxBrush(kGrid));
     for (const AxisTick& t : ValueTicks(scale, plot, kHistoryTextRow))
         for (const int off : offsets)
-            ring.DrawRectangle(base + off, t.pos, count, 1);
+            if (inRing(base + off, base + off + count - 1))
+                ring.DrawRectangle(base + off, t.pos, count, 1);
 
     // Each column is a one-pixel-wide bar over the samples' extent, stretched to where the
     // column before it ended so that the trace is continuous; empty columns between two
@@ -143,8 +148,11 @@ void DrawColumns(wxDC& ring, int chart, int width, int height, const history::De
         const auto y = [&](float v) { return ValueToY(v, scale, plot); };
         wxGraphicsPath bars = gc ? gc->CreatePath() : wxGraphicsPath();
         wxGraphicsPath joins = gc ? gc->CreatePath() : wxGraphicsPath();
-        ring.SetPen(wxPen(colour, 1));
-        ring.SetBrush(wxBrush(colour));
+        bool joined = false;
+        if (!gc) {
+            ring.SetPen(wxPen(colour, 1));
+            ring.SetBrush(wxBrush(colour));
+        }
         bool havePrev = d.hasLead && d.leadCol < from;
         int prevX = havePrev ? xOf(d.leadCol) : 0;
         int prevY = havePrev ? y(d.lead[channel]) : 0;
@@ -161,11 +169,14 @@ void DrawColumns(wxDC& ring, int chart, int width, int height, const history::De
                 bottom = std::max(bottom, prevY);
             }
             for (const int off : offsets) {
-                if (gc)
-                    bars.AddRectangle(x + off, top, 1, bottom - top + 1);
-                else
-                    ring.DrawRectangle(x + off, top, 1, bottom - top + 1);
+                if (inRing(x + off, x + off)) {
+                    if (gc)
+                        bars.AddRectangle(x + off, top, 1, bottom - top + 1);
+                    else
+                        ring.DrawRectangle(x + off, top, 1, bottom - top + 1);
+                }
                 if (havePrev && prevX < x - 1) {
+                    joined = true;
                     if (gc) {
                         joins.MoveToPoint(prevX + off + 0.5, prevY + 0.5);
                         joins.AddLineToPoint(x + off + 0.5, y(s.first) + 0.5);
@@ -181,8 +192,10 @@ void DrawColumns(wxDC& ring, int chart, int width, int height, const history::De
         if (gc) {
             gc->SetBrush(wxBrush(colour));
             gc->FillPath(bars, wxWINDING_RULE);
-            gc->SetPen(wxPen(colour, 1));
-            gc->StrokePath(joins);
+            if (joined) {
+                gc->SetPen(wxPen(colour, 1));
+                gc->StrokePath(joins);
+            }
         }
     }
 }

@@ -107,6 +107,11 @@ TEST_F(HistoryRender, RampDrawsAStraightLineInEveryWindowAndSize) {
             EXPECT_LE(rows.back() - rows.front(), 2)
                 << "a thin line, " << c.windowS << " s, x " << x;
         }
+        // No column left out: each lies somewhere in the plots' column rings.
+        int missing = 0;
+        for (int x = plot.x; x < plot.x + plot.width; ++x)
+            missing += ThumbRows(img, plot, x).empty() ? 1 : 0;
+        EXPECT_EQ(missing, 0) << c.w << "x" << c.h << " " << c.windowS << " s";
     }
 }
 
