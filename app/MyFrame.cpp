@@ -156,6 +156,11 @@ MyFrame::MyFrame()
     m_gloveListPanel->RefreshList();
     m_osc = std::make_unique<FrameOsc>(*this, LinkSources(m_links));
     m_liveStatus = std::make_unique<LiveStatus>(this);
+    // With the rows' state icons in place, and over any stored layout: the Glove List always
+    // shows at least one whole row, so its keys work at every size.
+    m_mgr.GetPane(m_gloveListPanel).MinSize(-1, m_gloveListPanel->HeightForOneRow());
+    m_mgr.GetPane(m_addGlovePanel).MinSize(-1, m_addGlovePanel->HeightForButton());
+    m_mgr.Update();
     m_replayGloves = std::make_unique<ReplayGloves>(m_project, m_links);
     m_history->SetOtherIds([this] {
         std::vector<int> ids;

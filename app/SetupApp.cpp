@@ -1,5 +1,6 @@
 #include "SetupApp.h"
 
+#include "AssertLog.h"
 #include "CommandLine.h"
 #include "FrameOsc.h"
 #include "Messages.h"
@@ -21,7 +22,13 @@ void ShowMessageBox(const wxString& text) {
 }
 } // namespace
 
-SetupApp::SetupApp() = default;
+SetupApp::SetupApp() {
+#ifdef NDEBUG
+    // A release build logs a failed toolkit check and goes on: a modal box over a program
+    // that samples and records would stop the operator, not the fault.
+    LogAssertions();
+#endif
+}
 SetupApp::~SetupApp() = default;
 
 bool SetupApp::OnInit() {

@@ -100,6 +100,11 @@ void AddGlovePanel::LayOut() {
     m_devicePicker->SetSize(p.x, p.y, p.width, p.height, wxSIZE_ALLOW_MINUS_ONE);
 }
 
+int AddGlovePanel::HeightForButton() const {
+    const auto b = mgmt_layout::LayOutAddGlove(GetClientSize().x, m_grid->GetRowHeight());
+    return b.add.y + b.add.height;
+}
+
 void AddGlovePanel::OnDeviceChosen(wxCommandEvent&) {
     m_grid->CommitChangesFromEditor();
     std::set<int> used;

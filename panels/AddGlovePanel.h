@@ -15,6 +15,8 @@ public:
     ~AddGlovePanel() override;
 
     void BuildGrid();
+    // The panel height that shows the grid and the button whole.
+    int HeightForButton() const;
 
     void OnAddButton(wxCommandEvent& event);
     void OnPaint(wxPaintEvent& event);

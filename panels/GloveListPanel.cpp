@@ -9,10 +9,13 @@
 
 #include <wx/button.h>
 #include <wx/dcclient.h>
+#include <wx/imaglist.h>
 #include <wx/intl.h>
 #include <wx/listctrl.h>
+#include <wx/renderer.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <memory>
 
 // clang-format off
@@ -94,6 +97,59 @@ GloveListPanel::GloveListPanel(wxWindow* parent, wxWindowID id, const wxPoint& p
     m_selectedId = -1;
     ShowSamplingState(false);
     RowWindow(m_list)->Bind(wxEVT_MOTION, &GloveListPanel::OnListMotion, this);
+    // The list control hands its key presses to itself first (as the control's own event).
+    m_list->Bind(wxEVT_CHAR, &GloveListPanel::OnListChar, this);
+}
+
+int GloveListPanel::HeightForOneRow() const {
+    // A row is a line of text and the list's 4 pixels of padding, or a state icon when that is
+    // taller; the rest are the column header, the list's border and the four buttons.
+    const int header = wxRendererNative::Get().GetHeaderButtonHeight(m_list);
+    int row = m_list->GetCharHeight() + 6;
+    if (const wxImageList* icons = m_list->GetImageList(wxIMAGE_LIST_SMALL)) {
+        int w = 0, h = 0;
+        if (icons->GetImageCount() > 0 && icons->GetSize(0, w, h))
+            row = std::max(row, h + 6);
+    }
+    wxRect first;
+    if (m_list->GetItemCount() > 0 && m_list->GetItemRect(0, first))
+        row = first.height;
+    const int borders = m_list->GetSize().y - m_list->GetClientSize().y;
+    return mgmt_layout::kButtonsHeight + header + row + std::max(borders, 0);
+}
+
+void GloveListPanel::OnListChar(wxKeyEvent& event) {
+    const int rows = m_list->GetItemCount();
+    if (m_list->GetCountPerPage() >= 1 || rows == 0) {
+        event.Skip();
+        return;
+    }
+    const long current = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+    long to = -1;
+    switch (event.GetKeyCode()) {
+    case WXK_UP:
+    case WXK_PAGEUP:
+        to = std::max(current - 1, 0L);
+        break;
+    case WXK_DOWN:
+    case WXK_PAGEDOWN:
+        to = current < 0 ? 0 : std::min(current + 1, static_cast<long>(rows - 1));
+        break;
+    case WXK_HOME:
+        to = 0;
+        break;
+    case WXK_END:
+        to = rows - 1;
+        break;
+    case WXK_TAB:
+        event.Skip(); // focus moves on, which the control does before anything that asserts
+        return;
+    default:
+        return; // taken here: the control would assert before looking at the key
+    }
+    m_list->SetItemState(to, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                         wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    m_list->EnsureVisible(to);
 }
 
 wxString GloveListPanel::DeviceTipOf(long row) const {

@@ -53,12 +53,17 @@ public:
 
     // A row's tooltip: its glove's COM port, the device behind it and whether it is there now.
     wxString DeviceTipOf(long row) const;
+    // The panel height at which the list shows its header and one whole row.
+    int HeightForOneRow() const;
     // What the frame says about a row's link, shown above the device line; unset: nothing.
     // GUI thread only.
     std::function<wxString(long row)> m_rowStatusTip;
 
 private:
     void OnListMotion(wxMouseEvent& event);
+    // Moves the selection by key while the list is too low to show a whole row, where the
+    // list control itself would assert; otherwise the control handles the key.
+    void OnListChar(wxKeyEvent& event);
     long m_tipRow = -1;   // the row whose tooltip shows; GUI thread only
     wxString m_deviceTip; // that row's device line, looked up when the pointer arrived
     void ShowSamplingState(bool sampling);

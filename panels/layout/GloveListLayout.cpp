@@ -7,7 +7,6 @@
 namespace mgmt_layout {
 
 namespace {
-constexpr int kButtonsHeight = 100;
 constexpr int kButtonHeight = 20;
 
 Box Button(int width, int y) {

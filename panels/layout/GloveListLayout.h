@@ -20,6 +20,9 @@ struct GloveListBoxes {
     Box selfCal;
 };
 
+// The four buttons' part of the panel's height, under the list.
+constexpr int kButtonsHeight = 100;
+
 // From the panel's client size. A panel lower than 100 pixels leaves the list 0 high; no size
 // is ever negative (-1 would mean "keep the current size" to wx).
 GloveListBoxes LayOutGloveList(int width, int height);

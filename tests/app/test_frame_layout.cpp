@@ -2,7 +2,10 @@
 // layout, or with one that does not fit, the built-in 800 x 600 layout is used.
 #include "test_frame_support.h"
 
+#include "AddGlovePanel.h"
 #include "FrameLayout.h"
+
+#include <wx/uiaction.h>
 
 namespace {
 
@@ -52,6 +55,47 @@ TEST_F(FrameLayoutTest, AStoredLayoutThatDoesNotFitIsIgnored) {
             EXPECT_TRUE(frame->m_mgr.GetPane(pane).IsShown()) << c.name << ": " << pane;
         frame->Destroy();
         ASSERT_TRUE(WaitUntilGone());
+    }
+}
+
+// At the first size the Glove List shows a whole row (the README's "click the row and press
+// the Down key") and the Add Glove pane its button; the list's keys then work as the list
+// control has them, without an assertion.
+TEST_F(FrameLayoutTest, TheFirstSizeShowsAWholeRowAndTheAddButton) {
+    {
+        Project p;
+        for (int port : {3, 4, 5})
+            p.AddGlove(wxString::Format("glove %d", port), port, 0);
+        ASSERT_TRUE(p.Save());
+    }
+    MyFrame* frame = Open();
+    ASSERT_EQ(frame->GetSize(), wxSize(800, 600));
+    wxListCtrl* list = frame->m_gloveListPanel->m_list;
+    ASSERT_TRUE(guitest::PumpUntil([&] { return list->GetCountPerPage() >= 1; }, 5000))
+        << "the list is " << list->GetClientSize().y << " high";
+    const AddGlovePanel* add = frame->m_addGlovePanel;
+    EXPECT_LE(add->m_addButton->GetRect().GetBottom(), add->GetClientSize().y - 1)
+        << "Add Data Glove is cut off";
+
+    SelectRow(frame, 0);
+    list->SetFocus();
+    ASSERT_TRUE(guitest::PumpUntil([&] {
+        const wxWindow* focus = wxWindow::FindFocus();
+        return focus && (focus == list || focus->GetParent() == list);
+    }));
+    const struct {
+        int key;
+        long row;
+    } cases[] = {{WXK_DOWN, 1}, {WXK_END, 2}, {WXK_UP, 1}, {WXK_HOME, 0}};
+    wxUIActionSimulator keys;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        keys.Char(c.key);
+        const auto selected = [&] {
+            return list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+        };
+        EXPECT_TRUE(guitest::PumpUntil([&] { return selected() == c.row; }, 2000))
+            << "row " << selected();
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include "GloveListLayout.h"
 
+#include <wx/uiaction.h>
+
 #include <chrono>
 #include <thread>
 
@@ -261,6 +263,50 @@ TEST_F(GloveListPanelTest, PaintPlacesTheListAndButtonsFromTheClientSize) {
     // Lower than the buttons need: the list gets no height and nothing asserts.
     ExpectLayout(panel, frame, 300, 60);
     ExpectLayout(panel, frame, 500, 250);
+}
+
+} // namespace
+
+namespace {
+
+// At a height that leaves the list no whole row, the list control would assert ("should have
+// non zero page size") at the first key: the panel moves the selection itself instead.
+TEST_F(GloveListPanelTest, KeysMoveTheSelectionWhenTheListShowsNoWholeRow) {
+    Add("Alpha", 3, 0);
+    Add("Beta", 4, 1);
+    Add("Gamma", 5, 0);
+    frame->SetClientSize(300, 125); // the list is 25 high: its column header and no row
+    ASSERT_TRUE(guitest::PumpUntil([&] {
+        panel->Refresh();
+        return panel->m_list->GetSize().y == 25;
+    }));
+    ASSERT_EQ(0, panel->m_list->GetCountPerPage());
+    panel->m_list->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                                wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    frame->Raise();
+    panel->m_list->SetFocus();
+    ASSERT_TRUE(guitest::PumpUntil([&] {
+        const wxWindow* focus = wxWindow::FindFocus();
+        return focus && (focus == panel->m_list || focus->GetParent() == panel->m_list);
+    }));
+    struct Case {
+        int key;
+        long row; // selected afterwards
+    };
+    const Case cases[] = {{WXK_DOWN, 1}, {WXK_END, 2},  {WXK_DOWN, 2},     {WXK_UP, 1},
+                          {WXK_HOME, 0}, {WXK_UP, 0},   {WXK_PAGEDOWN, 1}, {WXK_PAGEUP, 0},
+                          {'x', 0},      {WXK_RIGHT, 0}};
+    wxUIActionSimulator keys;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        keys.Char(c.key);
+        guitest::PumpUntil([&] { return SelectedRow(panel->m_list) == c.row; }, 2000);
+        guitest::Pump(20); // a wrong move would show by now
+        EXPECT_EQ(c.row, SelectedRow(panel->m_list));
+        const DataGlove* selected = project.m_selectedGlove;
+        ASSERT_NE(nullptr, selected);
+        EXPECT_EQ(c.row + 1, selected->id) << "the selected glove follows the row";
+    }
 }
 
 } // namespace
