@@ -10,6 +10,7 @@ const char kHeaderRow[] =
     "time_s,glove_id,seq,acc_x_raw,acc_y_raw,acc_z_raw,finger1_raw,finger2_raw,finger3_raw,"
     "finger4_raw,finger5_raw,finger1_pct,finger2_pct,finger3_pct,finger4_pct,finger5_pct,roll,"
     "pitch,acc_x,acc_y,acc_z,marker";
+const char kDegreeColumns[] = ",finger1_deg,finger2_deg,finger3_deg,finger4_deg,finger5_deg";
 
 const char* HandName(int hand) {
     return hand == 1 ? "Left" : "Right";

@@ -22,6 +22,8 @@ struct GloveInfo {
 };
 
 extern const char kHeaderRow[]; // without the line end
+// The finger angles' columns, appended to kHeaderRow when a recording carries them.
+extern const char kDegreeColumns[];
 const char* HandName(int hand);
 
 // Quotes a field when it holds a comma, a quote, a # (readers told that # starts a comment

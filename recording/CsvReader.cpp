@@ -1,5 +1,6 @@
 #include "CsvReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -164,8 +165,17 @@ bool ParseGlove(const std::vector<std::string>& f, GloveInfo* g) {
     return ParseRanges(f, 6, g);
 }
 
-bool ParseRow(const std::vector<std::string>& f, RecordedRow* r) {
-    if (f.size() != 22)
+// An averaged value: a decimal, or empty while the averaging window was not yet full.
+bool ParseAveraged(const std::string& s, double* out) {
+    if (s.empty()) {
+        *out = std::nan("");
+        return true;
+    }
+    return ParseDecimal(s, out);
+}
+
+bool ParseRow(const std::vector<std::string>& f, bool degrees, RecordedRow* r) {
+    if (f.size() != (degrees ? 27u : 22u))
         return false;
     if (!ParseMicros(f[0], &r->timeUs) || !ParseIntTo(f[1], 0, 2147483647, &r->gloveId) ||
         !ParseIntTo(f[2], 0, std::numeric_limits<long long>::max(), &r->seq))
@@ -175,14 +185,73 @@ bool ParseRow(const std::vector<std::string>& f, RecordedRow* r) {
             return false;
     for (int j = 0; j < 5; ++j)
         if (!ParseIntTo(f[6 + j], 0, 1023, &r->fingerRaw[j]) ||
-            !ParseDecimal(f[11 + j], &r->percent[j]))
+            !ParseAveraged(f[11 + j], &r->percent[j]))
             return false;
-    if (!ParseDecimal(f[16], &r->roll) || !ParseDecimal(f[17], &r->pitch))
+    if (!ParseAveraged(f[16], &r->roll) || !ParseAveraged(f[17], &r->pitch))
         return false;
     for (int j = 0; j < 3; ++j)
-        if (!ParseDecimal(f[18 + j], &r->acc[j]))
+        if (!ParseAveraged(f[18 + j], &r->acc[j]))
             return false;
     r->marker = f[21];
+    for (int j = 0; degrees && j < 5; ++j)
+        if (!ParseAveraged(f[22 + j], &r->degrees[j]))
+            return false;
+    return true;
+}
+
+// "<kind>,<time_s>,<glove id>,<text or count>": the shape of the state, marker and loss lines.
+// Fields a later version adds at the end are ignored.
+bool ParseTimedNote(const std::vector<std::string>& f, bool counted, std::size_t beforeRow,
+                    TimedNote* n) {
+    n->beforeRow = beforeRow;
+    if (f.size() < 4 || !ParseMicros(f[1], &n->timeUs) ||
+        !ParseIntTo(f[2], 0, 2147483647, &n->gloveId))
+        return false;
+    if (!counted) {
+        n->text = f[3];
+        return true;
+    }
+    return ParseIntTo(f[3], 0, std::numeric_limits<long long>::max(), &n->count);
+}
+
+// The comment lines other than the glove line: false when a known kind cannot be read.
+bool ParseNote(const std::vector<std::string>& f, Recording* out) {
+    const std::string& kind = f[0];
+    const std::size_t at = out->rows.size();
+    TimedNote n;
+    if (kind == "started") {
+        if (f.size() == 2)
+            out->started = f[1];
+    } else if (kind == "origin") {
+        if (f.size() < 3 || f[1].empty() ||
+            !ParseIntTo(f[2], std::numeric_limits<long long>::min() + 1,
+                        std::numeric_limits<long long>::max(), &out->originSteadyNs))
+            return false;
+        out->origin = f[1];
+    } else if (kind == "calibration") {
+        CalibrationChange c;
+        c.beforeRow = at;
+        if (f.size() != 8 || !ParseMicros(f[1], &c.timeUs) ||
+            !ParseIntTo(f[2], 0, 2147483647, &c.ranges.id) || !ParseRanges(f, 3, &c.ranges))
+            return false;
+        out->calibrations.push_back(c);
+    } else if (kind == "state" || kind == "marker") {
+        if (!ParseTimedNote(f, false, at, &n))
+            return false;
+        (kind == "state" ? out->states : out->markers).push_back(n);
+    } else if (kind == "lost" || kind == "not recorded") {
+        if (!ParseTimedNote(f, true, at, &n))
+            return false;
+        (kind == "lost" ? out->lost : out->notRecorded).push_back(n);
+    } else if (kind == "profile") {
+        GloveProfile p;
+        if (f.size() < 3 || !ParseIntTo(f[1], 0, 2147483647, &p.gloveId))
+            return false;
+        p.name = f[2];
+        out->profiles.push_back(p);
+    } else if (kind == "ended") {
+        return f.size() >= 2 && ParseMicros(f[1], &out->endedUs);
+    }
     return true;
 }
 
@@ -195,6 +264,14 @@ bool Fail(std::string* error, int line, const std::string& what) {
 
 bool ParseRecording(std::string_view text, Recording* out, std::string* error) {
     *out = Recording();
+    // Every line the program writes ends with a line end: a last line without one was cut
+    // short by a write that never finished, and may hold a number cut in the middle.
+    const std::size_t lastEnd = text.rfind('\n');
+    const std::size_t kept = lastEnd == std::string_view::npos ? 0 : lastEnd + 1;
+    if (kept < text.size()) {
+        out->cutLine = 1 + static_cast<int>(std::count(text.begin(), text.begin() + kept, '\n'));
+        text = text.substr(0, kept);
+    }
     CsvRecords records(text);
     std::vector<std::string> fields;
     std::string comment;
@@ -205,9 +282,7 @@ bool ParseRecording(std::string_view text, Recording* out, std::string* error) {
             std::vector<std::string> f;
             if (!inner.Next(f))
                 continue;
-            if (f[0] == "started" && f.size() == 2) {
-                out->started = f[1];
-            } else if (f[0] == "glove") {
+            if (f[0] == "glove") {
                 GloveInfo g;
                 if (!ParseGlove(f, &g))
                     return Fail(error, records.Line(), "a glove line that cannot be read");
@@ -216,13 +291,10 @@ bool ParseRecording(std::string_view text, Recording* out, std::string* error) {
                         g.id = -1;
                 if (g.id >= 0) // a glove that joins again keeps its first line
                     out->gloves.push_back(g);
-            } else if (f[0] == "calibration") {
-                CalibrationChange c;
-                c.beforeRow = out->rows.size();
-                if (f.size() != 8 || !ParseIntTo(f[2], 0, 2147483647, &c.ranges.id) ||
-                    !ParseRanges(f, 3, &c.ranges))
-                    return Fail(error, records.Line(), "a calibration line that cannot be read");
-                out->calibrations.push_back(c);
+            } else if (!ParseNote(f, out)) {
+                const bool vowel = std::string("aeiou").find(f[0][0]) != std::string::npos;
+                return Fail(error, records.Line(),
+                            (vowel ? "an " : "a ") + f[0] + " line that cannot be read");
             } else if (records.Line() == 1) {
                 out->title = comment;
             }
@@ -234,7 +306,8 @@ bool ParseRecording(std::string_view text, Recording* out, std::string* error) {
             std::string joined;
             for (std::size_t i = 0; i < fields.size(); ++i)
                 joined += (i ? "," : "") + fields[i];
-            if (joined != kHeaderRow)
+            out->hasDegrees = joined == std::string(kHeaderRow) + kDegreeColumns;
+            if (joined != kHeaderRow && !out->hasDegrees)
                 return Fail(error, records.Line(), "not the column header of a Velmara recording");
             header = true;
             continue;
@@ -242,7 +315,7 @@ bool ParseRecording(std::string_view text, Recording* out, std::string* error) {
         if (fields.size() == 1 && fields[0].empty())
             continue; // an empty line
         RecordedRow row;
-        if (!ParseRow(fields, &row))
+        if (!ParseRow(fields, out->hasDegrees, &row))
             return Fail(error, records.Line(), "a row that cannot be read");
         out->rows.push_back(std::move(row));
     }

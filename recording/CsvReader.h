@@ -4,6 +4,7 @@
 
 #include "CsvFormat.h"
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,6 +32,8 @@ private:
     std::string m_error;
 };
 
+// The averaged values (percent, roll, pitch, acc) and the angles are NaN where the file leaves
+// them empty (the averaging window was not yet full; the glove has no pose calibration).
 struct RecordedRow {
     int64_t timeUs = 0; // since the recording started
     int gloveId = 0;
@@ -42,20 +45,51 @@ struct RecordedRow {
     double pitch = 0;
     double acc[3] = {0, 0, 0};
     std::string marker;
+    double degrees[5] = {NAN, NAN, NAN, NAN, NAN};
 };
 
 // A calibration that took effect before row `beforeRow`.
 struct CalibrationChange {
     std::size_t beforeRow = 0;
+    int64_t timeUs = 0;
     GloveInfo ranges; // id, fmin and fmax
+};
+
+// A timed comment line of one glove ("# state", "# marker", "# lost", "# not recorded"), read
+// before row `beforeRow`.
+struct TimedNote {
+    std::size_t beforeRow = 0;
+    int64_t timeUs = 0;
+    int gloveId = 0;
+    std::string text;   // the state word or the marker's text
+    uint64_t count = 0; // packets, for the loss lines
+};
+
+struct GloveProfile {
+    int gloveId = 0;
+    std::string name; // "none" when the glove had no profile applied
 };
 
 struct Recording {
     std::string title;   // "Velmara 0.1"
     std::string started; // ISO 8601
+    // The wall clock (UTC, ISO 8601) and the steady clock of time_s = 0; empty and 0 in files
+    // written before receive times were taken from the glove's line.
+    std::string origin;
+    int64_t originSteadyNs = 0;
     std::vector<GloveInfo> gloves;
+    std::vector<GloveProfile> profiles;
     std::vector<CalibrationChange> calibrations;
+    std::vector<TimedNote> states;
+    std::vector<TimedNote> markers;     // markers no row took
+    std::vector<TimedNote> lost;        // packets lost on the line, the first due at timeUs
+    std::vector<TimedNote> notRecorded; // samples the recorder could not keep up with
+    bool hasDegrees = false;            // the rows carry the five finger angles
+    int64_t endedUs = -1;               // from "# ended"; -1 when the file does not say
     std::vector<RecordedRow> rows;
+    // A last line cut short without its line end (the program stopped in the middle of a
+    // write) is left out; its line number, or 0.
+    int cutLine = 0;
 };
 
 // Parses a whole recording. On failure `error` names the line and what is wrong with it.

@@ -148,6 +148,77 @@ TEST(CsvReaderTest, ReadsBackWhatWasWritten) {
     }
 }
 
+// Every optional line and column of the format, in one file, and a last line that a write cut
+// short: the reader keeps what each says and ignores kinds it does not know.
+TEST(CsvReaderTest, ReadsTheOptionalLinesAndColumns) {
+    const std::string text =
+        "# Velmara 0.2\n"
+        "# started,2027-01-02T06:15:26.123+01:00\n"
+        "# origin,2027-01-02T05:15:26.123Z,98765432101\n"
+        "# glove,1,\"A\",Left,COM3,/dev/ttyUSB0,0:1024,0:1024,0:1024,0:1024,0:1024\n"
+        "# profile,1,\"Anna, left\"\n"
+        "# rate,576 packets/s nominal\n" +
+        std::string(rec::kHeaderRow) + rec::kDegreeColumns +
+        "\n"
+        "0.001736,1,0,1,2,3,10,20,30,40,50,,,,,,,,,,,,,,,,\n"
+        "# lost,0.003472,1,2\n"
+        "# state,0.004000,1,silent,2 lost on the line\n"
+        "0.006944,1,1,1,2,3,10,20,30,40,50,1.5,2,3,4,5,6,7,8,9,10,grasp,0.5,-1.25,,3,90\n"
+        "# not recorded,0.008000,1,7\n"
+        "# marker,0.009000,1,\"late, one\"\n"
+        "# ended,0.010000\n"
+        "# glove statistics,1,2,0\n"
+        "0.020000,1,9,1,2,3,10,20,30,40,50,1.5,2,3,4,5,6,7,8,9,10,,0.5,-1.25,";
+    rec::Recording r;
+    std::string error;
+    ASSERT_TRUE(rec::ParseRecording(text, &r, &error)) << error;
+    EXPECT_EQ("2027-01-02T05:15:26.123Z", r.origin);
+    EXPECT_EQ(98765432101, r.originSteadyNs);
+    ASSERT_EQ(1u, r.profiles.size());
+    EXPECT_EQ(1, r.profiles[0].gloveId);
+    EXPECT_EQ("Anna, left", r.profiles[0].name);
+    EXPECT_TRUE(r.hasDegrees);
+    EXPECT_EQ(10000, r.endedUs);
+    EXPECT_EQ(16, r.cutLine);
+    ASSERT_EQ(2u, r.rows.size());
+    const rec::RecordedRow &first = r.rows[0], &second = r.rows[1];
+    EXPECT_EQ(50, first.fingerRaw[4]);
+    EXPECT_EQ(3, first.accRaw[2]);
+    for (int j = 0; j < 5; ++j) {
+        EXPECT_TRUE(std::isnan(first.percent[j])) << j;
+        EXPECT_TRUE(std::isnan(first.degrees[j])) << j;
+    }
+    EXPECT_TRUE(std::isnan(first.roll) && std::isnan(first.pitch) && std::isnan(first.acc[2]));
+    EXPECT_EQ(1.5, second.percent[0]);
+    EXPECT_EQ(10, second.acc[2]);
+    EXPECT_EQ("grasp", second.marker);
+    EXPECT_EQ(0.5, second.degrees[0]);
+    EXPECT_EQ(-1.25, second.degrees[1]);
+    EXPECT_TRUE(std::isnan(second.degrees[2]));
+    EXPECT_EQ(90, second.degrees[4]);
+    struct Note {
+        const std::vector<rec::TimedNote>& notes;
+        std::size_t beforeRow;
+        int64_t timeUs;
+        std::string text;
+        uint64_t count;
+    } notes[] = {
+        {r.lost, 1, 3472, "", 2},
+        {r.states, 1, 4000, "silent", 0},
+        {r.notRecorded, 2, 8000, "", 7},
+        {r.markers, 2, 9000, "late, one", 0},
+    };
+    for (const Note& n : notes) {
+        SCOPED_TRACE(n.timeUs);
+        ASSERT_EQ(1u, n.notes.size());
+        EXPECT_EQ(n.beforeRow, n.notes[0].beforeRow);
+        EXPECT_EQ(n.timeUs, n.notes[0].timeUs);
+        EXPECT_EQ(1, n.notes[0].gloveId);
+        EXPECT_EQ(n.text, n.notes[0].text);
+        EXPECT_EQ(n.count, n.notes[0].count);
+    }
+}
+
 TEST(CsvReaderTest, RefusesWhatIsNotARecording) {
     const std::string head = std::string(rec::kHeaderRow) + "\n";
     const std::string good = "0.000000,1,0,1,2,3,4,5,6,7,8,1.0,2,3,4,5,6,7,8,9,10,\n";
@@ -166,6 +237,18 @@ TEST(CsvReaderTest, RefusesWhatIsNotARecording) {
         {head + good + "0.2,1,2,1,2,3,4,5,6,7,8,1,2,3,4,5,6,7,8,9,1,\"open\n", "quoted field"},
         {"# glove,1,\"a\",Middle,COM1,,0:1,0:1,0:1,0:1,0:1\n" + head, "line 1: a glove line"},
         {head + "# calibration,0.5,1,0:1\n", "line 2: a calibration line"},
+        {head + "# lost,0.5,1,x\n", "line 2: a lost line"},
+        {head + "# not recorded,0.5,1\n", "line 2: a not recorded line"},
+        {head + "# marker,x,1,grasp\n", "line 2: a marker line"},
+        {head + "# state,0.5,-1,streaming\n", "line 2: a state line"},
+        {"# origin,,5\n" + head, "line 1: an origin line"},
+        {"# profile,x,anna\n" + head, "line 1: a profile line"},
+        {head + "# ended,soon\n", "line 2: an ended line"},
+        // Raw columns are always filled; only averaged ones may be empty.
+        {head + "0.1,1,1,1,2,3,,5,6,7,8,1,2,3,4,5,6,7,8,9,10,\n", "line 2: a row"},
+        // Angles only under their header, and then in every row.
+        {head + "0.1,1,1,1,2,3,4,5,6,7,8,1,2,3,4,5,6,7,8,9,10,,1,2,3,4,5\n", "line 2: a row"},
+        {std::string(rec::kHeaderRow) + rec::kDegreeColumns + "\n" + good, "line 2: a row"},
     };
     for (const Case& c : cases) {
         rec::Recording r;
