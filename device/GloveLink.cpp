@@ -34,6 +34,16 @@ GloveLink::GloveLink(DataGlove& record, std::shared_ptr<LinkEvents> events, Nano
 
 GloveLink::~GloveLink() = default;
 
+void GloveLink::SetCalibration(GloveCalibration calibration) {
+    std::lock_guard<std::mutex> guard(m_calibrationLock);
+    m_calibration = std::move(calibration);
+}
+
+GloveCalibration GloveLink::Calibration() const {
+    std::lock_guard<std::mutex> guard(m_calibrationLock);
+    return m_calibration;
+}
+
 LinkStatus GloveLink::Status() const {
     std::lock_guard<std::mutex> guard(m_statusLock);
     return m_status;

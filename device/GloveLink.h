@@ -7,6 +7,7 @@
 #pragma once
 
 #include "LinkEvents.h"
+#include "PoseCalibration.h"
 #include "SampleRing.h"
 #include "SerialPort.h"
 
@@ -103,6 +104,11 @@ public:
     LinkEvents& Events() const { return *m_events; }
     const NanoClock& Clock() const { return m_clock; }
 
+    // The glove's pose calibration and profile, for the consumers that turn its stream's raw
+    // readings into degrees. Any thread; the sampling thread never takes it.
+    void SetCalibration(GloveCalibration calibration);
+    GloveCalibration Calibration() const;
+
 private:
     friend class SamplingThread;
     // The sampling thread's side.
@@ -127,6 +133,9 @@ private:
     mutable std::mutex m_statusLock;
     LinkStatus m_status;     // guarded by m_statusLock
     std::string m_lastError; // guarded by m_statusLock
+
+    mutable std::mutex m_calibrationLock; // guards m_calibration
+    GloveCalibration m_calibration;
 
     // Counters: written by the sampling thread, read by anyone.
     std::atomic<uint64_t> m_packets{0};
