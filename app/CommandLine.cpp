@@ -1,11 +1,14 @@
 #include "CommandLine.h"
 
+#include "CsvFile.h"
+
 #include <wx/filename.h>
 #include <wx/msgout.h>
 #include <wx/tokenzr.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace commandline {
 
@@ -50,6 +53,8 @@ void DeclareOwn(wxCmdLineParser& parser) {
                      wxCMD_LINE_VAL_STRING);
     parser.AddOption("", "record", "record every sampling glove into this CSV file from the start",
                      wxCMD_LINE_VAL_STRING);
+    parser.AddSwitch("", "overwrite",
+                     "let --record replace an existing file (never one being recorded now)");
     parser.AddOption("", "seconds", "close the program normally after this many seconds",
                      wxCMD_LINE_VAL_STRING);
     parser.AddOption("", "osc",
@@ -98,6 +103,21 @@ bool ReadRunOptions(const wxCmdLineParser& parser, const std::vector<int>* known
             return false;
         }
         out->record = text.utf8_string();
+        out->overwrite = parser.Found("overwrite");
+        // A second run of a lab script must not destroy the first one's session.
+        struct stat st;
+        if (::lstat(out->record.c_str(), &st) == 0 && !out->overwrite) {
+            *error = wxString::Format("--record: '%s' exists already; give another name, or add "
+                                      "--overwrite to replace it",
+                                      text);
+            return false;
+        }
+        if (out->overwrite && rec::RecordingInUse(out->record)) {
+            *error = wxString::Format("--record: '%s' is being recorded by a running program; "
+                                      "it is not replaced",
+                                      text);
+            return false;
+        }
     }
     if (parser.Found("seconds", &text)) {
         long v = 0;

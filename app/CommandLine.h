@@ -17,9 +17,12 @@
 struct RunOptions {
     std::vector<int> sample; // glove ids, in the given order
     std::string record;      // empty: no recording
+    bool overwrite = false;  // --overwrite: an existing record file is replaced
     long seconds = 0;        // 0: no timed close
     bool streamOsc = false;  // --osc given: stream every sampling glove to oscTo
     HostPort oscTo;
+    // Started with --sample, --record or --seconds: nobody is there to answer a message box.
+    bool Unattended() const { return !sample.empty() || !record.empty() || seconds > 0; }
 };
 
 namespace commandline {

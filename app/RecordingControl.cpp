@@ -28,6 +28,8 @@ RecordingControl::RecordingControl(wxFrame* frame, Gloves gloves, Streams stream
         CallAfter([this] {
             ShowStatus(RecordingStatusText(m_recorder->Status()));
             ShowMessage(wxString::FromUTF8(m_recorder->Error()));
+            if (onFailure)
+                onFailure();
         });
     };
     Bind(wxEVT_TIMER, &RecordingControl::OnTimer, this);
@@ -72,13 +74,15 @@ void RecordingControl::CopyGloves() {
     m_copies.swap(copies);
 }
 
-bool RecordingControl::Start(const wxString& path) {
+bool RecordingControl::Start(const wxString& path, rec::CreateMode mode) {
     if (Recording())
         Stop();
     CopyGloves();
     std::string error;
-    if (!m_recorder->Start(path.utf8_string(), &error)) {
+    if (!m_recorder->Start(path.utf8_string(), &error, mode)) {
         ShowMessage(wxString::FromUTF8(error));
+        if (onFailure)
+            onFailure();
         return false;
     }
     m_timer.Start(kStatusMs);
@@ -112,8 +116,10 @@ void RecordingControl::Toggle() {
     wxFileDialog dialog(m_frame, _("Start Recording"), wxStandardPaths::Get().GetDocumentsDir(),
                         DefaultRecordingName(wxDateTime::Now()), _("CSV files (*.csv)|*.csv"),
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    // The dialog has asked whether to replace an existing file: yes removes it first, never
+    // while another recording writes it.
     if (dialog.ShowModal() == wxID_OK)
-        Start(dialog.GetPath());
+        Start(dialog.GetPath(), rec::CreateMode::Replace);
 }
 
 void RecordingControl::Marker(const wxString& text) {

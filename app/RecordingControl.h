@@ -40,8 +40,9 @@ public:
 
     // Puts the commands into `file` from position `pos` on.
     void InsertMenuItems(wxMenu* file, size_t pos);
-    // GUI thread. Starts recording into `path`; on failure the operator gets the reason.
-    bool Start(const wxString& path);
+    // GUI thread. Starts recording into `path`, created as `mode` says (an existing file is
+    // never written over); on failure the operator gets the reason. Path() is the file used.
+    bool Start(const wxString& path, rec::CreateMode mode = rec::CreateMode::New);
     void Stop();
     // Stop for a lost display: the file is completed, no window is touched.
     void StopWithoutDisplay();
@@ -51,6 +52,10 @@ public:
     // Marks the selected glove's next row; nothing when no recording runs or none is selected.
     void Marker(const wxString& text);
     const rec::Recorder& Recorder() const { return *m_recorder; }
+    wxString Path() const { return wxString::FromUTF8(m_recorder->Path()); }
+    // GUI thread: called after the operator was told that a recording failed (it could not be
+    // created, or a write failure ended it).
+    std::function<void()> onFailure;
     int MarkersSent() const { return m_markersSent; }
 
 private:

@@ -1,25 +1,22 @@
 #include "SetupApp.h"
 
 #include "AssertLog.h"
+#include "CloseThroughDialogs.h"
 #include "CommandLine.h"
+#include "ExitCodes.h"
 #include "FrameOsc.h"
 #include "Messages.h"
 #include "MyFrame.h"
+#include "OperatorOutput.h"
 #include "ShutdownWatch.h"
 #include "UnattendedRun.h"
 
 #include <wx/log.h>
-#include <wx/msgdlg.h>
 #include <wx/weakref.h>
 
 namespace {
 // What the command line asked for beyond opening the window; set once while it is parsed.
 RunOptions g_runOptions;
-
-// Operator messages appear as plain boxes without a parent window.
-void ShowMessageBox(const wxString& text) {
-    wxMessageBox(text, "Message", wxOK | wxCENTRE);
-}
 } // namespace
 
 SetupApp::SetupApp() {
@@ -34,19 +31,22 @@ SetupApp::~SetupApp() = default;
 bool SetupApp::OnInit() {
     SetVendorName("Quellor Engineering Solutions\t");
     SetAppName("Velmara");
+    // Operator messages appear as plain boxes without a parent window, unless nobody is there.
+    ShowMessagesInBoxes();
     if (!wxApp::OnInit())
         return false;
-    SetMessageSink(ShowMessageBox);
+    WatchModalDialogs();
+    if (g_runOptions.Unattended())
+        SendMessagesToLog();
+    // A signal closes the window as its close box does (save, stop every glove, wait), also
+    // over a message box the frame's start shows.
+    m_signals = std::make_unique<SignalWatcher>([this](int) { CloseFromOutside(); });
     MyFrame* frame = new MyFrame();
     SetTopWindow(frame);
     frame->Show(true);
-    // A signal closes the window as its close box does: save, stop every glove, wait.
-    m_signals = std::make_unique<SignalWatcher>([this](int) {
-        if (wxWindow* top = GetTopWindow())
-            top->Close(true);
-        else
-            ExitMainLoop();
-    });
+    m_frameReady = true;
+    if (m_closeWhenReady)
+        CallAfter([this] { CloseFromOutside(); });
     wxWeakRef<MyFrame> weakFrame(frame);
     OnDisplayLost([weakFrame] {
         if (weakFrame)
@@ -63,9 +63,23 @@ int SetupApp::OnExit() {
     return wxApp::OnExit();
 }
 
+void SetupApp::CloseFromOutside() {
+    CloseThroughDialogs([this] {
+        if (!m_frameReady) {
+            m_closeWhenReady = true; // the frame is still being made: it closes once it is
+            return;
+        }
+        if (wxWindow* top = GetTopWindow())
+            top->Close(true);
+        else
+            ExitMainLoop();
+    });
+}
+
 int RunProgram(int argc, char** argv) {
     BlockTerminationSignals();
-    return wxEntry(argc, argv);
+    const int code = wxEntry(argc, argv);
+    return code != 0 ? code : exitcode::Current();
 }
 
 void SetupApp::OnInitCmdLine(wxCmdLineParser& parser) {

@@ -17,9 +17,15 @@ public:
     void OnInitCmdLine(wxCmdLineParser& parser) override;
     bool OnCmdLineParsed(wxCmdLineParser& parser) override;
 
+    // A termination signal's end: open dialogs are cancelled, then the frame closes through its
+    // close sequence. GUI thread.
+    void CloseFromOutside();
+
 private:
     // Turns the termination signals into the window's close; GUI thread only.
     std::unique_ptr<SignalWatcher> m_signals;
+    bool m_frameReady = false;     // the frame is made and shown
+    bool m_closeWhenReady = false; // a signal came while it was being made
 };
 
 // The process entry: blocks the termination signals before anything starts a thread, then runs

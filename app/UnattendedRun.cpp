@@ -1,5 +1,7 @@
 #include "UnattendedRun.h"
 
+#include "CloseThroughDialogs.h"
+#include "ExitCodes.h"
 #include "GloveListPanel.h"
 #include "Messages.h"
 #include "MyFrame.h"
@@ -7,6 +9,7 @@
 
 #include <wx/intl.h>
 #include <wx/listctrl.h>
+#include <wx/weakref.h>
 
 UnattendedRun::UnattendedRun(MyFrame* frame, const RunOptions& options)
     : m_frame(frame), m_closeTimer(this) {
@@ -28,8 +31,13 @@ UnattendedRun::UnattendedRun(MyFrame* frame, const RunOptions& options)
         frame->m_gloveListPanel->RefreshList();
         ShowFirst(options.sample);
     }
-    if (!options.record.empty())
-        frame->m_recording->Start(wxString::FromUTF8(options.record));
+    if (!options.record.empty()) {
+        // The run goes on as its options say; its exit code tells the script what happened.
+        frame->m_recording->onFailure = [] { exitcode::Raise(exitcode::kRecordingFailed); };
+        frame->m_recording->Start(wxString::FromUTF8(options.record), options.overwrite
+                                                                          ? rec::CreateMode::Replace
+                                                                          : rec::CreateMode::New);
+    }
     if (options.seconds > 0)
         m_closeTimer.StartOnce(static_cast<int>(options.seconds * 1000));
 }
@@ -48,7 +56,12 @@ void UnattendedRun::ShowFirst(const std::vector<int>& ids) {
 }
 
 void UnattendedRun::OnCloseTimer(wxTimerEvent& WXUNUSED(event)) {
-    m_frame->Close();
+    // Nobody may be there to answer a dialog someone left open: it is cancelled first.
+    wxWeakRef<MyFrame> frame(m_frame);
+    CloseThroughDialogs([frame] {
+        if (frame)
+            frame->Close(true);
+    });
 }
 
 void StartUnattendedRun(MyFrame* frame, const RunOptions& options) {

@@ -165,11 +165,11 @@ Recorder::~Recorder() {
     Stop();
 }
 
-bool Recorder::Start(const std::string& path, std::string* error) {
+bool Recorder::Start(const std::string& path, std::string* error, CreateMode mode) {
     if (m_thread.joinable())
         Stop();
     auto writer = std::make_unique<Writer>();
-    if (!writer->file.Open(path, error))
+    if (!writer->file.Create(path, mode, error))
         return false;
     const auto wall = std::chrono::system_clock::now();
     writer->startNs = SteadyNowNs();
@@ -185,7 +185,7 @@ bool Recorder::Start(const std::string& path, std::string* error) {
     writer->Scan(gloves, writer->startNs);
     if (!writer->file.Write(head, error))
         return false;
-    m_path = path;
+    m_path = writer->file.Path();
     m_writer = std::move(writer);
     {
         std::lock_guard<std::mutex> guard(m_mutex);

@@ -58,8 +58,10 @@ public:
     Recorder(const Recorder&) = delete;
     Recorder& operator=(const Recorder&) = delete;
 
-    // Creates the file, writes its head and starts the worker. On failure, `error` says why.
-    bool Start(const std::string& path, std::string* error);
+    // Creates the file as `mode` says (never over an existing one unless asked to replace it),
+    // writes its head and starts the worker. On failure, `error` says why. Path() is then the
+    // name actually used.
+    bool Start(const std::string& path, std::string* error, CreateMode mode = CreateMode::New);
     // Writes what is left, closes the file and joins the worker. Safe when not running.
     void Stop();
     // Marks the first row of glove `gloveId` stamped at or after now. Any thread.

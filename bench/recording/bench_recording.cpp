@@ -77,7 +77,7 @@ void Flood(int gloves) {
     rec::Recorder recorder(SourceOf(streams));
     std::string error;
     const std::string path = TempPath("velmara-bench-flood.csv");
-    if (!recorder.Start(path, &error)) {
+    if (!recorder.Start(path, &error, rec::CreateMode::Replace)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         std::exit(1);
     }
@@ -105,7 +105,7 @@ double LineRate(int gloves, double seconds, bool record, double* bytesPerGloveHo
     rec::Recorder recorder(SourceOf(streams));
     std::string error;
     const std::string path = TempPath("velmara-bench-rate.csv");
-    if (record && !recorder.Start(path, &error)) {
+    if (record && !recorder.Start(path, &error, rec::CreateMode::Replace)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         std::exit(1);
     }

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 namespace {
@@ -22,9 +24,7 @@ protected:
         project.AddGlove("right", 52, 0);
         project.Save();
     }
-    void TearDown() override {
-        unsetenv("WINDIR");
-    }
+    void TearDown() override { unsetenv("WINDIR"); }
     ChildProcess Run(const std::vector<std::string>& args) {
         return ChildProcess(VELMARA_EXE, args, startup::OutputTo(m_dir + "/output.txt"));
     }
@@ -48,6 +48,10 @@ private:
 
 TEST_F(CommandLineRunTest, HelpAndBadValuesAnswerWithoutADisplay) {
     NoDisplay noDisplay;
+    // A session recorded by an earlier run of the same script: refused, and its bytes kept.
+    const std::string earlier = m_dir + "/earlier.csv";
+    const std::string kept = "# an earlier session\n";
+    std::ofstream(earlier) << kept;
     struct Case {
         std::vector<std::string> args;
         int code;
@@ -68,6 +72,7 @@ TEST_F(CommandLineRunTest, HelpAndBadValuesAnswerWithoutADisplay) {
         {{"--bogus"}, 2, "Unknown long option 'bogus'"},
         {{"--record", "/no/such/folder/x.csv"}, 2, "--record: cannot write into the folder"},
         {{"--record", "/tmp"}, 2, "--record: '/tmp' is not a file name"},
+        {{"--record", earlier}, 2, "exists already; give another name, or add --overwrite"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
@@ -81,6 +86,8 @@ TEST_F(CommandLineRunTest, HelpAndBadValuesAnswerWithoutADisplay) {
                             (c.code == 2 && out.find("Try 'velmara --help'") != std::string::npos);
         EXPECT_TRUE(guides) << out;
     }
+    std::ifstream in(earlier);
+    EXPECT_EQ(kept, std::string(std::istreambuf_iterator<char>(in), {}));
 }
 
 // Two virtual gloves; the program samples both, then closes itself after its seconds.
@@ -100,8 +107,11 @@ TEST_F(CommandLineRunTest, TimedRunSamplesTheGlovesAndClosesNormally) {
     };
     ASSERT_TRUE(waitSaid(a, "waiting for ssss") && waitSaid(b, "waiting for ssss"));
     const auto started = std::chrono::steady_clock::now();
+    // --overwrite: the file of an earlier run is replaced by this one's.
     const std::string file = m_dir + "/run.csv";
-    ChildProcess child = Run({"--sample", "2,1", "--record", file, "--seconds", "3"});
+    std::ofstream(file) << "# an earlier run\n";
+    ChildProcess child =
+        Run({"--sample", "2,1", "--record", file, "--overwrite", "--seconds", "3"});
     ASSERT_TRUE(x.WaitForWindow(child.Pid(), "Velmara", 20000)) << child.Output();
     EXPECT_TRUE(waitSaid(a, "received ssss")) << a.Output();
     EXPECT_TRUE(waitSaid(b, "received ssss")) << b.Output();
@@ -144,6 +154,48 @@ TEST_F(CommandLineRunTest, TimedRunSamplesTheGlovesAndClosesNormally) {
     }
     for (std::size_t i = 1; i < r.rows.size(); ++i)
         ASSERT_LE(r.rows[i - 1].timeUs, r.rows[i].timeUs);
+}
+
+// A recording that fails in an unattended run (here the file-size limit stands in for a full
+// disk): the message goes to the standard error, no box waits for anyone, the run closes at its
+// time and the exit code says the recording failed.
+TEST_F(CommandLineRunTest, FailedRecordingEndsTheRunWithItsCodeAndNoWindowWaits) {
+    startup::XWindows x;
+    ASSERT_TRUE(x.Ok()) << "no X display";
+    ChildProcess glove(VELMARA_GLOVE_SIM, {"--port", "51", "--rate", "200", "--fixed"},
+                       ChildProcess::StdoutOnly());
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!glove.Said("waiting for ssss") && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(glove.Said("waiting for ssss"));
+    const std::string file = m_dir + "/full.csv";
+    ChildProcess child(
+        "/usr/bin/prlimit",
+        {"--fsize=12000", "--", VELMARA_EXE, "--sample", "1", "--record", file, "--seconds", "4"},
+        startup::OutputTo(m_dir + "/output.txt"));
+    ASSERT_TRUE(x.WaitForWindow(child.Pid(), "Velmara", 20000)) << child.Output();
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!child.Poll()) {
+        // The frame, and the close sequence's untitled "Stopping sampling..." notice.
+        for (const std::string& title : x.Titles(child.Pid()))
+            ASSERT_TRUE(title == "Velmara" || title.empty()) << title << " waits for somebody";
+        ASSERT_LT(std::chrono::steady_clock::now(), limit) << "the run did not end";
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(4, child.ExitCode()) << child.Output();
+    const std::string out = child.Output();
+    EXPECT_NE(std::string::npos, out.find("Recording stopped. Cannot write " + file)) << out;
+    std::ifstream in(m_dir + "/velmara.log");
+    const std::string log(std::istreambuf_iterator<char>(in), {});
+    EXPECT_NE(std::string::npos, log.find("Recording stopped. Cannot write")) << log;
+    // The file keeps whole rows, and the close sequence still saved the project.
+    rec::Recording r;
+    std::string error;
+    ASSERT_TRUE(rec::LoadRecording(file, &r, &error)) << error;
+    EXPECT_GT(r.rows.size(), 10u);
+    Project saved;
+    saved.Load();
+    EXPECT_EQ(2u, saved.m_gloves.GetCount());
 }
 
 } // namespace

@@ -66,10 +66,9 @@ protected:
     }
 
     // Starts the program; it starts every glove and its self-calibration.
-    void StartProgram() {
-        m_program =
-            std::make_unique<ChildProcess>(VELMARA_SHUTDOWN_DRIVER, std::vector<std::string>{},
-                                           ChildProcess::StdoutOnly());
+    void StartProgram(const std::vector<std::string>& args = {},
+                      ChildProcess::Options options = ChildProcess::StdoutOnly()) {
+        m_program = std::make_unique<ChildProcess>(VELMARA_SHUTDOWN_DRIVER, args, options);
         ASSERT_TRUE(WaitSaid(*m_program, "started 2 gloves")) << m_program->Output();
         for (auto& glove : m_gloves)
             ASSERT_TRUE(WaitSaid(*glove, "received ssss")) << glove->Output();
@@ -136,4 +135,34 @@ TEST_F(Shutdown, LostDisplaySavesAndStopsTheGloves) {
     ASSERT_TRUE(m_program->WaitExit(kTimeoutMs));
     EXPECT_NE(m_program->ExitCode(), 0);
     ExpectSavedAndStopped();
+}
+
+// A termination signal and the --seconds timer close the program through its close sequence
+// while a dialog and a message box over it wait for an answer nobody gives.
+TEST_F(Shutdown, SignalAndTimedEndCloseThroughOpenDialogs) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        bool signal;
+    } cases[] = {
+        {"SIGTERM", {}, true},
+        {"--seconds", {"--seconds", "3"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteProjectAndStartGloves();
+        ChildProcess::Options options = ChildProcess::StdoutOnly();
+        options.env.push_back("VELMARA_DRIVER_DIALOGS=1");
+        StartProgram(c.args, options);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(WaitSaid(*m_program, "dialogs open")) << m_program->Output();
+        if (c.signal) {
+            ASSERT_EQ(0, kill(m_program->Pid(), SIGTERM));
+        }
+        ASSERT_TRUE(m_program->WaitExit(kTimeoutMs)) << "still waiting for the dialogs";
+        EXPECT_EQ(m_program->ExitCode(), 0) << m_program->Output();
+        EXPECT_TRUE(m_program->Said("message box ended"));
+        EXPECT_TRUE(m_program->Said("streaming dialog ended"));
+        ExpectSavedAndStopped();
+    }
 }

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace rectest;
 
@@ -301,6 +303,74 @@ TEST(RecorderTest, WritesWhileRunningAndReportsStatus) {
     // A path that cannot be created is refused at the start, with its reason.
     EXPECT_FALSE(recorder.Start(dir.path + "/no/such/dir.csv", &error));
     EXPECT_NE(std::string::npos, error.find("No such file")) << error;
+}
+
+// No start ever writes over a file: a plain start refuses an existing name (a symbolic link
+// too), a start that may pick a name takes the next free one, and a replace never removes a
+// file that a running recording writes.
+TEST(RecorderTest, NeverWritesOverAnExistingFile) {
+    TempDir dir;
+    StreamedGlove a(Info(1, "A", 1));
+    TestSource source;
+    source.Add(&a);
+    const std::string kept = "# someone else's data\n1,2,3\n";
+    const std::string taken = dir.path + "/run.csv";
+    const std::string victim = dir.path + "/victim.txt";
+    const std::string link = dir.path + "/link.csv";
+    for (const std::string& p : {taken, victim}) {
+        std::ofstream(p) << kept;
+    }
+    ASSERT_EQ(0, symlink(victim.c_str(), link.c_str()));
+    struct Case {
+        std::string path;
+        rec::CreateMode mode;
+        std::string used; // empty: refused
+    } cases[] = {
+        {taken, rec::CreateMode::New, ""},
+        {link, rec::CreateMode::New, ""},
+        {taken, rec::CreateMode::NextFree, dir.path + "/run-2.csv"},
+        {taken, rec::CreateMode::NextFree, dir.path + "/run-3.csv"},
+        {dir.path + "/plain", rec::CreateMode::NextFree, dir.path + "/plain"},
+        {dir.path + "/plain", rec::CreateMode::NextFree, dir.path + "/plain-2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        rec::Recorder recorder(source.Callback());
+        std::string error;
+        EXPECT_EQ(!c.used.empty(), recorder.Start(c.path, &error, c.mode)) << error;
+        if (c.used.empty()) {
+            EXPECT_NE(std::string::npos, error.find("exists already")) << error;
+        } else {
+            EXPECT_EQ(c.used, recorder.Path());
+        }
+        recorder.Stop();
+        EXPECT_EQ(kept, ReadFile(taken));
+        EXPECT_EQ(kept, ReadFile(victim));
+    }
+
+    // Two recorders on one path: the second is refused, also when it asks to replace, and the
+    // first one's file stays whole.
+    const std::string shared = dir.path + "/shared.csv";
+    rec::Recorder first(source.Callback()), second(source.Callback());
+    std::string error;
+    ASSERT_TRUE(first.Start(shared, &error)) << error;
+    Streamer t(a, FixedSample(100), 2000);
+    EXPECT_TRUE(rec::RecordingInUse(shared));
+    EXPECT_FALSE(second.Start(shared, &error));
+    EXPECT_NE(std::string::npos, error.find("exists already")) << error;
+    EXPECT_FALSE(second.Start(shared, &error, rec::CreateMode::Replace));
+    EXPECT_NE(std::string::npos, error.find("being written")) << error;
+    EXPECT_TRUE(WaitFor([&] { return first.Status().rows > 20; }));
+    t.Stop();
+    first.Stop();
+    EXPECT_FALSE(rec::RecordingInUse(shared));
+    const rec::Recording r = Parse(shared);
+    EXPECT_EQ(first.Status().rows, r.rows.size());
+    EXPECT_EQ(std::string::npos, ReadFile(shared).find('\0'));
+    // Once it has ended, a replace removes it and starts afresh.
+    ASSERT_TRUE(second.Start(shared, &error, rec::CreateMode::Replace)) << error;
+    second.Stop();
+    EXPECT_EQ(0u, Parse(shared).rows.size());
 }
 
 } // namespace
