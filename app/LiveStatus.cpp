@@ -150,7 +150,11 @@ void LiveStatus::Saved(bool ok) {
     if (ok)
         MarkSaved();
     const int gloves = static_cast<int>(m_frame->m_project.m_gloves.GetCount());
-    m_note = Text(SaveNote(ok, gloves, ProjectFilePath()));
+    ShowNote(Text(SaveNote(ok, gloves, ProjectFilePath())));
+}
+
+void LiveStatus::ShowNote(const wxString& text) {
+    m_note = text;
     m_noteUntilMs = NowMs() + kNoteMs;
     Tick();
 }

@@ -32,6 +32,8 @@ public:
     void Tick();
     // After Save Data: the note in the status bar, and the file's contents as the saved state.
     void Saved(bool ok);
+    // A line in place of the glove's figures for a few seconds (a marker set, say).
+    void ShowNote(const wxString& text);
     // The project as loaded or saved last: the title mark compares against it.
     void MarkSaved();
 

@@ -12,6 +12,7 @@
 #include "HistoryPane.h"
 #include "HistoryPanel.h"
 #include "LiveStatus.h"
+#include "MarkerKeys.h"
 #include "Messages.h"
 #include "RecordingControl.h"
 #include "RecordingSources.h"
@@ -182,6 +183,9 @@ MyFrame::MyFrame()
             return glove ? glove->id : -1;
         });
     m_recording->InsertMenuItems(m_fileMenu, 1); // after Save Data, before Exit
+    m_recording->keyTextsPath = MarkerKeysPath();
+    m_recording->SetKeyTexts(LoadMarkerTexts(m_recording->keyTextsPath));
+    m_recording->onNote = [this](const wxString& text) { m_liveStatus->ShowNote(text); };
     m_replay = std::make_unique<ReplayControl>(
         this,
         [this](const rec::GloveInfo& info) {
@@ -192,7 +196,7 @@ MyFrame::MyFrame()
         [this](const rec::ReplayGlove& glove) { m_replayGloves->Delivered(glove); });
     m_replay->SetStatusField(LiveStatus::kReplayField);
     m_replay->onChanged = [this] { OnReplayChanged(); };
-    m_replay->InsertMenuItems(m_fileMenu, 4); // after Marker..., before Exit
+    m_replay->InsertMenuItems(m_fileMenu, 5); // after Marker Keys..., before Exit
     m_dockPaint = std::make_unique<DockPaint>(
         this, std::vector<wxWindow*>{m_fingerPanel, m_accPanel, m_history->Panel()});
 }
@@ -271,9 +275,17 @@ void MyFrame::ShowPane(wxWindow* panel) {
     m_mgr.Update();
 }
 
-void MyFrame::OnClose(wxCloseEvent& WXUNUSED(event)) {
+void MyFrame::OnClose(wxCloseEvent& event) {
     if (m_closing)
         return;
+    // The operator's close (close box, File / Exit) asks before it ends a recording; a forced
+    // one (a signal, a timed run) does not.
+    if (event.CanVeto() && m_recording && m_recording->Recording() && m_recording->ask &&
+        !m_recording->ask(_("A recording is running. Stop it and close the program?"),
+                          _("Stop Recording and Close"), _("Keep Recording"))) {
+        event.Veto();
+        return;
+    }
     m_closing = true;
     m_osc.reset();       // no remote command may arrive during the close sequence
     m_replay->Close();   // its gloves leave the list before anything else goes

@@ -3,10 +3,13 @@
 #include "Messages.h"
 #include "SessionText.h"
 
+#include <wx/app.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
 #include <wx/statusbr.h>
 #include <wx/stdpaths.h>
 #include <wx/textdlg.h>
@@ -15,39 +18,116 @@
 namespace {
 const int kStatusMs = 250;
 const int kMarkerTextMax = 60;
+
+// Keys typed into a text field (or a property grid, which starts editing on a key) are text.
+bool Typing() {
+    static wxClassInfo* const grid = wxClassInfo::FindClass("wxPropertyGrid");
+    for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent()) {
+        if (dynamic_cast<wxTextEntry*>(w) || (grid && w->IsKindOf(grid)))
+            return true;
+        if (w->IsTopLevel())
+            break;
+    }
+    return false;
+}
+
+bool AskWithBox(wxWindow* parent, const wxString& question, const wxString& yes,
+                const wxString& no) {
+    wxMessageDialog box(parent, question, "Message", wxYES_NO | wxNO_DEFAULT | wxCENTRE);
+    box.SetYesNoLabels(yes, no);
+    return box.ShowModal() == wxID_YES;
+}
+
+// h:mm:ss.d
+wxString Elapsed(int64_t ns) {
+    const int64_t tenths = ns > 0 ? ns / 100000000 : 0;
+    const int64_t s = tenths / 10;
+    return wxString::Format("%lld:%02lld:%02lld.%lld", static_cast<long long>(s / 3600),
+                            static_cast<long long>(s / 60 % 60), static_cast<long long>(s % 60),
+                            static_cast<long long>(tenths % 10));
+}
 } // namespace
+
+MarkerKeyAction MarkerKeyOf(int keyCode, int modifiers, bool typing) {
+    MarkerKeyAction a;
+    if ((keyCode == 'M' || keyCode == 'm') && modifiers == wxMOD_CONTROL) {
+        a.marker = true;
+        return a;
+    }
+    if (typing || modifiers != wxMOD_NONE)
+        return a;
+    if (keyCode == 'M' || keyCode == 'm') {
+        a.marker = true;
+    } else if (keyCode >= '1' && keyCode <= '9') {
+        a.marker = true;
+        a.preset = keyCode - '0';
+    } else if (keyCode >= WXK_NUMPAD1 && keyCode <= WXK_NUMPAD9) {
+        a.marker = true;
+        a.preset = keyCode - WXK_NUMPAD0;
+    }
+    return a;
+}
+
+wxString MarkerNoteText(const rec::PlacedMarker& placed) {
+    return wxString::Format(_("Marker %d '%s' at %s"), placed.number,
+                            wxString::FromUTF8(placed.text), Elapsed(placed.sinceStartNs));
+}
 
 RecordingControl::RecordingControl(wxFrame* frame, Gloves gloves, Streams streams,
                                    Selected selected)
-    : m_frame(frame), m_gloves(std::move(gloves)), m_streams(std::move(streams)),
-      m_selected(std::move(selected)), m_timer(this), m_startId(wxWindow::NewControlId()),
-      m_stopId(wxWindow::NewControlId()), m_markerId(wxWindow::NewControlId()) {
+    : m_frame(frame), m_keys(wxTheApp ? static_cast<wxEvtHandler*>(wxTheApp) : frame),
+      m_gloves(std::move(gloves)), m_streams(std::move(streams)), m_selected(std::move(selected)),
+      m_timer(this), m_startId(wxWindow::NewControlId()), m_stopId(wxWindow::NewControlId()),
+      m_markerId(wxWindow::NewControlId()), m_keysId(wxWindow::NewControlId()) {
     m_recorder = std::make_unique<rec::Recorder>([this] { return Source(); });
     m_recorder->onFailed = [this](const std::string&) {
         // On the recorder's worker: the message belongs to the GUI thread.
         CallAfter([this] {
             ShowStatus(RecordingStatusText(m_recorder->Status()));
+            UpdateMenuItems();
             ShowMessage(wxString::FromUTF8(m_recorder->Error()));
             if (onFailure)
                 onFailure();
         });
     };
+    ask = [this](const wxString& question, const wxString& yes, const wxString& no) {
+        return AskWithBox(m_frame, question, yes, no);
+    };
     Bind(wxEVT_TIMER, &RecordingControl::OnTimer, this);
-    m_frame->Bind(wxEVT_MENU, &RecordingControl::OnMenu, this, m_startId);
-    m_frame->Bind(wxEVT_MENU, &RecordingControl::OnMenu, this, m_stopId);
-    m_frame->Bind(wxEVT_MENU, &RecordingControl::OnMenu, this, m_markerId);
-    m_frame->Bind(wxEVT_CHAR_HOOK, &RecordingControl::OnCharHook, this);
+    for (int id : {m_startId, m_stopId, m_markerId, m_keysId})
+        m_frame->Bind(wxEVT_MENU, &RecordingControl::OnMenu, this, id);
+    m_frame->Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& event) {
+        UpdateMenuItems();
+        event.Skip();
+    });
+    // Every window's unhandled key press reaches the application last.
+    m_keys->Bind(wxEVT_CHAR_HOOK, &RecordingControl::OnCharHook, this);
 }
 
 RecordingControl::~RecordingControl() {
-    m_frame->Unbind(wxEVT_CHAR_HOOK, &RecordingControl::OnCharHook, this);
+    m_keys->Unbind(wxEVT_CHAR_HOOK, &RecordingControl::OnCharHook, this);
     m_recorder->Stop();
 }
 
 void RecordingControl::InsertMenuItems(wxMenu* file, size_t pos) {
+    m_menu = file;
     file->Insert(pos, m_startId, _("Start Recording...") + "\tCtrl+R");
     file->Insert(pos + 1, m_stopId, _("Stop Recording"));
     file->Insert(pos + 2, m_markerId, _("Marker..."));
+    file->Insert(pos + 3, m_keysId, _("Marker Keys..."));
+    UpdateMenuItems();
+}
+
+void RecordingControl::UpdateMenuItems() {
+    if (!m_menu)
+        return;
+    const bool recording = Recording();
+    const bool selected = m_selected && m_selected() >= 0;
+    const std::pair<int, bool> states[] = {
+        {m_startId, !recording}, {m_stopId, recording}, {m_markerId, recording && selected}};
+    for (const auto& [id, enable] : states)
+        if (wxMenuItem* item = m_menu->FindItem(id); item && item->IsEnabled() != enable)
+            item->Enable(enable);
 }
 
 std::vector<rec::SourceGlove> RecordingControl::Source() {
@@ -76,7 +156,7 @@ void RecordingControl::CopyGloves() {
 
 bool RecordingControl::Start(const wxString& path, rec::CreateMode mode) {
     if (Recording())
-        Stop();
+        return false; // the running recording is never cut short by another start
     CopyGloves();
     std::string error;
     if (!m_recorder->Start(path.utf8_string(), &error, mode)) {
@@ -87,6 +167,7 @@ bool RecordingControl::Start(const wxString& path, rec::CreateMode mode) {
     }
     m_timer.Start(kStatusMs);
     ShowStatus(RecordingStatusText(m_recorder->Status()));
+    UpdateMenuItems();
     return true;
 }
 
@@ -96,6 +177,7 @@ void RecordingControl::Stop() {
     const rec::RecorderStatus s = m_recorder->Status();
     if (!s.failed && s.bytes)
         ShowStatus(RecordingStatusText(s) + _(", stopped"));
+    UpdateMenuItems();
 }
 
 void RecordingControl::StopWithoutDisplay() {
@@ -110,7 +192,11 @@ bool RecordingControl::Recording() const {
 
 void RecordingControl::Toggle() {
     if (Recording()) {
-        Stop();
+        const wxString question =
+            wxString::Format(_("A recording runs into %s.\nStop it?"),
+                             wxFileName(wxString::FromUTF8(m_recorder->Path())).GetFullName());
+        if (ask && ask(question, _("Stop Recording"), _("Keep Recording")))
+            Stop();
         return;
     }
     wxFileDialog dialog(m_frame, _("Start Recording"), wxStandardPaths::Get().GetDocumentsDir(),
@@ -123,35 +209,74 @@ void RecordingControl::Toggle() {
 }
 
 void RecordingControl::Marker(const wxString& text) {
-    const int id = m_selected ? m_selected() : -1;
-    if (!Recording() || id < 0)
+    if (!Recording()) {
+        Note(_("No recording runs: no marker set"));
         return;
-    m_recorder->AddMarker(id, text.Left(kMarkerTextMax).utf8_string());
+    }
+    const int id = m_selected ? m_selected() : -1;
+    if (id < 0) {
+        Note(_("No glove selected: no marker set"));
+        return;
+    }
+    MarkerNote note;
+    note.gloveId = id;
+    note.placed = m_recorder->AddMarker(id, text.Left(kMarkerTextMax).utf8_string());
     ++m_markersSent;
+    Note(MarkerNoteText(note.placed));
+    ShowStatus(RecordingStatusText(m_recorder->Status()));
+    if (onMarker)
+        onMarker(note);
+}
+
+void RecordingControl::MarkerKey(int preset) {
+    Marker(preset >= 1 && preset <= kMarkerKeys ? m_keyTexts[preset - 1] : wxString());
+}
+
+void RecordingControl::AskForMarker() {
+    if (!Recording())
+        return;
+    wxTextEntryDialog dialog(m_frame, _("Text of the marker (may stay empty):"), _("Marker"));
+    dialog.SetMaxLength(kMarkerTextMax);
+    // Cancel and Escape set nothing; OK with an empty text sets a marker without one.
+    if (dialog.ShowModal() == wxID_OK)
+        Marker(dialog.GetValue());
+}
+
+void RecordingControl::EditKeyTexts() {
+    MarkerKeysDialog dialog(m_frame, m_keyTexts);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    m_keyTexts = dialog.Texts();
+    if (!keyTextsPath.empty() && !SaveMarkerTexts(keyTextsPath, m_keyTexts))
+        ShowMessage(wxString::Format(_("Cannot save the marker keys to %s"),
+                                     wxString::FromUTF8(keyTextsPath)));
 }
 
 void RecordingControl::OnMenu(wxCommandEvent& event) {
-    if (event.GetId() == m_startId) {
+    const int id = event.GetId();
+    if (id == m_startId)
         Toggle();
-    } else if (event.GetId() == m_stopId) {
+    else if (id == m_stopId)
         Stop();
-    } else if (Recording()) {
-        const wxString text =
-            wxGetTextFromUser(_("Text of the marker (may stay empty):"), _("Marker"), "", m_frame);
-        Marker(text);
-    }
+    else if (id == m_markerId)
+        AskForMarker();
+    else if (id == m_keysId)
+        EditKeyTexts();
 }
 
 void RecordingControl::OnCharHook(wxKeyEvent& event) {
-    // M marks, unless a text field has the focus and takes the letter.
-    wxWindow* focus = wxWindow::FindFocus();
-    const bool typing = focus && dynamic_cast<wxTextEntry*>(focus);
-    if (!typing && event.GetModifiers() == wxMOD_NONE &&
-        (event.GetKeyCode() == 'M' || event.GetKeyCode() == 'm') && Recording()) {
-        Marker(wxString());
+    const int key = event.GetKeyCode();
+    // Ctrl+R while recording: its menu item is off then, so the key offers the stop here.
+    if ((key == 'R' || key == 'r') && event.GetModifiers() == wxMOD_CONTROL && Recording()) {
+        Toggle();
         return;
     }
-    event.Skip();
+    const MarkerKeyAction action = MarkerKeyOf(key, event.GetModifiers(), Typing());
+    if (!action.marker) {
+        event.Skip();
+        return;
+    }
+    MarkerKey(action.preset);
 }
 
 void RecordingControl::OnTimer(wxTimerEvent& WXUNUSED(event)) {
@@ -160,9 +285,15 @@ void RecordingControl::OnTimer(wxTimerEvent& WXUNUSED(event)) {
     if (!s.running)
         m_timer.Stop();
     ShowStatus(RecordingStatusText(s));
+    UpdateMenuItems();
 }
 
 void RecordingControl::ShowStatus(const wxString& text) {
     wxStatusBar* bar = SessionStatusBar(m_frame);
     bar->SetStatusText(text, bar->GetFieldsCount() - 1);
+}
+
+void RecordingControl::Note(const wxString& text) {
+    if (onNote)
+        onNote(text);
 }

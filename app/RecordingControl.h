@@ -1,5 +1,6 @@
-// The recording commands of the main window: File > "Start Recording..." (Ctrl+R toggles),
-// "Stop Recording", "Marker..." (key M adds one without text), the recording's status in the
+// The recording commands of the main window: File > "Start Recording..." (Ctrl+R), "Stop
+// Recording", "Marker..." and "Marker Keys...", the marker keys (Ctrl+M from any window, M and
+// the number keys 1 to 9 where no text field has the focus), the recording's status in the
 // status bar, and the message when a failure ended it.
 //
 // The recorder's worker learns which gloves stream from `streams` (any thread). What it writes
@@ -7,6 +8,7 @@
 // four times a second, so the worker never touches a glove record.
 #pragma once
 
+#include "MarkerKeys.h"
 #include "Recorder.h"
 
 #include <wx/event.h>
@@ -29,6 +31,23 @@ struct LiveStream {
     std::string device; // the device the link opens
 };
 
+// A marker set in the running recording, for whoever shows it.
+struct MarkerNote {
+    int gloveId = 0;
+    rec::PlacedMarker placed;
+};
+
+// What a key press does to markers: nothing, a marker without text, or preset key 1..9.
+struct MarkerKeyAction {
+    bool marker = false;
+    int preset = 0; // 1..9: the text of that key; 0: no text
+};
+// Ctrl+M anywhere; M and 1..9 (also on the keypad) without modifiers unless the focus is in a
+// text field.
+MarkerKeyAction MarkerKeyOf(int keyCode, int modifiers, bool typing);
+// "Marker 3 'grasp' at 0:01:12.4"
+wxString MarkerNoteText(const rec::PlacedMarker& placed);
+
 class RecordingControl : public wxEvtHandler {
 public:
     using Gloves = std::function<std::vector<rec::GloveInfo>()>; // GUI thread
@@ -42,38 +61,64 @@ public:
     void InsertMenuItems(wxMenu* file, size_t pos);
     // GUI thread. Starts recording into `path`, created as `mode` says (an existing file is
     // never written over); on failure the operator gets the reason. Path() is the file used.
+    // A recording that runs goes on: nothing is started then.
     bool Start(const wxString& path, rec::CreateMode mode = rec::CreateMode::New);
     void Stop();
     // Stop for a lost display: the file is completed, no window is touched.
     void StopWithoutDisplay();
     bool Recording() const;
-    // Asks for a file and starts, or stops when a recording runs (Ctrl+R).
+    // Ctrl+R: asks for a file and starts; while recording, offers to stop instead.
     void Toggle();
     // Marks the selected glove's next row; nothing when no recording runs or none is selected.
+    // The operator sees the marker (or why none was set) through onNote.
     void Marker(const wxString& text);
+    // Preset key 1..9.
+    void MarkerKey(int preset);
     const rec::Recorder& Recorder() const { return *m_recorder; }
     wxString Path() const { return wxString::FromUTF8(m_recorder->Path()); }
     // GUI thread: called after the operator was told that a recording failed (it could not be
     // created, or a write failure ended it).
     std::function<void()> onFailure;
     int MarkersSent() const { return m_markersSent; }
+    const MarkerTexts& KeyTexts() const { return m_keyTexts; }
+    void SetKeyTexts(const MarkerTexts& texts) { m_keyTexts = texts; }
+    // The menu items enabled only when they can do something now; after any change of the
+    // recording or the selection (the status timer calls it too).
+    void UpdateMenuItems();
+
+    // GUI thread: a line for the operator ("Marker 3 'grasp' at 0:01:12.4", "No recording
+    // runs: no marker set"). Unset: nothing shows.
+    std::function<void(const wxString&)> onNote;
+    // GUI thread: a marker went into the recording.
+    std::function<void(const MarkerNote&)> onMarker;
+    // GUI thread: a yes/no question; true for yes. By default a message box over the frame.
+    std::function<bool(const wxString& question, const wxString& yes, const wxString& no)> ask;
+    // The path of the marker keys' file; empty: they are not kept.
+    std::string keyTextsPath;
 
 private:
     void OnMenu(wxCommandEvent& event);
     void OnCharHook(wxKeyEvent& event);
     void OnTimer(wxTimerEvent& event);
+    void AskForMarker();
+    void EditKeyTexts();
     void CopyGloves();
     void ShowStatus(const wxString& text);
+    void Note(const wxString& text);
     std::vector<rec::SourceGlove> Source();
 
     wxFrame* m_frame;
+    // Where the marker keys are caught: the application, so that every window's keys arrive.
+    wxEvtHandler* m_keys;
     Gloves m_gloves;
     Streams m_streams;
     Selected m_selected;
     std::unique_ptr<rec::Recorder> m_recorder;
     wxTimer m_timer;
-    int m_startId, m_stopId, m_markerId;
-    int m_markersSent = 0; // in this program run; GUI thread
+    int m_startId, m_stopId, m_markerId, m_keysId;
+    wxMenu* m_menu = nullptr;
+    int m_markersSent = 0;  // in this program run; GUI thread
+    MarkerTexts m_keyTexts; // GUI thread
     // Guards m_copies: written on the GUI thread, read by the recorder's worker.
     std::mutex m_copiesLock;
     std::vector<rec::GloveInfo> m_copies;

@@ -35,8 +35,12 @@ wxString DefaultRecordingName(const wxDateTime& when) {
 wxString RecordingStatusText(const rec::RecorderStatus& s) {
     if (s.failed)
         return "Recording failed";
-    return wxString::Format("Recording %s, %s rows, %s", Clock(s.durationNs / 1000000000, true),
-                            Grouped(s.rows), Size(s.bytes));
+    wxString text =
+        wxString::Format("Recording %s, %s rows, %s", Clock(s.durationNs / 1000000000, true),
+                         Grouped(s.rows), Size(s.bytes));
+    if (s.markers > 0)
+        text += wxString::Format(s.markers == 1 ? ", %d marker" : ", %d markers", s.markers);
+    return text;
 }
 
 wxString ReplayStatusText(int64_t positionUs, int64_t durationUs, double speed, bool playing,

@@ -218,12 +218,16 @@ void Recorder::Stop() {
     m_writer.reset();
 }
 
-void Recorder::AddMarker(int gloveId, const std::string& text) {
+PlacedMarker Recorder::AddMarker(int gloveId, const std::string& text) {
     const int64_t now = SteadyNowNs();
+    PlacedMarker placed;
     std::lock_guard<std::mutex> guard(m_mutex);
-    ++m_markerCount;
-    m_markers.push_back(
-        {now, gloveId, text.empty() ? "marker " + std::to_string(m_markerCount) : text});
+    placed.number = ++m_markerCount;
+    placed.text = text.empty() ? "marker " + std::to_string(placed.number) : text;
+    placed.timeNs = now;
+    placed.sinceStartNs = now - m_startNs.load();
+    m_markers.push_back({now, gloveId, placed.text});
+    return placed;
 }
 
 RecorderStatus Recorder::Status() const {
@@ -235,6 +239,7 @@ RecorderStatus Recorder::Status() const {
     s.durationNs = start == 0 ? 0 : (end ? end : SteadyNowNs()) - start;
     s.rows = m_rows;
     s.bytes = m_bytes;
+    s.markers = m_markerCount;
     return s;
 }
 

@@ -40,6 +40,16 @@ struct RecorderStatus {
     int64_t durationNs = 0;
     uint64_t rows = 0;
     uint64_t bytes = 0; // written to the file
+    int markers = 0;    // set in this recording
+};
+
+// A marker as it was set: its number in the recording, its text (a marker set without one is
+// named "marker <number>") and when, on the steady clock and since the recording's start.
+struct PlacedMarker {
+    int number = 0; // 0: none was set (no recording runs)
+    std::string text;
+    int64_t timeNs = 0;
+    int64_t sinceStartNs = 0;
 };
 
 struct RecorderOptions {
@@ -65,7 +75,7 @@ public:
     // Writes what is left, closes the file and joins the worker. Safe when not running.
     void Stop();
     // Marks the first row of glove `gloveId` stamped at or after now. Any thread.
-    void AddMarker(int gloveId, const std::string& text);
+    PlacedMarker AddMarker(int gloveId, const std::string& text);
 
     // Any thread, never blocks on the worker.
     RecorderStatus Status() const;
@@ -97,7 +107,8 @@ private:
     std::condition_variable m_wake;
     bool m_stop = false;
     std::vector<Marker> m_markers;
-    int m_markerCount = 0; // names markers that have no text
+    // Markers set in this recording; changed under m_mutex, read by anyone.
+    std::atomic<int> m_markerCount{0};
 
     // Status, written by the worker (and Start/Stop), read by anyone.
     std::atomic<bool> m_running{false};

@@ -9,6 +9,7 @@
 #include "GloveLink.h"
 #include "HistoryPane.h"
 #include "HistoryPanel.h"
+#include "RecordingControl.h"
 #include "SamplingThread.h"
 #include "SamplingThreads.h"
 
@@ -44,6 +45,7 @@ TEST_F(FrameTest, MenusCarryTheirLabelsAndIds) {
           {-1, "Start Recording...\tCtrl+R"},
           {-1, "Stop Recording"},
           {-1, "Marker..."},
+          {-1, "Marker Keys..."},
           {-1, "Replay Recording..."},
           {6012, "Exit"}}},
         {"View",
@@ -255,6 +257,50 @@ TEST_F(FrameTest, CloseWithoutThreadsWaitsOneSecondAndSaves) {
     const ParsedProject parsed = DecodeProject(bytes.data(), bytes.size());
     ASSERT_EQ(1u, parsed.gloves.size());
     EXPECT_EQ("kept", parsed.gloves[0].label);
+}
+
+// Closing while a recording runs asks first: Keep Recording leaves the window and the recording
+// as they were; the stop answer runs the close sequence. A forced close does not ask.
+TEST_F(FrameTest, CloseDuringARecordingAsksFirst) {
+    MyFrame* frame = Open();
+    std::vector<wxString> asked;
+    bool answer = false;
+    frame->m_recording->ask = [&](const wxString& question, const wxString& yes, const wxString&) {
+        asked.push_back(question + " / " + yes);
+        return answer;
+    };
+    frame->Close(); // nothing records: no question
+    ASSERT_TRUE(WaitUntilGone());
+    EXPECT_TRUE(asked.empty());
+
+    frame = Open();
+    frame->m_recording->ask = [&](const wxString& question, const wxString& yes, const wxString&) {
+        asked.push_back(question + " / " + yes);
+        return answer;
+    };
+    const std::string path = m_dir.Dir() + "/closing.csv";
+    ASSERT_TRUE(frame->m_recording->Start(path));
+    frame->Close();
+    ASSERT_EQ(1u, asked.size());
+    EXPECT_EQ("A recording is running. Stop it and close the program? / Stop Recording and Close",
+              asked[0]);
+    guitest::Pump(100);
+    ASSERT_TRUE(m_frame) << "Keep Recording keeps the window";
+    EXPECT_TRUE(frame->m_recording->Recording());
+    answer = true;
+    frame->Close();
+    EXPECT_EQ(2u, asked.size());
+    ASSERT_TRUE(WaitUntilGone());
+    EXPECT_TRUE(wxFileExists(path));
+
+    frame = Open();
+    frame->m_recording->ask = [&](const wxString&, const wxString&, const wxString&) {
+        ADD_FAILURE() << "a forced close asked";
+        return false;
+    };
+    ASSERT_TRUE(frame->m_recording->Start(m_dir.Dir() + "/forced.csv"));
+    frame->Close(true);
+    ASSERT_TRUE(WaitUntilGone());
 }
 
 TEST_F(FrameTest, ExitItemRunsTheCloseSequence) {

@@ -8,10 +8,15 @@
 #include "ReplayControl.h"
 #include "SessionText.h"
 
+#include <wx/button.h>
+#include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/statusbr.h>
+#include <wx/textctrl.h>
+#include <wx/textdlg.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include <gtest/gtest.h>
@@ -33,6 +38,8 @@ TEST(SessionTextTest, NamesAndStatusLines) {
         {{true, false, 65500000000LL, 37440, 3912345}, "Recording 0:01:05, 37,440 rows, 3.9 MB"},
         {{true, false, 3723000000000LL, 999, 1}, "Recording 1:02:03, 999 rows, 1 kB"},
         {{false, true, 1, 1, 1}, "Recording failed"},
+        {{true, false, 2000000000LL, 5, 1000, 1}, "Recording 0:00:02, 5 rows, 1 kB, 1 marker"},
+        {{true, false, 2000000000LL, 5, 1000, 12}, "Recording 0:00:02, 5 rows, 1 kB, 12 markers"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.text, RecordingStatusText(c.s));
@@ -62,6 +69,11 @@ protected:
                                                {2, b.ring, "Streaming", "/dev/pts/92"}};
             },
             [this] { return selected; });
+        control->onNote = [this](const wxString& text) { notes.push_back(text); };
+        control->ask = [this](const wxString& question, const wxString&, const wxString&) {
+            questions.push_back(question);
+            return answer;
+        };
         menu->Append(wxID_EXIT, "Exit");
         control->InsertMenuItems(menu, 0);
         frame->Show();
@@ -78,8 +90,47 @@ protected:
         return bar ? bar->GetStatusText(bar->GetFieldsCount() - 1) : wxString();
     }
 
+    // The command of the menu item labelled `label`, as the menu sends it.
+    void Choose(const wxString& label) {
+        for (const wxMenuItem* item : menu->GetMenuItems())
+            if (item->GetItemLabelText() == label) {
+                wxCommandEvent event(wxEVT_MENU, item->GetId());
+                frame->GetEventHandler()->ProcessEvent(event);
+                return;
+            }
+        ADD_FAILURE() << "no item " << label.utf8_str().data();
+    }
+    bool Enabled(const wxString& label) {
+        for (const wxMenuItem* item : menu->GetMenuItems())
+            if (item->GetItemLabelText() == label)
+                return item->IsEnabled();
+        ADD_FAILURE() << "no item " << label.utf8_str().data();
+        return false;
+    }
+    std::vector<std::string> MarkersIn(const std::string& path) {
+        rec::Recording r;
+        std::string error;
+        EXPECT_TRUE(rec::LoadRecording(path, &r, &error)) << error;
+        std::vector<std::string> markers;
+        for (const auto& row : r.rows)
+            if (!row.marker.empty())
+                markers.push_back(row.marker);
+        return markers;
+    }
+    // Publishes a row of each glove until the recorder has written them all.
+    void PublishAndWait() {
+        const uint64_t before = control->Recorder().Status().rows;
+        a.Publish(FixedSample(100));
+        b.Publish(FixedSample(200));
+        ASSERT_TRUE(guitest::PumpUntil(
+            [&] { return control->Recorder().Status().rows >= before + 2; }, 10000));
+    }
+
     StreamedGlove a{Info(1, "left", 91)}, b{Info(2, "right", 92)};
     int selected = 2;
+    std::vector<wxString> notes;
+    std::vector<wxString> questions;
+    bool answer = false;
     wxFrame* frame = nullptr;
     wxPanel* panel = nullptr;
     wxMenu* menu = nullptr;
@@ -88,11 +139,12 @@ protected:
 };
 
 TEST_F(RecordingControlTest, MenuItemsStatusAndKeyMarker) {
-    ASSERT_EQ(4u, menu->GetMenuItemCount());
-    EXPECT_EQ("Exit", menu->FindItemByPosition(3)->GetItemLabel());
+    ASSERT_EQ(5u, menu->GetMenuItemCount());
+    EXPECT_EQ("Exit", menu->FindItemByPosition(4)->GetItemLabel());
     EXPECT_EQ("Start Recording...\tCtrl+R", menu->FindItemByPosition(0)->GetItemLabel());
     EXPECT_EQ("Stop Recording", menu->FindItemByPosition(1)->GetItemLabel());
     EXPECT_EQ("Marker...", menu->FindItemByPosition(2)->GetItemLabel());
+    EXPECT_EQ("Marker Keys...", menu->FindItemByPosition(3)->GetItemLabel());
 
     const std::string path = dir.path + "/gui.csv";
     ASSERT_TRUE(control->Start(path));
@@ -116,7 +168,8 @@ TEST_F(RecordingControlTest, MenuItemsStatusAndKeyMarker) {
     const uint64_t firstAfter = b.seq;
     a.Publish(FixedSample(110));
     b.Publish(FixedSample(210));
-    control->Toggle(); // Ctrl+R while recording stops it
+    answer = true;
+    control->Toggle(); // Ctrl+R while recording offers to stop it
     EXPECT_FALSE(control->Recording());
     EXPECT_TRUE(Status().EndsWith(", stopped")) << Status();
 
@@ -157,6 +210,160 @@ TEST_F(RecordingControlTest, WriteFailureTellsTheOperator) {
     EXPECT_EQ("Recording failed", Status());
     EXPECT_FALSE(control->Start(dir.path + "/missing/x.csv"));
     EXPECT_EQ(2u, guitest::Messages().size());
+}
+
+// Start Recording... while a recording runs never ends it: the item is off, a start from
+// elsewhere is refused, and Ctrl+R only offers the stop. The items are on only when they can
+// do something.
+TEST_F(RecordingControlTest, ARunningRecordingIsNeverCutShortByAStart) {
+    struct Items {
+        bool start, stop, marker;
+        bool operator==(const Items& o) const {
+            return start == o.start && stop == o.stop && marker == o.marker;
+        }
+    };
+    const auto items = [&] {
+        control->UpdateMenuItems();
+        return Items{Enabled("Start Recording..."), Enabled("Stop Recording"),
+                     Enabled("Marker...")};
+    };
+    EXPECT_TRUE((items() == Items{true, false, false}));
+    control->Marker("early");
+    ASSERT_EQ(1u, notes.size());
+    EXPECT_EQ("No recording runs: no marker set", notes.back());
+
+    const std::string first = dir.path + "/first.csv", second = dir.path + "/second.csv";
+    ASSERT_TRUE(control->Start(first));
+    EXPECT_TRUE((items() == Items{false, true, true}));
+    selected = -1;
+    EXPECT_TRUE((items() == Items{false, true, false})) << "no glove to mark";
+    control->Marker("nobody");
+    EXPECT_EQ("No glove selected: no marker set", notes.back());
+    EXPECT_EQ(0, control->MarkersSent());
+    selected = 2;
+
+    EXPECT_FALSE(control->Start(second)) << "a remote start while recording";
+    EXPECT_TRUE(control->Recording());
+    EXPECT_EQ(first, control->Recorder().Path());
+    EXPECT_FALSE(wxFileExists(second));
+    answer = false;
+    control->Toggle();
+    ASSERT_EQ(1u, questions.size());
+    EXPECT_TRUE(questions[0].Contains("first.csv")) << questions[0];
+    EXPECT_TRUE(control->Recording()) << "Keep Recording";
+    PublishAndWait();
+    answer = true;
+    control->Toggle();
+    EXPECT_FALSE(control->Recording());
+    EXPECT_TRUE((items() == Items{true, false, false}));
+}
+
+// Marker... asks for a text: Cancel or Escape sets nothing, OK sets what was typed (letters
+// and digits stay in the field, they are not marker keys there).
+TEST_F(RecordingControlTest, MarkerDialogCancelSetsNothing) {
+    const std::string path = dir.path + "/dialog.csv";
+    ASSERT_TRUE(control->Start(path));
+    struct Case {
+        const char* typed; // then the key below
+        int key;
+        const char* marker; // null: none
+    };
+    const Case cases[] = {{"fist", WXK_ESCAPE, nullptr},
+                          {"arm 2", WXK_RETURN, "arm 2"},
+                          {"", WXK_RETURN, "marker 2"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const int before = control->MarkersSent();
+        bool typed = false;
+        wxTimer typist;
+        typist.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            wxTextEntryDialog* dialog = nullptr;
+            for (wxWindow* w : wxTopLevelWindows)
+                if (auto* d = dynamic_cast<wxTextEntryDialog*>(w); d && d->IsShownOnScreen())
+                    dialog = d;
+            wxTextCtrl* entry = nullptr;
+            for (wxWindow* child : dialog ? dialog->GetChildren() : wxWindowList())
+                if (auto* t = dynamic_cast<wxTextCtrl*>(child))
+                    entry = t;
+            if (!entry)
+                return; // not up yet: the timer comes back
+            if (wxWindow::FindFocus() != entry) {
+                dialog->Raise();
+                entry->SetFocus();
+                return; // typed once the focus is there
+            }
+            typist.Stop();
+            typed = true;
+            wxUIActionSimulator keys;
+            keys.Text(c.typed);
+            keys.Char(c.key);
+        });
+        typist.Start(50);
+        Choose("Marker..."); // returns when the dialog has closed
+        typist.Stop();
+        ASSERT_TRUE(typed);
+        EXPECT_EQ(before + (c.marker ? 1 : 0), control->MarkersSent());
+        PublishAndWait();
+    }
+    control->Stop();
+    EXPECT_EQ((std::vector<std::string>{"arm 2", "marker 2"}), MarkersIn(path));
+}
+
+// The marker keys as an operator presses them, wherever the focus is: Ctrl+M from any window,
+// M and the number keys only where no text field takes them; a number key sets its text.
+TEST_F(RecordingControlTest, MarkerKeysFromEveryWindow) {
+    MarkerTexts texts;
+    texts[2] = "grasp";
+    control->SetKeyTexts(texts);
+    auto* field = new wxTextCtrl(frame, wxID_ANY, "", wxPoint(0, 0), wxSize(120, 30));
+    auto* other = new wxDialog(nullptr, wxID_ANY, "another window");
+    auto* button = new wxButton(other, wxID_ANY, "a button");
+    other->Show();
+    const std::string path = dir.path + "/keys.csv";
+    ASSERT_TRUE(control->Start(path));
+    struct Case {
+        wxWindow* focus;
+        int key;
+        int modifiers;
+        const char* marker; // null: none
+    };
+    const Case cases[] = {
+        {panel, 'm', wxMOD_NONE, "marker 1"},  {panel, '3', wxMOD_NONE, "grasp"},
+        {panel, '4', wxMOD_NONE, "marker 3"},  {field, 'm', wxMOD_NONE, nullptr},
+        {field, '3', wxMOD_NONE, nullptr},     {field, 'm', wxMOD_CONTROL, "marker 4"},
+        {button, 'm', wxMOD_NONE, "marker 5"}, {button, 'm', wxMOD_CONTROL, "marker 6"},
+        {button, '3', wxMOD_NONE, "grasp"},
+    };
+    std::vector<std::string> want;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(1, static_cast<char>(c.key)) + " mod " +
+                     std::to_string(c.modifiers) + " on " +
+                     wxString(c.focus->GetClassInfo()->GetClassName()).utf8_string());
+        wxTopLevelWindow* top = static_cast<wxTopLevelWindow*>(wxGetTopLevelParent(c.focus));
+        top->Raise();
+        c.focus->SetFocus();
+        ASSERT_TRUE(guitest::PumpUntil([&] { return wxWindow::FindFocus() == c.focus; }, 10000));
+        const int before = control->MarkersSent();
+        wxUIActionSimulator keys;
+        keys.Char(c.key, c.modifiers);
+        if (c.marker) {
+            ASSERT_TRUE(
+                guitest::PumpUntil([&] { return control->MarkersSent() == before + 1; }, 10000));
+            EXPECT_TRUE(notes.back().StartsWith(
+                wxString::Format("Marker %d '%s' at 0:00:", before + 1, c.marker)))
+                << notes.back();
+            want.push_back(c.marker);
+            PublishAndWait();
+        } else {
+            guitest::Pump(200); // a marker would be set by now
+            EXPECT_EQ(before, control->MarkersSent());
+            EXPECT_EQ(wxString(static_cast<wxChar>(c.key)), field->GetValue())
+                << "the field takes the key (focusing it selected what it held)";
+        }
+    }
+    other->Destroy();
+    control->Stop();
+    EXPECT_EQ(want, MarkersIn(path));
 }
 
 } // namespace
