@@ -2,7 +2,7 @@
 # (`cmake --build <dir> --target package` gives velmara_<version>_amd64.deb).
 include(GNUInstallDirs)
 
-set(velmara_programs velmara-glove-sim velmara-project)
+set(velmara_programs velmara-glove-sim velmara-project velmara-report)
 if(VELMARA_GUI)
   list(PREPEND velmara_programs velmara)
 endif()

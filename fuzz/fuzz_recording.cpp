@@ -1,7 +1,9 @@
 // Feeds arbitrary bytes to the recording reader; what it accepts, written again by the
-// recorder's formatting, must read back to the same gloves and rows.
+// recorder's formatting, must read back to the same gloves and rows. Its quality report is
+// made too: every figure and text of it must come out of any file the reader accepts.
 #include "CsvFormat.h"
 #include "CsvReader.h"
+#include "ReportOutput.h"
 
 #include <cstdlib>
 #include <string_view>
@@ -43,5 +45,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (first.gloves[i].id != again.gloves[i].id ||
             rec::CsvField(first.gloves[i].label) != rec::CsvField(again.gloves[i].label))
             std::abort();
+
+    report::Report r;
+    if (!report::BuildReportFromText(std::string_view(reinterpret_cast<const char*>(data), size),
+                                     "fuzz.csv", {}, &r, &error) ||
+        r.gloves.size() != first.gloves.size())
+        std::abort();
+    const std::string html = report::ToHtml(r);
+    if (report::ToJson(r).empty() || html.find("<p id=\"verdict\"") == std::string::npos)
+        std::abort();
     return 0;
 }

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <limits>
-#include <sstream>
 
 namespace rec {
 
@@ -217,7 +217,7 @@ bool ParseTimedNote(const std::vector<std::string>& f, bool counted, std::size_t
 // The comment lines other than the glove line: false when a known kind cannot be read.
 bool ParseNote(const std::vector<std::string>& f, Recording* out) {
     const std::string& kind = f[0];
-    const std::size_t at = out->rows.size();
+    const std::size_t at = out->rowCount;
     TimedNote n;
     if (kind == "started") {
         if (f.size() == 2)
@@ -262,8 +262,10 @@ bool Fail(std::string* error, int line, const std::string& what) {
 
 } // namespace
 
-bool ParseRecording(std::string_view text, Recording* out, std::string* error) {
+bool ParseRecording(std::string_view text, Recording* out, std::string* error,
+                    const RowSink& sink) {
     *out = Recording();
+    std::vector<int> rowIds; // glove ids seen in rows, for the gloves without a line
     // Every line the program writes ends with a line end: a last line without one was cut
     // short by a write that never finished, and may hold a number cut in the middle.
     const std::size_t lastEnd = text.rfind('\n');
@@ -317,34 +319,56 @@ bool ParseRecording(std::string_view text, Recording* out, std::string* error) {
         RecordedRow row;
         if (!ParseRow(fields, out->hasDegrees, &row))
             return Fail(error, records.Line(), "a row that cannot be read");
-        out->rows.push_back(std::move(row));
+        if (rowIds.empty() || rowIds.back() != row.gloveId)
+            if (std::find(rowIds.begin(), rowIds.end(), row.gloveId) == rowIds.end())
+                rowIds.push_back(row.gloveId);
+        if (sink)
+            sink(row, *out);
+        else
+            out->rows.push_back(std::move(row));
+        ++out->rowCount;
     }
     if (!records.Error().empty())
         return Fail(error, records.Line(), records.Error());
     if (!header)
         return Fail(error, records.Line(), "no column header: not a Velmara recording");
-    for (const RecordedRow& r : out->rows) {
+    for (int id : rowIds) {
         bool known = false;
         for (const GloveInfo& g : out->gloves)
-            known = known || g.id == r.gloveId;
+            known = known || g.id == id;
         if (!known) { // a row of a glove without its line: give it a plain one
             GloveInfo g;
-            g.id = r.gloveId;
+            g.id = id;
             out->gloves.push_back(g);
         }
     }
     return true;
 }
 
-bool LoadRecording(const std::string& path, Recording* out, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
+bool LoadRecording(const std::string& path, Recording* out, std::string* error,
+                   const RowSink& sink) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
         *error = "Cannot open " + path + ": " + std::strerror(errno);
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!ParseRecording(text.str(), out, error)) {
+    // One copy of the file in memory, not the two a string stream makes.
+    std::string text;
+    const std::streamoff size = in.tellg();
+    in.seekg(0);
+    if (size > 0) {
+        text.resize(static_cast<std::size_t>(size));
+        in.read(text.data(), size);
+        text.resize(static_cast<std::size_t>(in.gcount()));
+    } else if (size < 0) { // not a plain file: read what comes
+        in.clear();
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    if (in.bad()) {
+        *error = "Cannot read " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    if (!ParseRecording(text, out, error, sink)) {
         *error = path + ", " + *error;
         return false;
     }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,14 +87,21 @@ struct Recording {
     std::vector<TimedNote> notRecorded; // samples the recorder could not keep up with
     bool hasDegrees = false;            // the rows carry the five finger angles
     int64_t endedUs = -1;               // from "# ended"; -1 when the file does not say
-    std::vector<RecordedRow> rows;
+    std::vector<RecordedRow> rows;      // empty when a RowSink took them
+    std::size_t rowCount = 0;           // rows read
     // A last line cut short without its line end (the program stopped in the middle of a
     // write) is left out; its line number, or 0.
     int cutLine = 0;
 };
 
+// Takes each row in file order instead of `rows`; `soFar` holds every line before it (its
+// `rowCount` is the row's index). Lets a reader of a long recording keep only what it needs.
+using RowSink = std::function<void(const RecordedRow& row, const Recording& soFar)>;
+
 // Parses a whole recording. On failure `error` names the line and what is wrong with it.
-bool ParseRecording(std::string_view text, Recording* out, std::string* error);
-bool LoadRecording(const std::string& path, Recording* out, std::string* error);
+bool ParseRecording(std::string_view text, Recording* out, std::string* error,
+                    const RowSink& sink = RowSink());
+bool LoadRecording(const std::string& path, Recording* out, std::string* error,
+                   const RowSink& sink = RowSink());
 
 } // namespace rec

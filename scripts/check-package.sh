@@ -24,6 +24,7 @@ done
 want="./usr/bin/velmara
 ./usr/bin/velmara-glove-sim
 ./usr/bin/velmara-project
+./usr/bin/velmara-report
 ./usr/lib/udev/rules.d/60-velmara.rules
 ./usr/share/applications/velmara.desktop
 ./usr/share/icons/hicolor/scalable/apps/velmara.svg"
@@ -34,7 +35,7 @@ $(diff <(echo "$want") <(echo "$files") || true)"
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$deb" "$root"
-for p in velmara velmara-glove-sim velmara-project; do
+for p in velmara velmara-glove-sim velmara-project velmara-report; do
   [ -x "$root/usr/bin/$p" ] || fail "$p is not executable"
 done
 # --help prints the usage and ends without opening a window or reading a project.
@@ -45,6 +46,10 @@ set -e
 grep -q "Usage: velmara" <<<"$help" || fail "velmara --help (exit $rc) printed: $help"
 [ "$rc" -lt 124 ] || [ "$rc" -eq 255 ] || fail "velmara --help ended with $rc"
 [ ! -e "$root/windir/mirel.ini" ] || fail "velmara --help wrote a project file"
+
+# The packaged report program runs from the package's files alone.
+usage=$("$root/usr/bin/velmara-report" --help) || fail "velmara-report --help failed"
+grep -q "usage: velmara-report" <<<"$usage" || fail "velmara-report --help printed: $usage"
 
 desktop="$root/usr/share/applications/velmara.desktop"
 desktop-file-validate "$desktop" || fail "desktop-file-validate refused $desktop"

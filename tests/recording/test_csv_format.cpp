@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -216,6 +217,45 @@ TEST(CsvReaderTest, ReadsTheOptionalLinesAndColumns) {
         EXPECT_EQ(1, n.notes[0].gloveId);
         EXPECT_EQ(n.text, n.notes[0].text);
         EXPECT_EQ(n.count, n.notes[0].count);
+    }
+}
+
+// A sink takes the rows one by one instead of the row list, and sees every line before each
+// of them; what the reader keeps besides the rows is the same.
+TEST(CsvReaderTest, FeedsASinkRowByRow) {
+    const std::string row = ",1,2,3,4,5,6,7,8,1.0,2,3,4,5,6,7,8,9,10,\n";
+    const std::string text =
+        "# Velmara 0.1\n# glove,4,\"A\",Left,COM3,,0:1024,0:1024,0:1024,0:1024,0:1024\n" +
+        std::string(rec::kHeaderRow) + "\n0.001000,4,0" + row +
+        "# state,0.002000,4,gone\n# lost,0.002500,4,3\n0.003000,9,1" + row +
+        "# calibration,0.003500,4,1:2,0:1,0:1,0:1,0:1\n0.004000,4,2" + row;
+    rec::Recording whole, streamed;
+    std::string error;
+    ASSERT_TRUE(rec::ParseRecording(text, &whole, &error)) << error;
+    // Per row: its time, and the states, losses and calibrations read before it.
+    std::vector<std::array<int64_t, 4>> seen;
+    ASSERT_TRUE(rec::ParseRecording(text, &streamed, &error,
+                                    [&](const rec::RecordedRow& r, const rec::Recording& soFar) {
+                                        EXPECT_EQ(seen.size(), soFar.rowCount);
+                                        seen.push_back({r.timeUs, int64_t(soFar.states.size()),
+                                                        int64_t(soFar.lost.size()),
+                                                        int64_t(soFar.calibrations.size())});
+                                    }))
+        << error;
+    const std::vector<std::array<int64_t, 4>> want{
+        {1000, 0, 0, 0}, {3000, 1, 1, 0}, {4000, 1, 1, 1}};
+    EXPECT_EQ(want, seen);
+    EXPECT_TRUE(streamed.rows.empty());
+    EXPECT_EQ(3u, streamed.rowCount);
+    EXPECT_EQ(3u, whole.rowCount);
+    for (const rec::Recording* r : {&whole, &streamed}) {
+        ASSERT_EQ(1u, r->lost.size());
+        EXPECT_EQ(1u, r->lost[0].beforeRow);
+        ASSERT_EQ(1u, r->calibrations.size());
+        EXPECT_EQ(2u, r->calibrations[0].beforeRow);
+        // Glove 9 has rows but no line: it gets a plain one, also when a sink takes the rows.
+        ASSERT_EQ(2u, r->gloves.size());
+        EXPECT_EQ(9, r->gloves[1].id);
     }
 }
 
