@@ -81,7 +81,8 @@ StreamSourceList LinkSources(const GloveLinks& links) {
         for (const std::shared_ptr<GloveLink>& link : links.All()) {
             const LinkState state = link->State();
             if (state != LinkState::Stopped)
-                sources.push_back({link->GloveId(), link->Stream(), LinkStateName(state)});
+                sources.push_back({link->GloveId(), link->Stream(), LinkStateName(state),
+                                   link->Calibration().pose});
         }
         return sources;
     };

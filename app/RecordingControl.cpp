@@ -141,6 +141,7 @@ std::vector<rec::SourceGlove> RecordingControl::Source() {
             if (copy.id == s.gloveId)
                 g.info = copy;
         g.info.device = s.device;
+        g.info.calibration = s.calibration;
         g.ring = s.ring;
         g.state = s.state;
         out.push_back(std::move(g));

@@ -27,8 +27,9 @@ class wxMenu;
 struct LiveStream {
     int gloveId = 0;
     std::shared_ptr<const SampleRing> ring;
-    std::string state;  // the link's state by name
-    std::string device; // the device the link opens
+    std::string state;            // the link's state by name
+    std::string device;           // the device the link opens
+    GloveCalibration calibration; // its profile and pose calibration
 };
 
 // A marker set in the running recording, for whoever shows it.

@@ -32,8 +32,8 @@ std::vector<LiveStream> LiveStreams(const GloveLinks& links) {
         const LinkState state = link->State();
         if (state == LinkState::Stopped && !link->Replay())
             continue;
-        out.push_back(
-            {link->GloveId(), link->Stream(), LinkStateName(state), link->Status().device});
+        out.push_back({link->GloveId(), link->Stream(), LinkStateName(state), link->Status().device,
+                       link->Calibration()});
     }
     return out;
 }

@@ -14,13 +14,19 @@ DataGlove* ReplayGloves::RecordFor(const rec::GloveInfo& info, const std::string
     record->comport = info.comport;
     record->type = info.hand;
     m_replayed.push_back({info.id, m_links.AttachReplay(std::move(record), source)});
+    // The recording's own profile and pose calibration, so that its angles come out again.
+    m_replayed.back().link->SetCalibration(info.calibration);
     return &m_replayed.back().link->Record();
 }
 
 void ReplayGloves::Delivered(const rec::ReplayGlove& glove) {
-    for (const Replayed& r : m_replayed) {
+    for (Replayed& r : m_replayed) {
         if (&r.link->Record() != glove.record)
             continue;
+        if (glove.calibrationChanges != r.calibrationChanges) {
+            r.link->SetCalibration(glove.calibration);
+            r.calibrationChanges = glove.calibrationChanges;
+        }
         // The player's ring has just received the row: the same sample goes on the link.
         GloveSample sample;
         const uint64_t published = glove.ring->Published();

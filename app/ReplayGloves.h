@@ -42,6 +42,8 @@ private:
     struct Replayed {
         int recordedId;
         std::shared_ptr<GloveLink> link; // owns the record
+        // The player's count of calibration changes the link has taken; its thread only.
+        uint64_t calibrationChanges = 0;
     };
     Project& m_project;
     GloveLinks& m_links;

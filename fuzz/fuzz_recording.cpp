@@ -1,10 +1,12 @@
 // Feeds arbitrary bytes to the recording reader; what it accepts, written again by the
-// recorder's formatting, must read back to the same gloves and rows. Its quality report is
-// made too: every figure and text of it must come out of any file the reader accepts.
+// recorder's formatting (with profile and pose lines and the angle columns), must read back to
+// the same gloves and rows. Its quality report is made too: every figure and text of it must
+// come out of any file the reader accepts.
 #include "CsvFormat.h"
 #include "CsvReader.h"
 #include "ReportOutput.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <string_view>
 
@@ -19,8 +21,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     std::string text = rec::Preamble("Velmara", "0", first.started);
     for (const rec::GloveInfo& g : first.gloves)
-        text += rec::GloveLine(g) + "\n";
-    text += std::string(rec::kHeaderRow) + "\n";
+        text += rec::GloveLine(g) + "\n" + rec::ProfileLine(g) + "\n" + rec::PoseLine(g) + "\n";
+    text += std::string(rec::kHeaderRow) + rec::kDegreeColumns + "\n";
+    const auto poseOf = [&first](int gloveId) -> const PoseCalibration& {
+        for (const rec::GloveInfo& g : first.gloves)
+            if (g.id == gloveId)
+                return g.calibration.pose;
+        std::abort(); // the reader gives every row's glove a line
+    };
     for (const rec::RecordedRow& r : first.rows) {
         GloveSample s;
         s.seq = r.seq;
@@ -28,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             s.accRaw[j] = r.accRaw[j];
         for (int j = 0; j < 5; ++j)
             s.fingerRaw[j] = r.fingerRaw[j];
-        rec::AppendRow(text, r.timeUs * 1000, r.gloveId, s, r.marker);
+        rec::AppendRow(text, r.timeUs * 1000, r.gloveId, s, r.marker, &poseOf(r.gloveId));
     }
     rec::Recording again;
     if (!rec::ParseRecording(text, &again, &error) || again.rows.size() != first.rows.size() ||
@@ -40,10 +48,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             a.fingerRaw[4] != b.fingerRaw[4] || a.accRaw[0] != b.accRaw[0] ||
             rec::CsvField(a.marker) != rec::CsvField(b.marker))
             std::abort();
+        for (int j = 0; j < 5; ++j)
+            if (std::isnan(b.degrees[j]) == poseOf(a.gloveId).HasAngle(j))
+                std::abort();
     }
     for (size_t i = 0; i < first.gloves.size(); ++i)
         if (first.gloves[i].id != again.gloves[i].id ||
-            rec::CsvField(first.gloves[i].label) != rec::CsvField(again.gloves[i].label))
+            rec::CsvField(first.gloves[i].label) != rec::CsvField(again.gloves[i].label) ||
+            rec::CsvField(first.gloves[i].calibration.profile) !=
+                rec::CsvField(again.gloves[i].calibration.profile) ||
+            first.gloves[i].calibration.pose.valid != again.gloves[i].calibration.pose.valid)
             std::abort();
 
     report::Report r;

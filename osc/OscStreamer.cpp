@@ -43,9 +43,11 @@ struct Follower {
         : cursor(std::move(ring)), fingers(GloveAddress(prefix, id, "fingers")),
           raw(GloveAddress(prefix, id, "raw")),
           orientation(GloveAddress(prefix, id, "orientation")),
-          acc(GloveAddress(prefix, id, "acc")), status(GloveAddress(prefix, id, "status")) {}
+          acc(GloveAddress(prefix, id, "acc")), angles(GloveAddress(prefix, id, "angles")),
+          status(GloveAddress(prefix, id, "status")) {}
     SampleCursor cursor;
-    const std::string fingers, raw, orientation, acc, status;
+    const std::string fingers, raw, orientation, acc, angles, status;
+    PoseCalibration pose;
     std::string state;
     std::string sentState;
     bool statusEverSent = false;
@@ -194,6 +196,7 @@ void OscStreamer::Run() {
                                  std::forward_as_tuple(source.ring, m_settings.prefix, source.id));
                 }
                 kept.at(source.id).state = source.state;
+                kept.at(source.id).pose = source.pose;
             }
             followers.swap(kept);
             m_following = static_cast<int>(followers.size());
@@ -235,6 +238,12 @@ void OscStreamer::Run() {
                     const float orientation[2] = {s.roll, s.pitch};
                     lo_bundle_add_message(b, f.orientation.c_str(), FloatMessage(orientation, 2));
                     lo_bundle_add_message(b, f.acc.c_str(), FloatMessage(s.acc, 3));
+                    if (f.pose.valid) {
+                        float degrees[5];
+                        for (int j = 0; j < 5; ++j)
+                            degrees[j] = static_cast<float>(f.pose.Degrees(j, s.fingerRaw[j]));
+                        lo_bundle_add_message(b, f.angles.c_str(), FloatMessage(degrees, 5));
+                    }
                     if (send(b))
                         ++m_bundlesSent;
                     lo_bundle_free_recursive(b);

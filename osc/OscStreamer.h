@@ -2,11 +2,14 @@
 //
 // A worker thread follows each glove's sample ring through its own cursor, so the sampling
 // threads never wait for it. Per glove and sample it sends one bundle, time-tagged with the
-// sample's time: fingers (fffff), raw (iiiiiiii), orientation (ff), acc (fff). The glove's link
+// sample's time: fingers (fffff), raw (iiiiiiii), orientation (ff), acc (fff), and for a glove
+// with a pose calibration angles (fffff: degrees of the sample's raw readings, NaN for a finger
+// without an angle). The glove's link
 // state goes out as status (s) when it changes and once a second. A destination that cannot be
 // reached only raises the error counter.
 #pragma once
 
+#include "PoseCalibration.h"
 #include "SampleRing.h"
 
 #include <atomic>
@@ -34,7 +37,8 @@ constexpr int kStreamRates[] = {0, 120, 60, 30};
 struct StreamSource {
     int id = 0;
     std::shared_ptr<const SampleRing> ring;
-    std::string state; // the link state in words, sent as status
+    std::string state;    // the link state in words, sent as status
+    PoseCalibration pose; // what the angles come from; none: no angles sent
 };
 
 // Called on the worker thread, so it must be safe from any thread.

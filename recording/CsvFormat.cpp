@@ -93,7 +93,8 @@ void AppendSeconds(std::string& out, int64_t ns) {
     AppendScaled(out, us, 6, 1000000);
 }
 
-void AppendFixed4(std::string& out, double v) {
+namespace {
+void AppendFixed(std::string& out, double v, int decimals, int64_t scale) {
     if (std::isnan(v)) {
         out += "nan";
         return;
@@ -103,7 +104,16 @@ void AppendFixed4(std::string& out, double v) {
         out += v < 0 ? "-inf" : "inf";
         return;
     }
-    AppendScaled(out, std::llround(v * 10000.0), 4, 10000);
+    AppendScaled(out, std::llround(v * double(scale)), decimals, scale);
+}
+} // namespace
+
+void AppendFixed4(std::string& out, double v) {
+    AppendFixed(out, v, 4, 10000);
+}
+
+void AppendFixed2(std::string& out, double v) {
+    AppendFixed(out, v, 2, 100);
 }
 
 std::string Iso8601(std::time_t seconds, int millis) {
@@ -142,6 +152,30 @@ std::string CalibrationLine(int64_t sinceStartNs, const GloveInfo& g) {
     return TimedLine("calibration", sinceStartNs, g.id) + Ranges(g);
 }
 
+std::string ProfileLine(const GloveInfo& g) {
+    std::string out = "# profile,";
+    AppendInt(out, g.id);
+    const std::string& name = g.calibration.profile;
+    return out + ',' + (name.empty() ? std::string("none") : CsvField(name));
+}
+
+std::string PoseLine(const GloveInfo& g) {
+    std::string out = "# pose,";
+    AppendInt(out, g.id);
+    const PoseCalibration& p = g.calibration.pose;
+    if (!p.valid)
+        return out + ",none";
+    for (int j = 0; j < 5; ++j) {
+        out += ',';
+        AppendFixed4(out, p.flat[j]);
+        out += ':';
+        AppendFixed4(out, p.flexed[j]);
+        out += ':';
+        AppendFixed4(out, p.flexedDeg[j]);
+    }
+    return out;
+}
+
 std::string StateLine(int64_t sinceStartNs, int gloveId, const std::string& state) {
     return TimedLine("state", sinceStartNs, gloveId) + ',' + CsvField(state);
 }
@@ -157,7 +191,7 @@ std::string LostLine(int64_t sinceStartNs, int gloveId, uint64_t count) {
 }
 
 void AppendRow(std::string& out, int64_t sinceStartNs, int gloveId, const GloveSample& s,
-               const std::string& marker) {
+               const std::string& marker, const PoseCalibration* pose) {
     AppendSeconds(out, sinceStartNs);
     out += ',';
     AppendInt(out, gloveId);
@@ -185,6 +219,11 @@ void AppendRow(std::string& out, int64_t sinceStartNs, int gloveId, const GloveS
     }
     out += ',';
     out += CsvField(marker);
+    for (int j = 0; pose && j < 5; ++j) {
+        out += ',';
+        if (pose->HasAngle(j))
+            AppendFixed2(out, pose->Degrees(j, s.fingerRaw[j]));
+    }
     out += '\n';
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "GloveSample.h"
+#include "PoseCalibration.h"
 
 #include <cstdint>
 #include <ctime>
@@ -19,6 +20,8 @@ struct GloveInfo {
     std::string device; // what the port leads to, e.g. /dev/ttyUSB0; may be empty
     int fmin[5] = {0, 0, 0, 0, 0};
     int fmax[5] = {1024, 1024, 1024, 1024, 1024};
+    // The profile applied (empty: none) and the pose calibration the angle columns come from.
+    GloveCalibration calibration;
 };
 
 extern const char kHeaderRow[]; // without the line end
@@ -34,6 +37,8 @@ std::string CsvField(const std::string& text);
 void AppendSeconds(std::string& out, int64_t ns);
 // Fixed 4 decimals; "nan", "inf" or "-inf" for values that are not finite.
 void AppendFixed4(std::string& out, double v);
+// Fixed 2 decimals, the same way.
+void AppendFixed2(std::string& out, double v);
 
 // "2026-12-16T01:20:03.250+01:00": local time with its offset from UTC.
 std::string Iso8601(std::time_t seconds, int millis);
@@ -45,6 +50,12 @@ std::string Preamble(const std::string& program, const std::string& version,
 std::string GloveLine(const GloveInfo& g);
 // "# calibration,<time_s>,<id>,<min>:<max> x5"
 std::string CalibrationLine(int64_t sinceStartNs, const GloveInfo& g);
+// "# profile,<id>,<profile name or none>": after the glove line, and again when another
+// profile or pose calibration is applied while recording.
+std::string ProfileLine(const GloveInfo& g);
+// "# pose,<id>,<flat>:<flexed>:<degrees> x5" (raw counts held flat and bent, the angle at
+// bent), or "# pose,<id>,none": after each profile line, what the angle columns come from.
+std::string PoseLine(const GloveInfo& g);
 // "# state,<time_s>,<id>,<state>"
 std::string StateLine(int64_t sinceStartNs, int gloveId, const std::string& state);
 // "# marker,<time_s>,<id>,<text>": a marker no row of its glove took before the end.
@@ -52,8 +63,10 @@ std::string MarkerLine(int64_t sinceStartNs, int gloveId, const std::string& tex
 // "# not recorded,<time_s>,<id>,<count>": samples the ring overwrote before the recorder read
 // them (the recorder fell behind; the link lost nothing).
 std::string LostLine(int64_t sinceStartNs, int gloveId, uint64_t count);
-// Appends one data row with its line end.
+// Appends one data row with its line end. With a pose calibration the row carries the five
+// finger angles of this sample's raw readings, empty for a finger without an angle (and all
+// five for a glove without a pose calibration); without one it ends at the marker.
 void AppendRow(std::string& out, int64_t sinceStartNs, int gloveId, const GloveSample& s,
-               const std::string& marker);
+               const std::string& marker, const PoseCalibration* pose = nullptr);
 
 } // namespace rec

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <set>
 
 namespace rec {
 
@@ -199,6 +200,34 @@ bool ParseRow(const std::vector<std::string>& f, bool degrees, RecordedRow* r) {
     return true;
 }
 
+// The glove line of `gloveId` when none of its rows came yet (`withRows` lists the gloves that
+// had one): what a profile or pose line says then is where the glove starts.
+GloveInfo* BeforeFirstRow(Recording* r, const std::set<int>& withRows, int gloveId) {
+    if (withRows.count(gloveId))
+        return nullptr;
+    for (GloveInfo& g : r->gloves)
+        if (g.id == gloveId)
+            return &g;
+    return nullptr;
+}
+
+// "pose,<id>,<flat>:<flexed>:<degrees> x5"; fields a later version adds are ignored.
+bool ParsePose(const std::vector<std::string>& f, PoseCalibration* p) {
+    if (f.size() < 7)
+        return false;
+    for (int j = 0; j < 5; ++j) {
+        const std::string& v = f[2 + j];
+        const std::size_t a = v.find(':');
+        const std::size_t b = a == std::string::npos ? a : v.find(':', a + 1);
+        if (b == std::string::npos || !ParseDecimal(v.substr(0, a), &p->flat[j]) ||
+            !ParseDecimal(v.substr(a + 1, b - a - 1), &p->flexed[j]) ||
+            !ParseDecimal(v.substr(b + 1), &p->flexedDeg[j]))
+            return false;
+    }
+    p->valid = true;
+    return true;
+}
+
 // "<kind>,<time_s>,<glove id>,<text or count>": the shape of the state, marker and loss lines.
 // Fields a later version adds at the end are ignored.
 bool ParseTimedNote(const std::vector<std::string>& f, bool counted, std::size_t beforeRow,
@@ -215,7 +244,7 @@ bool ParseTimedNote(const std::vector<std::string>& f, bool counted, std::size_t
 }
 
 // The comment lines other than the glove line: false when a known kind cannot be read.
-bool ParseNote(const std::vector<std::string>& f, Recording* out) {
+bool ParseNote(const std::vector<std::string>& f, const std::set<int>& withRows, Recording* out) {
     const std::string& kind = f[0];
     const std::size_t at = out->rowCount;
     TimedNote n;
@@ -245,10 +274,22 @@ bool ParseNote(const std::vector<std::string>& f, Recording* out) {
         (kind == "lost" ? out->lost : out->notRecorded).push_back(n);
     } else if (kind == "profile") {
         GloveProfile p;
+        p.beforeRow = at;
         if (f.size() < 3 || !ParseIntTo(f[1], 0, 2147483647, &p.gloveId))
             return false;
         p.name = f[2];
         out->profiles.push_back(p);
+        if (GloveInfo* g = BeforeFirstRow(out, withRows, p.gloveId))
+            g->calibration.profile = p.name == "none" ? std::string() : p.name;
+    } else if (kind == "pose") {
+        PoseChange c;
+        c.beforeRow = at;
+        if (f.size() < 3 || !ParseIntTo(f[1], 0, 2147483647, &c.gloveId) ||
+            (f[2] != "none" && !ParsePose(f, &c.pose)))
+            return false;
+        out->poses.push_back(c);
+        if (GloveInfo* g = BeforeFirstRow(out, withRows, c.gloveId))
+            g->calibration.pose = c.pose;
     } else if (kind == "ended") {
         return f.size() >= 2 && ParseMicros(f[1], &out->endedUs);
     }
@@ -275,6 +316,7 @@ bool ParseRecording(std::string_view text, Recording* out, std::string* error,
         text = text.substr(0, kept);
     }
     CsvRecords records(text);
+    std::set<int> withRows; // gloves that had a row so far
     std::vector<std::string> fields;
     std::string comment;
     bool header = false;
@@ -293,7 +335,7 @@ bool ParseRecording(std::string_view text, Recording* out, std::string* error,
                         g.id = -1;
                 if (g.id >= 0) // a glove that joins again keeps its first line
                     out->gloves.push_back(g);
-            } else if (!ParseNote(f, out)) {
+            } else if (!ParseNote(f, withRows, out)) {
                 const bool vowel = std::string("aeiou").find(f[0][0]) != std::string::npos;
                 return Fail(error, records.Line(),
                             (vowel ? "an " : "a ") + f[0] + " line that cannot be read");
@@ -319,6 +361,7 @@ bool ParseRecording(std::string_view text, Recording* out, std::string* error,
         RecordedRow row;
         if (!ParseRow(fields, out->hasDegrees, &row))
             return Fail(error, records.Line(), "a row that cannot be read");
+        withRows.insert(row.gloveId);
         if (rowIds.empty() || rowIds.back() != row.gloveId)
             if (std::find(rowIds.begin(), rowIds.end(), row.gloveId) == rowIds.end())
                 rowIds.push_back(row.gloveId);

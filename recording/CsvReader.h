@@ -67,8 +67,17 @@ struct TimedNote {
 };
 
 struct GloveProfile {
+    std::size_t beforeRow = 0; // applied from this row on
     int gloveId = 0;
     std::string name; // "none" when the glove had no profile applied
+};
+
+// A "# pose" line: from row `beforeRow` on, the glove's angles come from `pose` (not valid:
+// the glove has no pose calibration).
+struct PoseChange {
+    std::size_t beforeRow = 0;
+    int gloveId = 0;
+    PoseCalibration pose;
 };
 
 struct Recording {
@@ -80,6 +89,7 @@ struct Recording {
     int64_t originSteadyNs = 0;
     std::vector<GloveInfo> gloves;
     std::vector<GloveProfile> profiles;
+    std::vector<PoseChange> poses;
     std::vector<CalibrationChange> calibrations;
     std::vector<TimedNote> states;
     std::vector<TimedNote> markers;     // markers no row took

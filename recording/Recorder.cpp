@@ -26,7 +26,8 @@ bool SameRanges(const GloveInfo& a, const GloveInfo& b) {
 
 // One followed glove stream (one sampling run of one glove).
 struct Recorder::Track {
-    explicit Track(const SourceGlove& g) : info(g.info), state(g.state), cursor(g.ring, true) {}
+    explicit Track(const SourceGlove& g)
+        : info(g.info), state(g.state), cursor(g.ring, true), pose(g.info.calibration.pose) {}
     GloveInfo info;
     std::string state;
     SampleCursor cursor;
@@ -34,6 +35,10 @@ struct Recorder::Track {
     std::deque<Marker> markers;
     uint64_t lostNoted = 0;
     bool listed = true;
+    // The pose calibration of the rows merged now, and the ones applied since (in time order),
+    // each for the rows stamped from its time on.
+    PoseCalibration pose;
+    std::deque<std::pair<int64_t, PoseCalibration>> poseChanges;
 };
 
 // The worker's state: tracks, comment lines waiting for their time, the text not yet written.
@@ -65,13 +70,19 @@ public:
             if (it == tracks.end()) {
                 tracks.push_back(std::make_unique<Track>(g));
                 if (now > startNs) { // joined after the start: introduce it here
-                    Comment(now, GloveLine(g.info));
+                    Comment(now, GloveLine(g.info) + '\n' + ProfileLine(g.info) + '\n' +
+                                     PoseLine(g.info));
                     Comment(now, StateLine(now - startNs, g.info.id, g.state));
                 }
                 continue;
             }
             Track& t = **it;
             t.listed = true;
+            if (t.info.calibration != g.info.calibration) {
+                t.info.calibration = g.info.calibration;
+                t.poseChanges.emplace_back(now, g.info.calibration.pose);
+                Comment(now, ProfileLine(g.info) + '\n' + PoseLine(g.info));
+            }
             if (!SameRanges(t.info, g.info)) {
                 t.info = g.info;
                 Comment(now, CalibrationLine(now - startNs, g.info));
@@ -119,12 +130,16 @@ public:
                 break;
             const GloveSample s = next->pending.front();
             next->pending.pop_front();
+            while (!next->poseChanges.empty() && next->poseChanges.front().first <= s.timeNs) {
+                next->pose = next->poseChanges.front().second;
+                next->poseChanges.pop_front();
+            }
             std::string marker;
             while (!next->markers.empty() && next->markers.front().timeNs <= s.timeNs) {
                 marker += (marker.empty() ? "" : "; ") + next->markers.front().text;
                 next->markers.pop_front();
             }
-            AppendRow(text, s.timeNs - startNs, next->info.id, s, marker);
+            AppendRow(text, s.timeNs - startNs, next->info.id, s, marker, &next->pose);
             ++rows;
         }
         // A stream that ended and is written out is forgotten.
@@ -179,8 +194,9 @@ bool Recorder::Start(const std::string& path, std::string* error, CreateMode mod
                                 Iso8601(static_cast<std::time_t>(ms / 1000), int(ms % 1000)));
     const std::vector<SourceGlove> gloves = m_source ? m_source() : std::vector<SourceGlove>{};
     for (const SourceGlove& g : gloves)
-        head += GloveLine(g.info) + '\n';
+        head += GloveLine(g.info) + '\n' + ProfileLine(g.info) + '\n' + PoseLine(g.info) + '\n';
     head += kHeaderRow;
+    head += kDegreeColumns;
     head += '\n';
     writer->Scan(gloves, writer->startNs);
     if (!writer->file.Write(head, error))

@@ -32,6 +32,7 @@ ReplayPlayer::ReplayPlayer(Recording recording,
     for (const GloveInfo& info : m_recording.gloves) {
         auto g = std::make_unique<ReplayGlove>();
         g->info = info;
+        g->calibration = info.calibration;
         g->record = records ? records(info) : nullptr;
         if (!g->record) {
             g->owned = std::make_unique<DataGlove>();
@@ -132,6 +133,31 @@ void ReplayPlayer::PrimeGloves() {
     }
 }
 
+void ReplayPlayer::Recalibrate(std::size_t row, std::size_t* profile, std::size_t* pose) {
+    const auto gloveOf = [this](int recordedId) -> ReplayGlove* {
+        for (const auto& g : m_gloves)
+            if (g->info.id == recordedId)
+                return g.get();
+        return nullptr;
+    };
+    for (;
+         *profile < m_recording.profiles.size() && m_recording.profiles[*profile].beforeRow <= row;
+         ++*profile) {
+        const GloveProfile& p = m_recording.profiles[*profile];
+        if (ReplayGlove* g = gloveOf(p.gloveId)) {
+            g->calibration.profile = p.name == "none" ? std::string() : p.name;
+            ++g->calibrationChanges;
+        }
+    }
+    for (; *pose < m_recording.poses.size() && m_recording.poses[*pose].beforeRow <= row; ++*pose) {
+        const PoseChange& c = m_recording.poses[*pose];
+        if (ReplayGlove* g = gloveOf(c.gloveId)) {
+            g->calibration.pose = c.pose;
+            ++g->calibrationChanges;
+        }
+    }
+}
+
 void ReplayPlayer::Deliver(std::size_t index, int64_t timeNs) {
     const RecordedRow& row = m_recording.rows[index];
     ReplayGlove& g = *m_gloves[m_gloveOfRow[index]];
@@ -151,7 +177,7 @@ void ReplayPlayer::Run() {
     const std::vector<RecordedRow>& rows = m_recording.rows;
     PrimeGloves();
     std::size_t i = 0;
-    std::size_t calibration = 0;
+    std::size_t calibration = 0, profile = 0, pose = 0;
     int64_t anchorNs = 0, anchorUs = 0, lastNs = 0;
     uint64_t planned = ~uint64_t{0};
     std::unique_lock<std::mutex> lock(m_mutex);
@@ -163,6 +189,7 @@ void ReplayPlayer::Run() {
             lock.lock();
             i = 0;
             calibration = 0;
+            profile = pose = 0;
             m_next = 0;
             m_positionUs = 0;
             m_finished = false;
@@ -200,6 +227,7 @@ void ReplayPlayer::Run() {
                 if (g->info.id == r.id)
                     g->record->SetRanges(r.fmin, r.fmax);
         }
+        Recalibrate(i, &profile, &pose);
         // Stamped like a link stamps arrival: now, and never twice the same time.
         lastNs = std::max(SteadyNowNs(), lastNs + 1);
         Deliver(i, lastNs);

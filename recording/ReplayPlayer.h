@@ -28,6 +28,11 @@ struct ReplayGlove {
     DataGlove* record = nullptr;
     std::shared_ptr<SampleRing> ring = std::make_shared<SampleRing>();
     std::atomic<uint64_t> delivered{0}; // rows published since the player was made
+    // The profile and pose calibration of the rows played so far ("none" is empty), and how
+    // often they changed: the player's thread writes them before it reports the row they
+    // apply to, and only the report (`delivered`, on that thread) may read them.
+    GloveCalibration calibration;
+    uint64_t calibrationChanges = 0;
 
     std::unique_ptr<DataGlove> owned;
 };
@@ -63,6 +68,8 @@ private:
     void Run();
     void Deliver(std::size_t row, int64_t timeNs);
     void PrimeGloves(); // the first row of each glove fills its record's sample window
+    // Takes the profile and pose lines up to row `row` from the indexes on, and moves them on.
+    void Recalibrate(std::size_t row, std::size_t* profile, std::size_t* pose);
 
     const Recording m_recording;
     const std::function<void(const ReplayGlove&)> m_delivered;

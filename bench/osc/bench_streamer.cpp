@@ -123,7 +123,7 @@ Phase Run(bool streaming, double seconds, int gloves, int rate) {
         streamer = std::make_unique<OscStreamer>(s, [&rings] {
             std::vector<StreamSource> list;
             for (std::size_t g = 0; g < rings.size(); ++g)
-                list.push_back({static_cast<int>(g + 1), rings[g], "Streaming"});
+                list.push_back({static_cast<int>(g + 1), rings[g], "Streaming", {}});
             return list;
         });
         while (streamer->Following() != gloves)

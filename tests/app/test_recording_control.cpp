@@ -65,8 +65,8 @@ protected:
                 return std::vector<rec::GloveInfo>{a.info, b.info};
             },
             [this] {
-                return std::vector<LiveStream>{{1, a.ring, "Streaming", "/dev/pts/91"},
-                                               {2, b.ring, "Streaming", "/dev/pts/92"}};
+                return std::vector<LiveStream>{{1, a.ring, "Streaming", "/dev/pts/91", {}},
+                                               {2, b.ring, "Streaming", "/dev/pts/92", {}}};
             },
             [this] { return selected; });
         control->onNote = [this](const wxString& text) { notes.push_back(text); };

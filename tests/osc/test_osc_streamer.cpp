@@ -17,18 +17,23 @@ using namespace std::chrono_literals;
 struct TestGlove {
     int id = 3;
     std::shared_ptr<SampleRing> ring = std::make_shared<SampleRing>();
-    std::mutex mutex; // guards state
+    std::mutex mutex; // guards state and pose
     std::string state = "Streaming";
+    PoseCalibration pose;
 
     StreamSourceList Source() {
         return [this] {
             std::lock_guard<std::mutex> lock(mutex);
-            return std::vector<StreamSource>{{id, ring, state}};
+            return std::vector<StreamSource>{{id, ring, state, pose}};
         };
     }
     void SetState(const std::string& s) {
         std::lock_guard<std::mutex> lock(mutex);
         state = s;
+    }
+    void SetPose(const PoseCalibration& p) {
+        std::lock_guard<std::mutex> lock(mutex);
+        pose = p;
     }
 };
 
@@ -134,6 +139,57 @@ TEST(OscStreamer, SendsEachSampleAsOneTimeTaggedBundle) {
         [&](const std::vector<ReceivedMessage>&) { return streamer.BundlesSent() >= 5; }));
     EXPECT_EQ(streamer.BundlesSent(), std::size(steps));
     EXPECT_EQ(streamer.SendErrors(), 0u);
+}
+
+// Angles go out in the sample's bundle once the glove has a pose calibration, as degrees of the
+// raw readings; a finger without an angle sends NaN.
+TEST(OscStreamer, AnglesOnlyWithAPoseCalibration) {
+    OscReceiver receiver;
+    TestGlove glove;
+    StreamSettings settings;
+    settings.port = receiver.Port();
+    OscStreamer streamer(settings, glove.Source());
+    ASSERT_TRUE(WaitFollowing(streamer, 1));
+    uint64_t seq = 0;
+    int64_t t = 1000000000;
+    for (; seq < 3; ++seq)
+        glove.ring->Publish(MakeSample(seq, t += 1000000));
+    ASSERT_TRUE(receiver.WaitFor(CountOf("acc", 3)));
+    EXPECT_TRUE(WithLeaf(receiver.Messages(), "angles").empty());
+
+    PoseCalibration pose;
+    pose.valid = true;
+    for (int j = 0; j < 5; ++j) {
+        pose.flat[j] = 100 * j; // MakeSample's raw reading is 100 j + seq
+        pose.flexed[j] = 100 * j + 400;
+        pose.flexedDeg[j] = j == 0 ? 60 : 90;
+    }
+    pose.flexed[2] = pose.flat[2] + 5; // too close: no angle
+    glove.SetPose(pose);
+    // The streamer takes the new pose with its next look at the gloves: until then, samples.
+    for (int tries = 0; tries < 6000 && WithLeaf(receiver.Messages(), "angles").empty(); ++tries) {
+        glove.ring->Publish(MakeSample(seq++, t += 1000000));
+        std::this_thread::sleep_for(5ms);
+    }
+    const std::size_t before = WithLeaf(receiver.Messages(), "angles").size();
+    ASSERT_GT(before, 0u);
+    const uint64_t first = seq;
+    for (int k = 0; k < 3; ++k)
+        glove.ring->Publish(MakeSample(seq++, t += 1000000));
+    ASSERT_TRUE(receiver.WaitFor(CountOf("angles", before + 3)));
+    const auto all = receiver.Messages();
+    const auto angles = WithLeaf(all, "angles");
+    const auto fingers = WithLeaf(all, "fingers");
+    for (std::size_t k = before; k < before + 3; ++k) {
+        EXPECT_EQ("/velmara/glove/3/angles", angles[k].path);
+        ASSERT_EQ("fffff", angles[k].types);
+        const double counts = double(first + (k - before)); // above flat, on every finger
+        EXPECT_FLOAT_EQ(float(60 * counts / 400), angles[k].floats[0]);
+        EXPECT_FLOAT_EQ(float(90 * counts / 400), angles[k].floats[1]);
+        EXPECT_TRUE(std::isnan(angles[k].floats[2]));
+        EXPECT_FLOAT_EQ(float(90 * counts / 400), angles[k].floats[4]);
+        EXPECT_EQ(fingers[fingers.size() - 3 + (k - before)].datagram, angles[k].datagram);
+    }
 }
 
 TEST(OscStreamer, RateLimitPerGlove) {

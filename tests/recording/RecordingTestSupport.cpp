@@ -54,6 +54,13 @@ void TestSource::SetRanges(int id, const int fmin[5], const int fmax[5]) {
             }
 }
 
+void TestSource::SetCalibration(int id, const GloveCalibration& calibration) {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    for (auto& g : m_gloves)
+        if (g.info.id == id)
+            g.info.calibration = calibration;
+}
+
 Streamer::Streamer(StreamedGlove& g, glovesim::Sample s, int periodUs)
     : m_thread([this, &g, s, periodUs] {
           while (!m_stop) {

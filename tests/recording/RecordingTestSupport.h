@@ -35,6 +35,7 @@ public:
     void Add(StreamedGlove* g, std::string state = "Streaming");
     void Remove(int id);
     void SetRanges(int id, const int fmin[5], const int fmax[5]);
+    void SetCalibration(int id, const GloveCalibration& calibration);
 
 private:
     std::mutex m_mutex; // guards m_gloves

@@ -7,7 +7,8 @@ import sys
 
 HEADER = ("time_s,glove_id,seq,acc_x_raw,acc_y_raw,acc_z_raw,finger1_raw,finger2_raw,"
           "finger3_raw,finger4_raw,finger5_raw,finger1_pct,finger2_pct,finger3_pct,"
-          "finger4_pct,finger5_pct,roll,pitch,acc_x,acc_y,acc_z,marker").split(",")
+          "finger4_pct,finger5_pct,roll,pitch,acc_x,acc_y,acc_z,marker,finger1_deg,finger2_deg,"
+          "finger3_deg,finger4_deg,finger5_deg").split(",")
 
 
 def fail(why):
@@ -38,7 +39,7 @@ def main(path):
     for row in rows[1:]:
         if not row:
             continue
-        if len(row) != 22:
+        if len(row) != 27:
             fail("row of %d fields: %r" % (len(row), row))
         t = float(row[0])
         if last_time is not None and t < last_time:
@@ -46,6 +47,7 @@ def main(path):
         last_time = t
         ints = [int(v) for v in row[1:11]]
         [float(v) for v in row[11:21]]
+        [float(v) for v in row[22:27] if v]
         glove, seq = ints[0], ints[1]
         first, _, count = per_glove.get(glove, (seq, seq, 0))
         per_glove[glove] = (first, seq, count + 1)

@@ -259,6 +259,50 @@ TEST(CsvReaderTest, FeedsASinkRowByRow) {
     }
 }
 
+// The profile and pose lines the recorder writes give each glove the calibration it starts
+// with (those before its first row) and the changes later on, each before the row it applies to.
+TEST(CsvReaderTest, ProfileAndPoseLinesGiveEachGlovesCalibration) {
+    rec::GloveInfo a, b;
+    a.id = 1;
+    a.calibration.profile = "Anna, right";
+    a.calibration.pose.valid = true;
+    for (int j = 0; j < 5; ++j) {
+        a.calibration.pose.flat[j] = 100.125 + j;
+        a.calibration.pose.flexed[j] = 700.5 - 2 * j;
+        a.calibration.pose.flexedDeg[j] = j == 0 ? 60 : 90;
+    }
+    b.id = 2;
+    GloveSample s;
+    std::string text = rec::Preamble("Velmara", "0.1", "2026-12-16T01:20:00.000+00:00") +
+                       rec::GloveLine(a) + "\n" + rec::ProfileLine(a) + "\n" + rec::PoseLine(a) +
+                       "\n" + rec::GloveLine(b) + "\n" + rec::ProfileLine(b) + "\n" +
+                       rec::PoseLine(b) + ",a later field\n" + rec::kHeaderRow +
+                       rec::kDegreeColumns + "\n";
+    rec::AppendRow(text, 1000, 1, s, "", &a.calibration.pose);
+    rec::AppendRow(text, 1500, 2, s, "", &b.calibration.pose);
+    rec::GloveInfo changed = b;
+    changed.calibration = a.calibration;
+    changed.calibration.profile = "";
+    text += rec::ProfileLine(changed) + "\n" + rec::PoseLine(changed) + "\n";
+    rec::AppendRow(text, 2000, 2, s, "", &changed.calibration.pose);
+    rec::Recording r;
+    std::string error;
+    ASSERT_TRUE(rec::ParseRecording(text, &r, &error)) << error;
+    ASSERT_EQ(2u, r.gloves.size());
+    EXPECT_EQ(a.calibration, r.gloves[0].calibration);
+    EXPECT_EQ(GloveCalibration(), r.gloves[1].calibration); // a change after its first row
+    ASSERT_EQ(3u, r.poses.size());
+    ASSERT_EQ(3u, r.profiles.size());
+    EXPECT_EQ(2u, r.poses[2].beforeRow);
+    EXPECT_EQ(2, r.poses[2].gloveId);
+    EXPECT_EQ(a.calibration.pose, r.poses[2].pose);
+    EXPECT_EQ("none", r.profiles[2].name);
+    EXPECT_FALSE(r.poses[1].pose.valid);
+    ASSERT_EQ(3u, r.rows.size());
+    EXPECT_TRUE(std::isnan(r.rows[1].degrees[0]));
+    EXPECT_NEAR(-100.125 * 60 / (700.5 - 100.125), r.rows[2].degrees[0], 0.005);
+}
+
 TEST(CsvReaderTest, RefusesWhatIsNotARecording) {
     const std::string head = std::string(rec::kHeaderRow) + "\n";
     const std::string good = "0.000000,1,0,1,2,3,4,5,6,7,8,1.0,2,3,4,5,6,7,8,9,10,\n";
@@ -283,6 +327,11 @@ TEST(CsvReaderTest, RefusesWhatIsNotARecording) {
         {head + "# state,0.5,-1,streaming\n", "line 2: a state line"},
         {"# origin,,5\n" + head, "line 1: an origin line"},
         {"# profile,x,anna\n" + head, "line 1: a profile line"},
+        {"# pose,1,1:2:3,1:2:3,1:2:3,1:2:3\n" + head, "line 1: a pose line"},
+        {"# pose,1,1:2:3,1:2:3,1:2:3,1:2:3,1:2\n" + head, "line 1: a pose line"},
+        {"# pose,1,1:2:3,1:2:3,1:2:3,1:2:3,1:2:x\n" + head, "line 1: a pose line"},
+        {"# pose,1,1:2:3:4,1:2:3,1:2:3,1:2:3,1:2:3\n" + head, "line 1: a pose line"},
+        {"# pose,1,nothing\n" + head, "line 1: a pose line"},
         {head + "# ended,soon\n", "line 2: an ended line"},
         // Raw columns are always filled; only averaged ones may be empty.
         {head + "0.1,1,1,1,2,3,,5,6,7,8,1,2,3,4,5,6,7,8,9,10,\n", "line 2: a row"},

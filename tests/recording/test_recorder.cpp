@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -84,8 +85,10 @@ TEST(RecorderTest, TwoGlovesGiveExactRowsInTimeOrder) {
     EXPECT_NE(
         std::string::npos,
         text.find("\n# glove,1,\"Left, \"\"A\"\"\",Left,COM3,/dev/pts/13,50:950,60:930,70:910,"
-                  "80:890,90:870\n# glove,2,\"B\",Right,COM4,/dev/pts/14,"));
-    EXPECT_NE(std::string::npos, text.find(std::string("\n") + rec::kHeaderRow + "\n"));
+                  "80:890,90:870\n# profile,1,none\n# pose,1,none\n"
+                  "# glove,2,\"B\",Right,COM4,/dev/pts/14,"));
+    EXPECT_NE(std::string::npos,
+              text.find(std::string("\n") + rec::kHeaderRow + rec::kDegreeColumns + "\n"));
     ASSERT_EQ(2u, r.gloves.size());
     EXPECT_EQ("Left, \"A\"", r.gloves[0].label);
 
@@ -119,6 +122,8 @@ TEST(RecorderTest, TwoGlovesGiveExactRowsInTimeOrder) {
             ASSERT_NEAR(v.roll, row.roll, 0.00005);
             ASSERT_NEAR(v.pitch, row.pitch, 0.00005);
             ASSERT_EQ("", row.marker);
+            for (double d : row.degrees)
+                ASSERT_TRUE(std::isnan(d)) << "no pose calibration, no angles";
         }
         EXPECT_EQ(DataGlove::kHistory, static_cast<int>(rows[0]->seq)) << "rows before the start";
     }
@@ -185,6 +190,88 @@ TEST(RecorderTest, MarkersCalibrationAndJoiningGlovesLandAtTheirRows) {
     const rec::RecordedRow& after = r.rows[r.calibrations[0].beforeRow];
     EXPECT_EQ(1, after.gloveId);
     EXPECT_EQ(11u, after.seq);
+}
+
+// A glove's pose calibration gives its rows their angles (of each row's raw readings); one
+// applied while recording is noted where it takes effect and the rows from there on use it; a
+// glove without one leaves the angle columns empty.
+TEST(RecorderTest, AnglesFollowTheGlovesPoseCalibration) {
+    TempDir dir;
+    StreamedGlove a(Info(1, "A", 1)), b(Info(2, "B", 2));
+    PoseCalibration first, second;
+    first.valid = second.valid = true;
+    for (int j = 0; j < 5; ++j) { // FixedSample(i) reads i + 150 j on finger j
+        first.flat[j] = 150 * j + 0.25;
+        first.flexed[j] = 150 * j + 400.5;
+        first.flexedDeg[j] = j == 0 ? 60 : 90;
+        second.flat[j] = 150 * j + 100;
+        second.flexed[j] = 150 * j - 200; // a reversed sensor
+        second.flexedDeg[j] = 75.5;
+    }
+    first.flexed[3] = first.flat[3] + 3; // no angle for this finger
+    a.info.calibration = {"S01", first};
+    TestSource source;
+    source.Add(&a);
+    source.Add(&b);
+    rec::Recorder recorder(source.Callback(), rec::RecorderOptions{"Velmara", "", 100, 5, 20, 30});
+    std::string error;
+    const std::string path = dir.path + "/angles.csv";
+    ASSERT_TRUE(recorder.Start(path, &error)) << error;
+    for (int i = 0; i < 10; ++i) {
+        a.Publish(FixedSample(i));
+        b.Publish(FixedSample(i));
+    }
+    source.SetCalibration(1, {"S02, \"b\"", second});
+    ASSERT_TRUE(
+        WaitFor([&] { return ReadFile(path).find("# profile,1,\"S02") != std::string::npos; }));
+    for (int i = 0; i < 10; ++i)
+        a.Publish(FixedSample(100 + i));
+    source.SetCalibration(1, {});
+    ASSERT_TRUE(
+        WaitFor([&] { return ReadFile(path).find("# profile,1,none") != std::string::npos; }));
+    for (int i = 0; i < 5; ++i)
+        a.Publish(FixedSample(200 + i));
+    recorder.Stop();
+
+    const std::string text = ReadFile(path);
+    const rec::Recording r = Parse(path);
+    EXPECT_NE(std::string::npos,
+              text.find("\n# profile,1,S01\n# pose,1,0.2500:400.5000:60.0000,150.2500:550.5000:"
+                        "90.0000,300.2500:700.5000:90.0000,450.2500:453.2500:90.0000,600.2500:"
+                        "1000.5000:90.0000\n# glove,2,"));
+    EXPECT_NE(std::string::npos, text.find("\n# profile,2,none\n# pose,2,none\n"));
+    ASSERT_TRUE(r.hasDegrees);
+    ASSERT_EQ(2u, r.gloves.size());
+    EXPECT_EQ("S01", r.gloves[0].calibration.profile);
+    EXPECT_EQ(first, r.gloves[0].calibration.pose);
+    EXPECT_FALSE(r.gloves[1].calibration.pose.valid);
+    ASSERT_EQ(4u, r.profiles.size());
+    ASSERT_EQ(4u, r.poses.size());
+    EXPECT_EQ("S02, \"b\"", r.profiles[2].name);
+    EXPECT_EQ(second, r.poses[2].pose);
+    EXPECT_EQ("none", r.profiles[3].name);
+    EXPECT_FALSE(r.poses[3].pose.valid);
+    // Each change sits right before the first row that uses it.
+    EXPECT_EQ(10u, r.rows[r.poses[2].beforeRow].seq);
+    EXPECT_EQ(20u, r.rows[r.poses[3].beforeRow].seq);
+    EXPECT_EQ(r.poses[2].beforeRow, r.profiles[2].beforeRow);
+
+    int withAngles = 0;
+    for (const rec::RecordedRow& row : r.rows) {
+        const PoseCalibration* pose = row.gloveId == 2 || row.seq >= 20 ? nullptr
+                                      : row.seq < 10                    ? &first
+                                                                        : &second;
+        for (int j = 0; j < 5; ++j) {
+            if (!pose || !pose->HasAngle(j)) {
+                EXPECT_TRUE(std::isnan(row.degrees[j])) << row.gloveId << "/" << row.seq;
+                continue;
+            }
+            ++withAngles;
+            EXPECT_NEAR(pose->Degrees(j, row.fingerRaw[j]), row.degrees[j], 0.005 + 1e-9)
+                << row.gloveId << "/" << row.seq << " finger " << j;
+        }
+    }
+    EXPECT_EQ(10 * 4 + 10 * 5, withAngles);
 }
 
 // Python's csv module reads the file as the recorder meant it: labels and markers with commas

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <mutex>
 
 using namespace rectest;
 
@@ -148,6 +149,70 @@ TEST(ReplayTest, PauseRestartCalibrationAndFastestSpeed) {
     ASSERT_GE(got.size(), 150u);
     EXPECT_EQ(0u, got[0].seq);
     EXPECT_FLOAT_EQ(50.0f, got[0].percent[0]) << "the first ranges again";
+}
+
+// A recording with angles hands its profile and pose calibration to the replayed glove, each
+// from its row on and again after a restart; one without them leaves the glove without any.
+TEST(ReplayTest, ProfileAndPoseCalibrationFollowTheRows) {
+    rec::GloveInfo g;
+    g.id = 4;
+    g.calibration.profile = "S01";
+    g.calibration.pose.valid = true;
+    for (int j = 0; j < 5; ++j) {
+        g.calibration.pose.flat[j] = 100;
+        g.calibration.pose.flexed[j] = 600;
+        g.calibration.pose.flexedDeg[j] = 90;
+    }
+    rec::GloveInfo changed = g;
+    changed.calibration.profile = "S02";
+    changed.calibration.pose.flexedDeg[0] = 45;
+    std::string text = rec::Preamble("Velmara", "0.1", "2026-12-16T01:00:00.000+00:00") +
+                       rec::GloveLine(g) + "\n" + rec::ProfileLine(g) + "\n" + rec::PoseLine(g) +
+                       "\n" + rec::kHeaderRow + rec::kDegreeColumns + "\n";
+    GloveSample s;
+    for (int i = 0; i < 200; ++i) {
+        const rec::GloveInfo& now = i < 100 ? g : changed;
+        if (i == 100)
+            text += rec::ProfileLine(changed) + "\n" + rec::PoseLine(changed) + "\n";
+        s.seq = i;
+        rec::AppendRow(text, int64_t{1000000} * i, 4, s, "", &now.calibration.pose);
+    }
+    struct Heard {
+        uint64_t seq;
+        GloveCalibration calibration;
+    };
+    for (bool withAngles : {true, false}) {
+        SCOPED_TRACE(withAngles ? "with angles" : "without");
+        rec::Recording r;
+        std::string error;
+        ASSERT_TRUE(
+            rec::ParseRecording(withAngles ? text : SyntheticRecording(200, 300), &r, &error))
+            << error;
+        std::mutex mutex; // guards heard
+        std::vector<Heard> heard;
+        rec::ReplayPlayer player(r, {}, [&](const rec::ReplayGlove& glove) {
+            GloveSample last;
+            glove.ring->TryRead(glove.ring->Published() - 1, last);
+            std::lock_guard<std::mutex> lock(mutex);
+            heard.push_back({last.seq, glove.calibration});
+        });
+        EXPECT_EQ(withAngles ? g.calibration : GloveCalibration(), player.Gloves()[0]->calibration);
+        player.SetSpeed(rec::ReplayPlayer::kFastest);
+        player.Play();
+        ASSERT_TRUE(WaitFor([&] { return player.Finished(); }));
+        player.Restart();
+        ASSERT_TRUE(WaitFor([&] { return player.Gloves()[0]->delivered >= 201; }));
+        player.Pause();
+        std::lock_guard<std::mutex> lock(mutex);
+        ASSERT_GE(heard.size(), 201u);
+        for (std::size_t i = 0; i < heard.size(); ++i) {
+            const GloveCalibration want = !withAngles          ? GloveCalibration()
+                                          : heard[i].seq < 100 ? g.calibration
+                                                               : changed.calibration;
+            ASSERT_EQ(want, heard[i].calibration) << "row " << i << ", seq " << heard[i].seq;
+        }
+        EXPECT_EQ(0u, heard[200].seq); // the restart
+    }
 }
 
 } // namespace
