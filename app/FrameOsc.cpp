@@ -10,8 +10,8 @@
 #include <wx/log.h>
 #include <wx/stdpaths.h>
 
-FrameOsc::FrameOsc(MyFrame& frame, StreamSourceList sources)
-    : m_frame(frame), m_hub(&frame, this, std::move(sources)) {
+FrameOsc::FrameOsc(MyFrame& frame, StreamListing streams)
+    : m_frame(frame), m_hub(&frame, this, std::move(streams)) {
     const std::string problems = m_hub.Apply(LoadOscSettings(OscSettingsPath()));
     if (!problems.empty())
         wxLogWarning("%s", wxString::FromUTF8(problems));
@@ -73,17 +73,4 @@ void FrameOsc::StopSampling(int gloveId) {
         link->Stop();
     glove->sampling = false;
     m_frame.m_gloveListPanel->ShowLinkStates();
-}
-
-StreamSourceList LinkSources(const GloveLinks& links) {
-    return [&links] {
-        std::vector<StreamSource> sources;
-        for (const std::shared_ptr<GloveLink>& link : links.All()) {
-            const LinkState state = link->State();
-            if (state != LinkState::Stopped)
-                sources.push_back({link->GloveId(), link->Stream(), LinkStateName(state),
-                                   link->Calibration().pose});
-        }
-        return sources;
-    };
 }

@@ -6,16 +6,12 @@
 #include "OscHub.h"
 #include "OscOption.h"
 
-class GloveLinks;
 class MyFrame;
-
-// The gloves whose link is not stopped, for the streamer; `links` must outlive its use.
-StreamSourceList LinkSources(const GloveLinks& links);
 
 class FrameOsc : public RemoteActions {
 public:
     // Applies the remembered settings.
-    FrameOsc(MyFrame& frame, StreamSourceList sources);
+    FrameOsc(MyFrame& frame, StreamListing streams);
 
     void OpenDialog();
     // Streams every sampling glove at every packet to `to` for this run, without remembering it.

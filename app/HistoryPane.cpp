@@ -1,6 +1,5 @@
 #include "HistoryPane.h"
 
-#include "GloveLinks.h"
 #include "HistoryPanel.h"
 #include "Project.h"
 
@@ -9,14 +8,6 @@
 #include <wx/menu.h>
 
 #include <set>
-
-std::vector<GloveStream> StreamsOf(const GloveLinks& links) {
-    std::vector<GloveStream> streams;
-    for (const auto& link : links.All())
-        if (auto stream = link->Stream())
-            streams.push_back({link->GloveId(), std::move(stream)});
-    return streams;
-}
 
 HistoryPane::HistoryPane(wxFrame* frame, wxAuiManager& mgr, Project& project)
     : m_frame(frame), m_mgr(mgr), m_project(project), m_timer(this) {
@@ -50,7 +41,7 @@ void HistoryPane::AddMenuItem(wxMenu* view) {
         ID_MENU_VIEW_HISTORY);
 }
 
-void HistoryPane::SetStreamSource(std::function<std::vector<GloveStream>()> source) {
+void HistoryPane::SetStreamSource(StreamListing source) {
     m_source = std::move(source);
 }
 
@@ -69,7 +60,8 @@ void HistoryPane::Tick() {
         // A glove no longer sampling keeps its history (a chart shows its stop as a gap); a
         // glove removed from the project loses it.
         for (const GloveStream& g : m_source())
-            m_store.Follow(g.gloveId, g.stream);
+            if (g.ring)
+                m_store.Follow(g.gloveId, g.ring);
         std::set<int> known;
         for (std::size_t i = 0; i < m_project.m_gloves.GetCount(); ++i)
             known.insert(m_project.m_gloves[i].id);

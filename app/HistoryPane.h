@@ -2,6 +2,7 @@
 // from the gloves' sample streams on the GUI thread, and the selected glove's history shown.
 #pragma once
 
+#include "GloveStream.h"
 #include "HistoryStore.h"
 
 #include <wx/event.h>
@@ -11,7 +12,6 @@
 #include <memory>
 #include <vector>
 
-class GloveLinks;
 class HistoryPanel;
 class Project;
 class wxAuiManager;
@@ -19,15 +19,6 @@ class wxFrame;
 class wxMenu;
 
 constexpr int ID_MENU_VIEW_HISTORY = 6120;
-
-// A glove's id and its sample stream.
-struct GloveStream {
-    int gloveId;
-    std::shared_ptr<const SampleRing> stream;
-};
-
-// The streams of every glove that has a link.
-std::vector<GloveStream> StreamsOf(const GloveLinks& links);
 
 class HistoryPane : public wxEvtHandler { // GUI thread only
 public:
@@ -37,8 +28,8 @@ public:
 
     // Appends "History" to the View menu; the item shows the pane again when it was closed.
     void AddMenuItem(wxMenu* view);
-    // The streams of the gloves that sample now; asked at every tick.
-    void SetStreamSource(std::function<std::vector<GloveStream>()> source);
+    // The streams to follow (every listed one that has a ring); asked at every tick.
+    void SetStreamSource(StreamListing source);
     // Ids of gloves shown beside the project's (a replay's); their history stays while listed.
     void SetOtherIds(std::function<std::vector<int>()> ids);
     // New samples of the selected glove: take them and repaint (at the display's pace).
@@ -59,7 +50,7 @@ private:
     Project& m_project;
     HistoryPanel* m_panel = nullptr;
     history::HistoryStore m_store;
-    std::function<std::vector<GloveStream>()> m_source;
+    StreamListing m_source;
     std::function<std::vector<int>()> m_otherIds;
     wxTimer m_timer;
     int m_shownType = 0; // hand type the panel names the fingers for

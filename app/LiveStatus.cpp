@@ -6,13 +6,12 @@
 #include "MyFrame.h"
 #include "SerialPort.h"
 #include "StatusText.h"
+#include "SteadyClock.h"
 #include "WindowsDir.h"
 
 #include <wx/listctrl.h>
 #include <wx/statusbr.h>
 #include <wx/translation.h>
-
-#include <chrono>
 
 namespace {
 // How long the note after a save stays in place of the glove's figures.
@@ -20,9 +19,7 @@ constexpr long long kNoteMs = 5000;
 const wxString kUnsavedMark = " *";
 
 long long NowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    return SteadyNowNs() / 1000000;
 }
 
 wxString Text(const std::string& utf8) {

@@ -131,7 +131,7 @@ MyFrame::MyFrame()
                                      .TopDockable(false)
                                      .BottomDockable(false));
     m_history = std::make_unique<HistoryPane>(this, m_mgr, m_project);
-    m_history->SetStreamSource([this] { return StreamsOf(m_links); });
+    m_history->SetStreamSource([this] { return m_links.Streams(); });
     // Any display's paint lets the next refresh in.
     for (wxWindow* display :
          {static_cast<wxWindow*>(m_fingerPanel), static_cast<wxWindow*>(m_accPanel),
@@ -155,7 +155,7 @@ MyFrame::MyFrame()
     m_gloveListPanel->m_links = &m_links;
     SyncLinks();
     m_gloveListPanel->RefreshList();
-    m_osc = std::make_unique<FrameOsc>(*this, LinkSources(m_links));
+    m_osc = std::make_unique<FrameOsc>(*this, [this] { return m_links.Streams(); });
     m_liveStatus = std::make_unique<LiveStatus>(this);
     // With the rows' state icons in place, and over any stored layout: the Glove List always
     // shows at least one whole row, so its keys work at every size.
@@ -177,7 +177,7 @@ MyFrame::MyFrame()
             return RecordedGloves(m_project, m_replayGloves ? m_replayGloves->Records()
                                                             : std::vector<const DataGlove*>{});
         },
-        [this] { return LiveStreams(m_links); },
+        [this] { return m_links.Streams(); },
         [this] {
             const DataGlove* glove = m_project.m_selectedGlove;
             return glove ? glove->id : -1;

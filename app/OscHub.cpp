@@ -22,8 +22,8 @@ void CarryOut(const ControlCommand& command, RemoteActions& actions) {
     }
 }
 
-OscHub::OscHub(wxEvtHandler* gui, RemoteActions* actions, StreamSourceList sources)
-    : m_sources(std::move(sources)), m_control([gui, actions](const ControlCommand& command) {
+OscHub::OscHub(wxEvtHandler* gui, RemoteActions* actions, StreamListing streams)
+    : m_streams(std::move(streams)), m_control([gui, actions](const ControlCommand& command) {
           // On the listener's thread: only queue it. The queued call dies with `gui`.
           gui->CallAfter([actions, command] { CarryOut(command, *actions); });
       }) {}
@@ -45,7 +45,7 @@ std::string OscHub::Apply(const OscSettings& settings) {
         if (settings.streaming) {
             const std::string invalid = ValidateStreamSettings(settings.stream);
             if (invalid.empty())
-                m_streamer = std::make_unique<OscStreamer>(settings.stream, m_sources);
+                m_streamer = std::make_unique<OscStreamer>(settings.stream, m_streams);
             else
                 problems = "Streaming: " + invalid + ".";
         }

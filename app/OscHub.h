@@ -28,7 +28,7 @@ void CarryOut(const ControlCommand& command, RemoteActions& actions);
 class OscHub {
 public:
     // `gui` receives the commands (CallAfter) and must outlive the hub; so must `actions`.
-    OscHub(wxEvtHandler* gui, RemoteActions* actions, StreamSourceList sources);
+    OscHub(wxEvtHandler* gui, RemoteActions* actions, StreamListing streams);
     ~OscHub();
 
     // GUI thread. Starts, restarts or stops the streamer and the listener to match; returns
@@ -41,7 +41,7 @@ public:
     const ControlServer& Control() const { return m_control; }
 
 private:
-    StreamSourceList m_sources;
+    StreamListing m_streams;
     OscSettings m_current;
     // GUI thread only: made, replaced and ended here.
     std::unique_ptr<OscStreamer> m_streamer;

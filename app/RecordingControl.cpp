@@ -131,10 +131,12 @@ void RecordingControl::UpdateMenuItems() {
 }
 
 std::vector<rec::SourceGlove> RecordingControl::Source() {
-    const std::vector<LiveStream> live = m_streams ? m_streams() : std::vector<LiveStream>{};
+    const std::vector<GloveStream> listed = m_streams ? m_streams() : std::vector<GloveStream>{};
     std::vector<rec::SourceGlove> out;
     std::lock_guard<std::mutex> guard(m_copiesLock);
-    for (const LiveStream& s : live) {
+    for (const GloveStream& s : listed) {
+        if (!Sampling(s) && !(s.replay && s.ring))
+            continue;
         rec::SourceGlove g;
         g.info.id = s.gloveId;
         for (const rec::GloveInfo& copy : m_copies)
@@ -142,8 +144,7 @@ std::vector<rec::SourceGlove> RecordingControl::Source() {
                 g.info = copy;
         g.info.device = s.device;
         g.info.calibration = s.calibration;
-        g.ring = s.ring;
-        g.state = s.state;
+        g.stream = s;
         out.push_back(std::move(g));
     }
     return out;

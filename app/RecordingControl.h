@@ -3,9 +3,11 @@
 // the number keys 1 to 9 where no text field has the focus), the recording's status in the
 // status bar, and the message when a failure ended it.
 //
-// The recorder's worker learns which gloves stream from `streams` (any thread). What it writes
-// about each glove (label, hand, port, calibration) is copied from `gloves` on the GUI thread
-// four times a second, so the worker never touches a glove record.
+// The recorder's worker learns which gloves stream from `streams` (any thread): every stream
+// whose link is not stopped, and a replay's also while it is paused or ended, so that no row of
+// a restart comes before the recorder follows it. What it writes about each glove (label, hand,
+// port, calibration) is copied from `gloves` on the GUI thread four times a second, so the
+// worker never touches a glove record.
 #pragma once
 
 #include "MarkerKeys.h"
@@ -22,15 +24,6 @@
 
 class wxFrame;
 class wxMenu;
-
-// One glove stream that is live now.
-struct LiveStream {
-    int gloveId = 0;
-    std::shared_ptr<const SampleRing> ring;
-    std::string state;            // the link's state by name
-    std::string device;           // the device the link opens
-    GloveCalibration calibration; // its profile and pose calibration
-};
 
 // A marker set in the running recording, for whoever shows it.
 struct MarkerNote {
@@ -52,7 +45,7 @@ wxString MarkerNoteText(const rec::PlacedMarker& placed);
 class RecordingControl : public wxEvtHandler {
 public:
     using Gloves = std::function<std::vector<rec::GloveInfo>()>; // GUI thread
-    using Streams = std::function<std::vector<LiveStream>()>;    // any thread
+    using Streams = StreamListing;                               // any thread
     using Selected = std::function<int()>; // GUI thread: the selected glove's id, or -1
 
     RecordingControl(wxFrame* frame, Gloves gloves, Streams streams, Selected selected);

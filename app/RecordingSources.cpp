@@ -25,15 +25,3 @@ std::vector<rec::GloveInfo> RecordedGloves(const Project& project,
         out.push_back(InfoOf(*glove));
     return out;
 }
-
-std::vector<LiveStream> LiveStreams(const GloveLinks& links) {
-    std::vector<LiveStream> out;
-    for (const auto& link : links.All()) {
-        const LinkState state = link->State();
-        if (state == LinkState::Stopped && !link->Replay())
-            continue;
-        out.push_back({link->GloveId(), link->Stream(), LinkStateName(state), link->Status().device,
-                       link->Calibration()});
-    }
-    return out;
-}

@@ -1,14 +1,10 @@
 #include "RefreshGate.h"
 
-#include <chrono>
+#include "SteadyClock.h"
 
 RefreshGate::RefreshGate(std::function<int64_t()> clockNs) : m_clockNs(std::move(clockNs)) {
     if (!m_clockNs)
-        m_clockNs = [] {
-            return std::chrono::duration_cast<std::chrono::nanoseconds>(
-                       std::chrono::steady_clock::now().time_since_epoch())
-                .count();
-        };
+        m_clockNs = SteadyNowNs;
 }
 
 bool RefreshGate::Request() {

@@ -3,26 +3,6 @@
 #include "DataGlove.h"
 #include "SamplingThread.h"
 
-const char* LinkStateName(LinkState state) {
-    switch (state) {
-    case LinkState::Stopped:
-        return "stopped";
-    case LinkState::Opening:
-        return "opening";
-    case LinkState::Streaming:
-        return "streaming";
-    case LinkState::Silent:
-        return "silent";
-    case LinkState::Gone:
-        return "gone";
-    case LinkState::CannotOpen:
-        return "cannot open";
-    case LinkState::Stopping:
-        return "stopping";
-    }
-    return "?";
-}
-
 GloveLink::GloveLink(DataGlove& record, std::shared_ptr<LinkEvents> events, NanoClock clock,
                      std::size_t ringCapacity)
     : m_record(record), m_gloveId(record.id), m_events(std::move(events)),
@@ -66,6 +46,18 @@ LinkStats GloveLink::Stats() const {
     }
     std::lock_guard<std::mutex> guard(m_statusLock);
     s.lastError = m_lastError;
+    return s;
+}
+
+GloveStream GloveLink::Describe() const {
+    GloveStream s;
+    s.gloveId = m_gloveId;
+    s.ring = m_ring;
+    s.replay = Replay();
+    s.calibration = Calibration();
+    std::lock_guard<std::mutex> guard(m_statusLock);
+    s.state = m_status.state;
+    s.device = m_status.device;
     return s;
 }
 

@@ -6,7 +6,9 @@
 // still ran owns the record until then.
 #pragma once
 
+#include "GloveStream.h"
 #include "LinkEvents.h"
+#include "LinkState.h"
 #include "PoseCalibration.h"
 #include "SampleRing.h"
 #include "SerialPort.h"
@@ -19,17 +21,6 @@
 
 class DataGlove;
 class SamplingThread;
-
-enum class LinkState {
-    Stopped,    // no thread samples the glove
-    Opening,    // opening the device, or opened and waiting for the first packet
-    Streaming,  // packets arrive
-    Silent,     // open, but no packet for longer than kSilentNs
-    Gone,       // the device went away; reopened by the same name once it is back
-    CannotOpen, // the device could not be opened (see the reason); retried until stopped
-    Stopping,   // asked to stop; the thread has not let go yet
-};
-const char* LinkStateName(LinkState state);
 
 struct LinkStatus {
     LinkState state = LinkState::Stopped;
@@ -68,6 +59,8 @@ public:
     LinkStats Stats() const;
     // Packets decoded so far: Stats().packets without copying the rest.
     uint64_t Packets() const { return m_packets.load(std::memory_order_relaxed); }
+    // The stream as its consumers see it: id, ring, state, device, replay or live.
+    GloveStream Describe() const;
     // True while a sampling thread of this link still uses the record.
     bool Running() const;
 

@@ -12,6 +12,13 @@ std::vector<std::shared_ptr<GloveLink>> GloveLinks::All() const {
     return m_links;
 }
 
+std::vector<GloveStream> GloveLinks::Streams() const {
+    std::vector<GloveStream> out;
+    for (const auto& link : All())
+        out.push_back(link->Describe());
+    return out;
+}
+
 std::shared_ptr<GloveLink> GloveLinks::Find(int gloveId) const {
     std::lock_guard<std::mutex> guard(m_lock);
     std::shared_ptr<GloveLink> retired;

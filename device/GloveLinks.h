@@ -15,6 +15,8 @@ public:
 
     // Any thread.
     std::vector<std::shared_ptr<GloveLink>> All() const;
+    // Every link's stream, in link order: the one listing the consumers filter.
+    std::vector<GloveStream> Streams() const;
     // The link of glove `gloveId` that still belongs to a project record (a retired one only
     // when there is no other); nullptr when none.
     std::shared_ptr<GloveLink> Find(int gloveId) const;

@@ -2,15 +2,13 @@
 // time-out and a time-out between two bytes, writes, close.
 #pragma once
 
+#include "SteadyClock.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
-
-// A clock in nanoseconds; the steady clock unless a test injects its own.
-using NanoClock = std::function<int64_t()>;
-int64_t SteadyNowNs();
 
 // Read time-outs in milliseconds. A read returns after `totalMs` at the latest, and as soon as
 // more than `intervalMs` pass between two bytes once the first byte has arrived.

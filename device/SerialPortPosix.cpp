@@ -204,11 +204,6 @@ private:
 
 } // namespace
 
-int64_t SteadyNowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
-        .count();
-}
-
 OpenFailure OpenFailureOf(int error) {
     switch (error) {
     case EACCES:

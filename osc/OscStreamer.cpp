@@ -1,6 +1,7 @@
 #include "OscStreamer.h"
 
 #include "OscFormat.h"
+#include "SteadyClock.h"
 
 #include <lo/lo.h>
 
@@ -23,15 +24,10 @@ constexpr std::size_t kBatch = 64;
 // Per glove and pass, so that one busy glove cannot starve the others' status.
 constexpr std::size_t kMaxBatchesPerPass = 16;
 
-int64_t SteadyNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
-        .count();
-}
-
 // Steady-clock samples become wall-clock time tags through one offset taken at start, so the
 // tags of a run keep the samples' order and spacing even if the wall clock is set meanwhile.
 int64_t SteadyToUnixOffsetNs() {
-    const int64_t steady = SteadyNs();
+    const int64_t steady = SteadyNowNs();
     const int64_t unix = std::chrono::duration_cast<std::chrono::nanoseconds>(
                              std::chrono::system_clock::now().time_since_epoch())
                              .count();
@@ -48,8 +44,8 @@ struct Follower {
     SampleCursor cursor;
     const std::string fingers, raw, orientation, acc, angles, status;
     PoseCalibration pose;
-    std::string state;
-    std::string sentState;
+    LinkState state = LinkState::Stopped;
+    LinkState sentState = LinkState::Stopped;
     bool statusEverSent = false;
     int64_t statusSentNs = 0;
     bool sampleEverSent = false;
@@ -135,8 +131,8 @@ std::string ValidateStreamSettings(const StreamSettings& s) {
     return {};
 }
 
-OscStreamer::OscStreamer(StreamSettings settings, StreamSourceList sources)
-    : m_settings(std::move(settings)), m_sources(std::move(sources)) {
+OscStreamer::OscStreamer(StreamSettings settings, StreamListing streams)
+    : m_settings(std::move(settings)), m_streams(std::move(streams)) {
     m_worker = std::thread([this] { Run(); });
 }
 
@@ -184,30 +180,31 @@ void OscStreamer::Run() {
         if (Clock::now() >= nextRefresh) {
             nextRefresh = Clock::now() + kSourceRefresh;
             std::map<int, Follower> kept;
-            for (StreamSource& source : m_sources()) {
-                if (!source.ring)
+            for (const GloveStream& stream : m_streams()) {
+                if (!Sampling(stream))
                     continue;
-                auto old = followers.find(source.id);
-                if (old != followers.end() && &old->second.cursor.Ring() == source.ring.get()) {
-                    kept.emplace(source.id, std::move(old->second));
+                const int id = stream.gloveId;
+                auto old = followers.find(id);
+                if (old != followers.end() && &old->second.cursor.Ring() == stream.ring.get()) {
+                    kept.emplace(id, std::move(old->second));
                     followers.erase(old);
                 } else {
-                    kept.emplace(std::piecewise_construct, std::forward_as_tuple(source.id),
-                                 std::forward_as_tuple(source.ring, m_settings.prefix, source.id));
+                    kept.emplace(std::piecewise_construct, std::forward_as_tuple(id),
+                                 std::forward_as_tuple(stream.ring, m_settings.prefix, id));
                 }
-                kept.at(source.id).state = source.state;
-                kept.at(source.id).pose = source.pose;
+                kept.at(id).state = stream.state;
+                kept.at(id).pose = stream.calibration.pose;
             }
             followers.swap(kept);
             m_following = static_cast<int>(followers.size());
         }
         for (auto& entry : followers) {
             Follower& f = entry.second;
-            const int64_t now = SteadyNs();
+            const int64_t now = SteadyNowNs();
             if (!f.statusEverSent || f.state != f.sentState ||
                 now - f.statusSentNs >= kStatusPeriodNs) {
                 lo_message m = lo_message_new();
-                lo_message_add_string(m, f.state.c_str());
+                lo_message_add_string(m, LinkStateName(f.state));
                 const NtpTime tt = NtpFromUnixNs(now + offsetNs);
                 lo_bundle b = lo_bundle_new(lo_timetag{tt.seconds, tt.fraction});
                 lo_bundle_add_message(b, f.status.c_str(), m);

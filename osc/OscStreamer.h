@@ -1,16 +1,15 @@
-// Streams the samples of every sampling glove to one OSC destination over UDP.
+// Streams the samples of every sampling glove (every listed stream whose link is not stopped) to
+// one OSC destination over UDP.
 //
 // A worker thread follows each glove's sample ring through its own cursor, so the sampling
 // threads never wait for it. Per glove and sample it sends one bundle, time-tagged with the
 // sample's time: fingers (fffff), raw (iiiiiiii), orientation (ff), acc (fff), and for a glove
 // with a pose calibration angles (fffff: degrees of the sample's raw readings, NaN for a finger
-// without an angle). The glove's link
-// state goes out as status (s) when it changes and once a second. A destination that cannot be
-// reached only raises the error counter.
+// without an angle). The glove's link state goes out as status (s, its LinkStateName) when it
+// changes and once a second. A destination that cannot be reached only raises the error counter.
 #pragma once
 
-#include "PoseCalibration.h"
-#include "SampleRing.h"
+#include "GloveStream.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -33,21 +32,11 @@ struct StreamSettings {
 // The rates the operator can choose from, 0 meaning every packet.
 constexpr int kStreamRates[] = {0, 120, 60, 30};
 
-// One sampling glove as the worker sees it.
-struct StreamSource {
-    int id = 0;
-    std::shared_ptr<const SampleRing> ring;
-    std::string state;    // the link state in words, sent as status
-    PoseCalibration pose; // what the angles come from; none: no angles sent
-};
-
-// Called on the worker thread, so it must be safe from any thread.
-using StreamSourceList = std::function<std::vector<StreamSource>()>;
-
 class OscStreamer {
 public:
-    // Starts the worker. The settings must be valid (see ValidateStreamSettings).
-    OscStreamer(StreamSettings settings, StreamSourceList sources);
+    // Starts the worker. The settings must be valid (see ValidateStreamSettings). `streams` is
+    // called on the worker thread, so it must be safe from any thread.
+    OscStreamer(StreamSettings settings, StreamListing streams);
     ~OscStreamer(); // stops and joins the worker
     OscStreamer(const OscStreamer&) = delete;
     OscStreamer& operator=(const OscStreamer&) = delete;
@@ -68,7 +57,7 @@ private:
     void Run();
 
     const StreamSettings m_settings;
-    const StreamSourceList m_sources;
+    const StreamListing m_streams;
     // Counters: written by the worker only, atomics for the readers.
     std::atomic<uint64_t> m_samplesRead{0};
     std::atomic<uint64_t> m_bundlesSent{0};

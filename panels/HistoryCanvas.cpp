@@ -2,24 +2,16 @@
 
 #include "CopyArea.h"
 #include "HistoryDraw.h"
+#include "SteadyClock.h"
 
 #include <wx/brush.h>
 #include <wx/dcclient.h>
 #include <wx/pen.h>
 
 #include <algorithm>
-#include <chrono>
 
 using namespace display;
 using history::ColumnOf;
-
-namespace {
-int64_t SteadyNowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-} // namespace
 
 HistoryCanvas::HistoryCanvas(wxWindow* parent, wxWindowID id)
     : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS), m_clock(SteadyNowNs) {

@@ -8,12 +8,6 @@
 
 namespace rec {
 
-int64_t SteadyNowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 namespace {
 constexpr std::size_t kReadBatch = 512;
 constexpr std::size_t kWriteChunk = 256 * 1024;
@@ -27,9 +21,10 @@ bool SameRanges(const GloveInfo& a, const GloveInfo& b) {
 // One followed glove stream (one sampling run of one glove).
 struct Recorder::Track {
     explicit Track(const SourceGlove& g)
-        : info(g.info), state(g.state), cursor(g.ring, true), pose(g.info.calibration.pose) {}
+        : info(g.info), state(g.stream.state), cursor(g.stream.ring, true),
+          pose(g.info.calibration.pose) {}
     GloveInfo info;
-    std::string state;
+    LinkState state;
     SampleCursor cursor;
     std::deque<GloveSample> pending;
     std::deque<Marker> markers;
@@ -62,17 +57,18 @@ public:
             t->listed = false;
         }
         for (const SourceGlove& g : listed) {
-            if (!g.ring)
+            if (!g.stream.ring)
                 continue;
             auto it = std::find_if(tracks.begin(), tracks.end(), [&](const auto& t) {
-                return t->info.id == g.info.id && &t->cursor.Ring() == g.ring.get();
+                return t->info.id == g.info.id && &t->cursor.Ring() == g.stream.ring.get();
             });
             if (it == tracks.end()) {
                 tracks.push_back(std::make_unique<Track>(g));
                 if (now > startNs) { // joined after the start: introduce it here
                     Comment(now, GloveLine(g.info) + '\n' + ProfileLine(g.info) + '\n' +
                                      PoseLine(g.info));
-                    Comment(now, StateLine(now - startNs, g.info.id, g.state));
+                    Comment(now,
+                            StateLine(now - startNs, g.info.id, LinkStateName(g.stream.state)));
                 }
                 continue;
             }
@@ -87,14 +83,15 @@ public:
                 t.info = g.info;
                 Comment(now, CalibrationLine(now - startNs, g.info));
             }
-            if (t.state != g.state) {
-                t.state = g.state;
-                Comment(now, StateLine(now - startNs, g.info.id, g.state));
+            if (t.state != g.stream.state) {
+                t.state = g.stream.state;
+                Comment(now, StateLine(now - startNs, g.info.id, LinkStateName(t.state)));
             }
         }
         for (std::size_t i = 0; i < was.size(); ++i)
             if (was[i] && !tracks[i]->listed)
-                Comment(now, StateLine(now - startNs, tracks[i]->info.id, "not sampling"));
+                Comment(now, StateLine(now - startNs, tracks[i]->info.id,
+                                       LinkStateName(LinkState::Stopped)));
     }
 
     void Read(int64_t now) {

@@ -11,7 +11,8 @@
 
 #include "CsvFile.h"
 #include "CsvFormat.h"
-#include "SampleRing.h"
+#include "GloveStream.h"
+#include "SteadyClock.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -25,11 +26,12 @@
 
 namespace rec {
 
-// One glove that samples, as the source reports it.
+// One glove that samples, as the source reports it: what the file says about it, and its stream
+// (a change of the stream's state is noted in the file by its LinkStateName; a glove that is no
+// longer listed is noted as stopped).
 struct SourceGlove {
     GloveInfo info;
-    std::shared_ptr<const SampleRing> ring;
-    std::string state; // the link's state by name; a change is noted in the file
+    GloveStream stream;
 };
 // Lists the gloves that sample now. Called on the recorder's worker: it must be safe there.
 using Source = std::function<std::vector<SourceGlove>()>;
@@ -120,7 +122,5 @@ private:
     mutable std::mutex m_errorMutex; // guards m_error
     std::string m_error;
 };
-
-int64_t SteadyNowNs();
 
 } // namespace rec

@@ -1,7 +1,7 @@
 #include "ReplayPlayer.h"
 
 #include "PacketCodec.h"
-#include "Recorder.h"
+#include "SteadyClock.h"
 
 #include <chrono>
 

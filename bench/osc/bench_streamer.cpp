@@ -121,9 +121,12 @@ Phase Run(bool streaming, double seconds, int gloves, int rate) {
         s.port = receiver.port;
         s.maxRate = rate;
         streamer = std::make_unique<OscStreamer>(s, [&rings] {
-            std::vector<StreamSource> list;
-            for (std::size_t g = 0; g < rings.size(); ++g)
-                list.push_back({static_cast<int>(g + 1), rings[g], "Streaming", {}});
+            std::vector<GloveStream> list(rings.size());
+            for (std::size_t g = 0; g < rings.size(); ++g) {
+                list[g].gloveId = static_cast<int>(g + 1);
+                list[g].ring = rings[g];
+                list[g].state = LinkState::Streaming;
+            }
             return list;
         });
         while (streamer->Following() != gloves)

@@ -35,7 +35,7 @@ struct Stream {
         GloveSample out;
         out.seq = seq++;
         glove.Decode(p.data() + 3, out);
-        out.timeNs = rec::SteadyNowNs();
+        out.timeNs = SteadyNowNs();
         ring->Publish(out);
     }
     rec::GloveInfo info;
@@ -48,7 +48,7 @@ rec::Source SourceOf(std::vector<std::unique_ptr<Stream>>& streams) {
     return [&streams] {
         std::vector<rec::SourceGlove> out;
         for (auto& s : streams)
-            out.push_back({s->info, s->ring, "Streaming"});
+            out.push_back({s->info, {s->info.id, s->ring, LinkState::Streaming, "", false, {}}});
         return out;
     };
 }

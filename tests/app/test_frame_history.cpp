@@ -6,17 +6,12 @@
 #include "HistoryCanvas.h"
 #include "HistoryPane.h"
 #include "HistoryPanel.h"
+#include "SteadyClock.h"
 
 namespace {
 
-int64_t SteadyNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 void Publish(SampleRing& ring, uint64_t from, int n, float thumb) {
-    const int64_t now = SteadyNs();
+    const int64_t now = SteadyNowNs();
     for (int i = 0; i < n; ++i) {
         GloveSample s;
         s.seq = from + i;
@@ -37,7 +32,8 @@ TEST_F(FrameTest, HistoryFollowsEverySamplingGloveAndShowsTheSelectedOne) {
     auto rightRing = std::make_shared<SampleRing>(1024);
     // Shared with the source: the frame (and its timer) outlives this test's body.
     auto streams = std::make_shared<std::vector<GloveStream>>(
-        std::vector<GloveStream>{{left.id, leftRing}, {right.id, rightRing}});
+        std::vector<GloveStream>{{left.id, leftRing, LinkState::Streaming, "", false, {}},
+                                 {right.id, rightRing, LinkState::Streaming, "", false, {}}});
     frame->m_history->SetStreamSource([streams] { return *streams; });
     Publish(*leftRing, 0, 300, 10);
     Publish(*rightRing, 0, 200, 90);

@@ -65,8 +65,9 @@ protected:
                 return std::vector<rec::GloveInfo>{a.info, b.info};
             },
             [this] {
-                return std::vector<LiveStream>{{1, a.ring, "Streaming", "/dev/pts/91", {}},
-                                               {2, b.ring, "Streaming", "/dev/pts/92", {}}};
+                return std::vector<GloveStream>{
+                    {1, a.ring, LinkState::Streaming, "/dev/pts/91", false, {}},
+                    {2, b.ring, LinkState::Streaming, "/dev/pts/92", false, {}}};
             },
             [this] { return selected; });
         control->onNote = [this](const wxString& text) { notes.push_back(text); };

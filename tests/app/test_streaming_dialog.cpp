@@ -34,7 +34,7 @@ protected:
     void SetUp() override {
         m_frame = new wxFrame(nullptr, wxID_ANY, "host");
         m_hub = std::make_unique<OscHub>(m_frame, &m_actions,
-                                         [] { return std::vector<StreamSource>{}; });
+                                         [] { return std::vector<GloveStream>{}; });
     }
     void TearDown() override {
         m_hub.reset();

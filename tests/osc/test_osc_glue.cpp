@@ -124,7 +124,7 @@ struct Recorded : RemoteActions {
 TEST(OscHub, RemoteCommandsRunOnTheMainThreadInOrder) {
     wxEvtHandler gui;
     Recorded actions;
-    OscHub hub(&gui, &actions, [] { return std::vector<StreamSource>{}; });
+    OscHub hub(&gui, &actions, [] { return std::vector<GloveStream>{}; });
     OscSettings s;
     s.control = true;
     s.controlPort = 0; // any free port
@@ -155,7 +155,7 @@ TEST(OscHub, RemoteCommandsRunOnTheMainThreadInOrder) {
 TEST(OscHub, ApplyStartsStopsAndReportsProblems) {
     wxEvtHandler gui;
     Recorded actions;
-    OscHub hub(&gui, &actions, [] { return std::vector<StreamSource>{}; });
+    OscHub hub(&gui, &actions, [] { return std::vector<GloveStream>{}; });
     OscSettings s;
     s.streaming = true;
     EXPECT_EQ(hub.Apply(s), "");

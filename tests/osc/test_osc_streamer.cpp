@@ -13,21 +13,26 @@
 namespace {
 using namespace std::chrono_literals;
 
-// A glove the test controls: its ring (the test publishes) and its state in words.
+// A glove the test controls: its ring (the test publishes) and its link's state.
 struct TestGlove {
     int id = 3;
     std::shared_ptr<SampleRing> ring = std::make_shared<SampleRing>();
     std::mutex mutex; // guards state and pose
-    std::string state = "Streaming";
+    LinkState state = LinkState::Streaming;
     PoseCalibration pose;
 
-    StreamSourceList Source() {
+    StreamListing Source() {
         return [this] {
             std::lock_guard<std::mutex> lock(mutex);
-            return std::vector<StreamSource>{{id, ring, state, pose}};
+            GloveStream s;
+            s.gloveId = id;
+            s.ring = ring;
+            s.state = state;
+            s.calibration.pose = pose;
+            return std::vector<GloveStream>{s};
         };
     }
-    void SetState(const std::string& s) {
+    void SetState(LinkState s) {
         std::lock_guard<std::mutex> lock(mutex);
         state = s;
     }
@@ -253,16 +258,19 @@ TEST(OscStreamer, StatusOnChangeAndEverySecond) {
     ASSERT_TRUE(receiver.WaitFor(
         [&](const std::vector<ReceivedMessage>& m) { return statuses(m).size() >= 2; }));
     auto first = WithLeaf(receiver.Messages(), "status");
-    EXPECT_EQ(statuses(receiver.Messages())[1], "Streaming");
+    EXPECT_EQ(statuses(receiver.Messages())[1], "streaming");
     // A second apart by the sender's clock (the upper bound leaves room for a busy machine).
     EXPECT_GE(Seconds(first[1].time) - Seconds(first[0].time), 0.999);
     EXPECT_LT(Seconds(first[1].time) - Seconds(first[0].time), 1.5);
     // A change goes out well before the next periodic one.
     const auto changedAt = std::chrono::steady_clock::now();
-    glove.SetState("Silent");
+    glove.SetState(LinkState::Silent);
     ASSERT_TRUE(receiver.WaitFor(
-        [&](const std::vector<ReceivedMessage>& m) { return statuses(m).back() == "Silent"; }));
+        [&](const std::vector<ReceivedMessage>& m) { return statuses(m).back() == "silent"; }));
     EXPECT_LT(std::chrono::steady_clock::now() - changedAt, 900ms);
+    // A stopped link is listed but not followed: it sends nothing more.
+    glove.SetState(LinkState::Stopped);
+    EXPECT_TRUE(WaitFollowing(streamer, 0));
 }
 
 TEST(OscStreamer, UnreachableDestinationOnlyCounts) {

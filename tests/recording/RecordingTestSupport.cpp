@@ -19,7 +19,7 @@ void StreamedGlove::Publish(const glovesim::Sample& s) {
     GloveSample out;
     out.seq = seq++;
     glove.Decode(p.data() + 3, out); // raw values and the record's values, as a link has them
-    out.timeNs = rec::SteadyNowNs();
+    out.timeNs = SteadyNowNs();
     ring->Publish(out);
 }
 
@@ -30,9 +30,13 @@ rec::Source TestSource::Callback() {
     };
 }
 
-void TestSource::Add(StreamedGlove* g, std::string state) {
+void TestSource::Add(StreamedGlove* g, LinkState state) {
     std::lock_guard<std::mutex> guard(m_mutex);
-    m_gloves.push_back({g->info, g->ring, std::move(state)});
+    GloveStream stream;
+    stream.gloveId = g->info.id;
+    stream.ring = g->ring;
+    stream.state = state;
+    m_gloves.push_back({g->info, stream});
 }
 
 void TestSource::Remove(int id) {

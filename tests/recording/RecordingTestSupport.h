@@ -32,7 +32,7 @@ struct StreamedGlove {
 class TestSource {
 public:
     rec::Source Callback();
-    void Add(StreamedGlove* g, std::string state = "Streaming");
+    void Add(StreamedGlove* g, LinkState state = LinkState::Streaming);
     void Remove(int id);
     void SetRanges(int id, const int fmin[5], const int fmax[5]);
     void SetCalibration(int id, const GloveCalibration& calibration);

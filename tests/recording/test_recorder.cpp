@@ -141,7 +141,7 @@ TEST(RecorderTest, MarkersCalibrationAndJoiningGlovesLandAtTheirRows) {
     ASSERT_TRUE(recorder.Start(path, &error)) << error;
     for (int i = 0; i < 10; ++i)
         a.Publish(FixedSample(i));
-    source.Add(&b, "Opening");
+    source.Add(&b, LinkState::Opening);
     // The recorder reads B from its next scan on: wait until it has seen B's first row.
     ASSERT_TRUE(WaitFor([&] {
         b.Publish(FixedSample(500));
@@ -157,7 +157,8 @@ TEST(RecorderTest, MarkersCalibrationAndJoiningGlovesLandAtTheirRows) {
     ASSERT_TRUE(WaitFor([&] { return ReadFile(path).find("# calibration") != std::string::npos; }));
     a.Publish(FixedSample(800));
     source.Remove(5);
-    ASSERT_TRUE(WaitFor([&] { return ReadFile(path).find("not sampling") != std::string::npos; }));
+    // A glove no longer listed has stopped: the file says so in the links' own word.
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(path).find(",5,stopped\n") != std::string::npos; }));
     recorder.AddMarker(5, "after the end"); // no row of glove 5 will take it
     recorder.Stop();
 
@@ -165,7 +166,7 @@ TEST(RecorderTest, MarkersCalibrationAndJoiningGlovesLandAtTheirRows) {
     const rec::Recording r = Parse(path);
     ASSERT_EQ(2u, r.gloves.size());
     EXPECT_EQ(5, r.gloves[1].id);
-    EXPECT_NE(std::string::npos, text.find(",5,Opening\n"));
+    EXPECT_NE(std::string::npos, text.find(",5,opening\n"));
     EXPECT_NE(std::string::npos, text.find("\n# marker,")) << "a marker no row took";
     EXPECT_NE(std::string::npos, text.find(",5,after the end\n"));
     int marked = 0;

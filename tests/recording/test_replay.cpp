@@ -26,7 +26,7 @@ rec::Source SourceOf(const rec::ReplayPlayer& player) {
     return [&player] {
         std::vector<rec::SourceGlove> out;
         for (const auto& g : player.Gloves())
-            out.push_back({g->info, g->ring, "Replay"});
+            out.push_back({g->info, {g->info.id, g->ring, LinkState::Streaming, "", true, {}}});
         return out;
     };
 }
