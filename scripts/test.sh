@@ -2,11 +2,12 @@
 # Installs what is missing, builds and runs every test: a plain build (all tests, GUI tests on
 # a private Xvfb screen) and the Debian package made from it, an ASan+UBSan build, a TSan build
 # of the threaded tests, and bounded fuzzing runs of the parsers of outside input: the
-# project-file parser and loader, the remote-control reader and the recording reader. Exits
-# non-zero on any failure.
+# project-file parser and loader, the remote-control reader, the recording reader and the
+# calibration profile reader. Exits non-zero on any failure.
 #   FUZZ_SECONDS   fuzzing time of the project-file parser and loader (default 60)
 #   OSC_FUZZ_SECONDS  fuzzing time of the remote-control reader (default 20)
 #   RECORDING_FUZZ_SECONDS  fuzzing time of the recording reader (default 20)
+#   PROFILE_FUZZ_SECONDS  fuzzing time of the calibration profile reader (default 10)
 #   SOAK_SECONDS   streaming time of the eight-glove soak test (default 60)
 #   JOBS           parallel build jobs (default: number of cores)
 set -euo pipefail
@@ -16,6 +17,7 @@ JOBS=${JOBS:-$(nproc)}
 FUZZ_SECONDS=${FUZZ_SECONDS:-60}
 OSC_FUZZ_SECONDS=${OSC_FUZZ_SECONDS:-20}
 RECORDING_FUZZ_SECONDS=${RECORDING_FUZZ_SECONDS:-20}
+PROFILE_FUZZ_SECONDS=${PROFILE_FUZZ_SECONDS:-10}
 
 ./scripts/setup-deps.sh
 
@@ -57,11 +59,14 @@ configure_and_build build/test-tsan -DVELMARA_TSAN=ON -DVELMARA_BENCH=OFF
 echo "== fuzzing the project-file parser and loader for ${FUZZ_SECONDS}s"
 configure build/test-fuzz -DCMAKE_CXX_COMPILER=clang++ -DVELMARA_FUZZ=ON \
   -DVELMARA_GUI=OFF -DVELMARA_BENCH=OFF
-cmake --build build/test-fuzz -j "$JOBS" --target fuzz_project_file fuzz_osc_control fuzz_recording
+cmake --build build/test-fuzz -j "$JOBS" --target fuzz_project_file fuzz_osc_control fuzz_recording \
+  fuzz_profile
 ./scripts/fuzz.sh build/test-fuzz "$FUZZ_SECONDS"
 echo "== fuzzing the remote-control reader for ${OSC_FUZZ_SECONDS}s"
 ./scripts/fuzz.sh build/test-fuzz "$OSC_FUZZ_SECONDS" fuzz_osc_control "$ROOT/fuzz/corpus-osc"
 echo "== fuzzing the recording reader for ${RECORDING_FUZZ_SECONDS}s"
 ./scripts/fuzz.sh build/test-fuzz "$RECORDING_FUZZ_SECONDS" fuzz_recording "$ROOT/fuzz/corpus-recording"
+echo "== fuzzing the calibration profile reader for ${PROFILE_FUZZ_SECONDS}s"
+./scripts/fuzz.sh build/test-fuzz "$PROFILE_FUZZ_SECONDS" fuzz_profile "$ROOT/fuzz/corpus-profile"
 
 echo "== all test stages passed"
