@@ -2,7 +2,7 @@
 # (`cmake --build <dir> --target package` gives velmara_<version>_amd64.deb).
 include(GNUInstallDirs)
 
-set(velmara_programs velmara-glove-sim velmara-project velmara-report)
+set(velmara_programs velmara-glove-sim velmara-project velmara-report velmara-export)
 if(VELMARA_GUI)
   list(PREPEND velmara_programs velmara)
 endif()
@@ -32,6 +32,6 @@ find_program(VELMARA_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(VELMARA_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libwxgtk3.2-1 | libwxgtk3.2-1t64, libwxbase3.2-1 | libwxbase3.2-1t64, liblo7, libc6, libstdc++6")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libwxgtk3.2-1 | libwxgtk3.2-1t64, libwxbase3.2-1 | libwxbase3.2-1t64, liblo7, libedf1, libc6, libstdc++6")
 endif()
 include(CPack)

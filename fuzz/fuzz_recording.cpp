@@ -1,14 +1,62 @@
 // Feeds arbitrary bytes to the recording reader; what it accepts, written again by the
 // recorder's formatting (with profile and pose lines and the angle columns), must read back to
 // the same gloves and rows. Its quality report is made too: every figure and text of it must
-// come out of any file the reader accepts.
+// come out of any file the reader accepts. And it is laid out as the EDF+ export lays it out,
+// which must hold together.
 #include "CsvFormat.h"
 #include "CsvReader.h"
+#include "EdfPlan.h"
 #include "ReportOutput.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
+
+namespace {
+
+// Every row on its own sample, gaps exactly between them, values inside their signal's range,
+// annotations inside the file and short enough for EDFlib.
+void CheckEdfPlan(const rec::Recording& r) {
+    int64_t originUs;
+    edfx::OriginUtcUs(r, &originUs);
+    for (const rec::GloveInfo& g : r.gloves) {
+        edfx::Placement p;
+        std::string error;
+        if (!edfx::PlaceSamples(r, g.id, &p, &error)) {
+            if (error.empty())
+                std::abort();
+            continue;
+        }
+        int64_t inGaps = 0;
+        for (const edfx::Gap& gap : p.gaps)
+            inGaps += gap.Samples();
+        if (p.samples.size() != p.rows.size() || p.total != p.samples.back() + 1 ||
+            p.total != int64_t(p.rows.size()) + inGaps || p.total > edfx::kMaxSamples)
+            std::abort();
+        for (size_t k = 1; k < p.samples.size(); ++k)
+            if (p.samples[k] <= p.samples[k - 1])
+                std::abort();
+        const std::vector<edfx::Signal> signals = edfx::Signals(r, p);
+        for (const edfx::Signal& s : signals) {
+            if (s.label.size() > 16 || s.physicalMin >= s.physicalMax)
+                std::abort();
+            for (size_t row : p.rows) {
+                const int d = edfx::DigitalValue(s, r.rows[row]);
+                if (d < s.digitalMin || d > s.digitalMax)
+                    std::abort();
+            }
+        }
+        const int64_t endUs = static_cast<int64_t>(p.total * 1e6 / edfx::kSampleRate) + 1;
+        for (const edfx::Annotation& a : edfx::Annotations(r, p))
+            if (a.onsetUs < 0 || a.onsetUs > endUs ||
+                a.onsetUs + std::max<int64_t>(0, a.durationUs) > endUs ||
+                a.text.size() > edfx::kAnnotationBytes)
+                std::abort();
+    }
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     rec::Recording first;
@@ -68,5 +116,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string html = report::ToHtml(r);
     if (report::ToJson(r).empty() || html.find("<p id=\"verdict\"") == std::string::npos)
         std::abort();
+    CheckEdfPlan(first);
     return 0;
 }

@@ -17,11 +17,12 @@ for field in "Package: velmara" "Version: $version" "Architecture: amd64"; do
   grep -qx " $field" <<<"$info" || fail "control lacks '$field'"
 done
 depends=$(dpkg-deb --field "$deb" Depends)
-for runtime in libwxgtk3.2-1 libwxbase3.2-1 liblo7; do
+for runtime in libwxgtk3.2-1 libwxbase3.2-1 liblo7 libedf1; do
   grep -q "$runtime" <<<"$depends" || fail "Depends lacks $runtime: $depends"
 done
 
 want="./usr/bin/velmara
+./usr/bin/velmara-export
 ./usr/bin/velmara-glove-sim
 ./usr/bin/velmara-project
 ./usr/bin/velmara-report
@@ -35,7 +36,7 @@ $(diff <(echo "$want") <(echo "$files") || true)"
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$deb" "$root"
-for p in velmara velmara-glove-sim velmara-project velmara-report; do
+for p in velmara velmara-export velmara-glove-sim velmara-project velmara-report; do
   [ -x "$root/usr/bin/$p" ] || fail "$p is not executable"
 done
 # --help prints the usage and ends without opening a window or reading a project.
@@ -50,6 +51,14 @@ grep -q "Usage: velmara" <<<"$help" || fail "velmara --help (exit $rc) printed: 
 # The packaged report program runs from the package's files alone.
 usage=$("$root/usr/bin/velmara-report" --help) || fail "velmara-report --help failed"
 grep -q "usage: velmara-report" <<<"$usage" || fail "velmara-report --help printed: $usage"
+# The packaged exporter turns a small recording into an EDF+ file.
+printf '%s\n' '# Velmara 0.1' '# started,2027-01-02T05:15:26.123Z' \
+  '# glove,1,"A",Left,COM3,,0:1024,0:1024,0:1024,0:1024,0:1024' \
+  'time_s,glove_id,seq,acc_x_raw,acc_y_raw,acc_z_raw,finger1_raw,finger2_raw,finger3_raw,finger4_raw,finger5_raw,finger1_pct,finger2_pct,finger3_pct,finger4_pct,finger5_pct,roll,pitch,acc_x,acc_y,acc_z,marker' \
+  '0.000000,1,0,1,2,3,4,5,6,7,8,1.0,2,3,4,5,6,7,8,9,10,' >"$root/rec.csv"
+"$root/usr/bin/velmara-export" --edf "$root/rec.csv" >/dev/null ||
+  fail "velmara-export could not export a recording"
+[ -s "$root/rec-glove1.edf" ] || fail "velmara-export wrote no rec-glove1.edf"
 
 desktop="$root/usr/share/applications/velmara.desktop"
 desktop-file-validate "$desktop" || fail "desktop-file-validate refused $desktop"

@@ -2,8 +2,9 @@
 # Installs what is missing, builds and runs every test: a plain build (all tests, GUI tests on
 # a private Xvfb screen) and the Debian package made from it, an ASan+UBSan build, a TSan build
 # of the threaded tests, and bounded fuzzing runs of the parsers of outside input: the
-# project-file parser and loader, the remote-control reader, the recording reader and the
-# calibration profile reader. Exits non-zero on any failure.
+# project-file parser and loader, the remote-control reader, the recording reader (with the
+# EDF+ export's layout of what it reads) and the calibration profile reader. Exits non-zero on
+# any failure.
 #   FUZZ_SECONDS   fuzzing time of the project-file parser and loader (default 60)
 #   OSC_FUZZ_SECONDS  fuzzing time of the remote-control reader (default 20)
 #   RECORDING_FUZZ_SECONDS  fuzzing time of the recording reader (default 20)
