@@ -87,6 +87,9 @@ bool PlaceSamples(const rec::Recording& r, int gloveId, Placement* out, std::str
                 return TooLong(gloveId, error);
             byTime = std::llround(steps) - 1;
         }
+        // A stamp a little off its line is no pause.
+        if (double(byTime - stated) * kUsPerSample < double(kMinPauseUs))
+            byTime = 0;
         const int64_t missing = std::max(stated, byTime);
         if (missing > 0)
             out->gaps.push_back({sample + 1, lostOnLine, notRecorded, missing - stated});

@@ -38,11 +38,12 @@ struct Placement {
 
 // Consecutive rows are consecutive samples, unless the file says packets are missing between
 // them: "# lost" counts (line losses) and jumps of seq (samples the recorder did not keep).
-// Time passing without packets counts too where the times can be trusted for it: always in
-// files whose times lie on the glove's line (those with an origin line), and in older files
-// (times of the moment a packet was read, tens of ms off on a busy machine) only across a
-// state change or a restart of the stream. False when the glove has no rows or the file would
-// be longer than kMaxSamples; `error` says which.
+// Time passing without packets (more than kMinPauseUs beyond what those explain) counts too
+// where the times can be trusted for it: always in files whose times lie on the glove's line
+// (those with an origin line), and in older files (times of the moment a packet was read, tens
+// of ms off on a busy machine) only across a state change or a restart of the stream. False
+// when the glove has no rows or the file would be longer than kMaxSamples; `error` says which.
+constexpr int64_t kMinPauseUs = 10000;
 bool PlaceSamples(const rec::Recording& r, int gloveId, Placement* out, std::string* error);
 
 enum class SignalKind { FingerRaw, AccRaw, Percent, Roll, Pitch, DynamicAcc, Degrees };

@@ -77,10 +77,20 @@ TEST(EdfPlan, RowsLandOnTheLineAndEveryGapIsCounted) {
          true,
          [](RecordingText& t) {
              Line(t, 0, 2, 0);
-             t.Row(LineUs(0, 10), 1, 6);
+             t.Row(LineUs(0, 30), 1, 6);
          },
-         {0, 1, 10},
-         {{2, 0, 4, 4}}},
+         {0, 1, 30},
+         {{2, 0, 4, 24}}},
+        {"stamps up to 9 ms off their line are no pause",
+         true,
+         [](RecordingText& t) {
+             Line(t, 0, 2, 0);
+             t.Row(LineUs(0, 2) + 3000, 1, 2).Row(LineUs(0, 3), 1, 3);
+             t.Line("lost,0.006944,1,2");
+             t.Row(LineUs(0, 6) + 9000, 1, 4);
+         },
+         {0, 1, 2, 3, 6},
+         {{4, 2, 0, 0}}},
         {"older file: read times off by tens of ms are not gaps",
          false,
          [](RecordingText& t) {
