@@ -137,10 +137,7 @@ bool WriteGloveEdf(const rec::Recording& r, const Placement& p, const std::strin
              edf_set_transducer(h, n, s.transducer.c_str()) == 0;
     }
     const rec::GloveInfo g = StartRanges(r, p);
-    std::string profile;
-    for (const rec::GloveProfile& pr : r.profiles)
-        if (pr.gloveId == p.gloveId && pr.name != "none")
-            profile = pr.name;
+    const std::string& profile = g.calibration.profile; // the one in effect at the start
     const std::string place = "UTC " + std::string(rec::HandName(g.hand)) + " COM" +
                               std::to_string(g.comport) + " " + g.device;
     ok = ok &&

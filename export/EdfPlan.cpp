@@ -148,6 +148,13 @@ std::string Range(int lo, int hi) {
     return std::to_string(lo) + ":" + std::to_string(hi);
 }
 
+// Up to 7 significant digits, no trailing zeros.
+std::string Number(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.7g", v);
+    return text;
+}
+
 std::string Resolution(const Signal& s) {
     char text[48];
     std::snprintf(text, sizeof text, "res %.7g %s", s.Resolution(), s.unit.c_str());
@@ -225,8 +232,12 @@ std::vector<Signal> Signals(const rec::Recording& r, const Placement& p) {
     for (int j = 0; degrees && j < 5; ++j) {
         Signal s = Averaged(SignalKind::Degrees, j, hand + FingerName(g.hand, j) + " deg", "deg", 0,
                             90, r, p);
+        const PoseCalibration& pose = g.calibration.pose;
         s.prefilter = "from the pose calibration; " + Resolution(s);
-        s.transducer = "0 deg at the flat hand" + noValue;
+        s.transducer = pose.HasAngle(j)
+                           ? "0 deg at " + Number(pose.flat[j]) + ", " + Number(pose.flexedDeg[j]) +
+                                 " deg at " + Number(pose.flexed[j]) + " at start" + noValue
+                           : "no angle at start" + noValue;
         out.push_back(s);
     }
     return out;
@@ -320,6 +331,18 @@ std::vector<Annotation> Annotations(const rec::Recording& r, const Placement& p)
                                Range(ranges.fmin[j], ranges.fmax[j])});
         }
     }
+    // Profile and pose lines say from which row on they apply.
+    const auto atRow = [&](std::size_t beforeRow) {
+        const auto k = std::lower_bound(p.rows.begin(), p.rows.end(), beforeRow);
+        return UsOfSample(k == p.rows.end() ? p.total : p.samples[k - p.rows.begin()]);
+    };
+    for (const rec::GloveProfile& pr : r.profiles)
+        if (pr.gloveId == p.gloveId && pr.beforeRow > p.rows.front())
+            out.push_back({atRow(pr.beforeRow), -1, AnnotationText("profile " + pr.name)});
+    for (const rec::PoseChange& c : r.poses)
+        if (c.gloveId == p.gloveId && c.beforeRow > p.rows.front())
+            out.push_back({atRow(c.beforeRow), -1,
+                           c.pose.valid ? "pose calibration changed" : "pose calibration none"});
     std::stable_sort(out.begin(), out.end(), [](const Annotation& a, const Annotation& b) {
         return a.onsetUs < b.onsetUs;
     });

@@ -91,8 +91,8 @@ std::string AnnotationText(const std::string& text);
 
 // Gaps ("BAD_gap lost on the line", "BAD_gap not recorded", "BAD_gap no packets", with their
 // duration: analysis tools leave out segments whose name starts with BAD), markers at their
-// row's sample, markers no row took, state changes and calibration changes at their time.
-// In onset order.
+// row's sample, markers no row took, state changes and calibration changes at their time,
+// profile and pose calibration changes at the row they apply from. In onset order.
 std::vector<Annotation> Annotations(const rec::Recording& r, const Placement& p);
 
 // The wall-clock time (µs since 1970, UTC) of time_s = 0: the origin line, else the start line.

@@ -203,6 +203,7 @@ TEST(EdfPlan, SignalsNameHandAndFingerAndKeepTheirValues) {
         SCOPED_TRACE(degrees);
         RecordingText text(true, degrees);
         text.Glove(1, "A", 1, 3).Glove(2, "B", 0, 4);
+        text.Line("pose,1,120:890:90,200:700:80,0:5:90,0:0:0,-10:1000:95.5");
         text.EmptyRow(0, 1, 0);
         for (int k = 1; k < 300; ++k)
             text.Row(LineUs(0, k), 1, k).Row(LineUs(0, k) + 10, 2, k);
@@ -224,6 +225,13 @@ TEST(EdfPlan, SignalsNameHandAndFingerAndKeepTheirValues) {
         EXPECT_EQ("R little %", rs[12].label);
         EXPECT_EQ("calibrated 100:900 at start; -32768: no value", ls[8].transducer.substr(3));
         EXPECT_EQ("%", ls[8].unit);
+        if (degrees) {
+            const std::string noValue = "; -32768: no value";
+            EXPECT_EQ("0 deg at 120, 90 deg at 890 at start" + noValue, ls[18].transducer);
+            EXPECT_EQ("0 deg at 200, 80 deg at 700 at start" + noValue, ls[19].transducer);
+            EXPECT_EQ("no angle at start" + noValue, ls[20].transducer); // a dead sensor
+            EXPECT_EQ("0 deg at -10, 95.5 deg at 1000 at start" + noValue, ls[22].transducer);
+        }
         EXPECT_EQ("deg", ls[13].unit);
         EXPECT_EQ("g", ls[15].unit);
         for (std::size_t k = 0; k < left.rows.size(); ++k) {
@@ -255,6 +263,8 @@ TEST(EdfPlan, AnnotationsShowGapsMarkersStatesAndCalibration) {
     text.Row(LineUs(0, 4), 1, 2, "a marker text that is rather long, longer than forty bytes");
     text.Line("state,0.010000,1,silent");
     text.Line("calibration,0.020000,1,100:900,99:950,102:898,103:897,104:896");
+    text.Line("profile,1,Bob");
+    text.Line("pose,1,none");
     text.Row(LineUs(0, 20) + 100000, 1, 3);
     text.Line("marker,0.200000,1,\"late, one\"");
     text.Line("marker,0.200000,2,other glove");
@@ -269,6 +279,8 @@ TEST(EdfPlan, AnnotationsShowGapsMarkersStatesAndCalibration) {
         {us(5), us(5 + 73) - us(5), "BAD_gap no packets"},
         {us(4) + 10000 - LineUs(0, 4), -1, "state silent"},
         {us(4) + 20000 - LineUs(0, 4), -1, "calibration R index 99:950"},
+        {us(78), -1, "profile Bob"},
+        {us(78), -1, "pose calibration none"},
         // After the glove's last row: at the end of its file.
         {us(79), -1, "late, one"},
     };
