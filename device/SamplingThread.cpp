@@ -62,6 +62,7 @@ bool SamplingThread::OpenPort() {
     if (r == OpenResult::Ok) {
         m_link->SetState(LinkState::Opening);
         m_lastHeardNs = SteadyNowNs();
+        m_sinceOpen = 0;
         return true;
     }
     // The reason first, so that whoever sees the state can read why.
@@ -124,6 +125,7 @@ void SamplingThread::Deliver(const uint8_t* payload) {
     GloveSample sample;
     sample.seq = m_link->NextSeq();
     m_link->Record().Decode(payload, sample);
+    sample.windowFull = ++m_sinceOpen >= DataGlove::kWindow;
     sample.timeNs = m_stamper.Stamp(m_port->LastReadNs(), m_port->Buffered() / kPacketSize);
     m_link->Publish(sample);
     m_lastHeardNs = SteadyNowNs();
@@ -210,6 +212,7 @@ void SamplingThread::Reconnect() {
         return;
     }
     m_lastHeardNs = SteadyNowNs();
+    m_sinceOpen = 0;
     m_link->SetState(LinkState::Opening);
     SendCommand("ssss");
     ++m_link->m_reconnects;

@@ -63,4 +63,7 @@ private:
     PacketScanner m_scanner;
     PacketStamper m_stamper;
     int64_t m_lastHeardNs = 0; // steady time of the last packet or of the open
+    // Packets decoded since the port was last opened: the averages hold only this run's
+    // samples once it reaches the record's window length.
+    int m_sinceOpen = 0;
 };

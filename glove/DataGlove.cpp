@@ -52,7 +52,7 @@ int DataGlove::Reset() {
     pitch = 0;
     for (int j = 0; j < kAxes; ++j)
         acc[j] = 0;
-    numsamples = 10;
+    numsamples = kWindow;
     std::memset(fingerhist, 0, sizeof fingerhist);
     std::memset(acchist, 0, sizeof acchist);
     return 0;

@@ -41,6 +41,8 @@ public:
     static constexpr int kAxes = 3;
     static constexpr int kPayloadSize = static_cast<int>(kPacketPayloadSize);
     static constexpr int kHistory = 2000;
+    // The averaging window's length: `numsamples` from Reset on, never changed.
+    static constexpr int kWindow = 10;
 
     DataGlove();
     DataGlove(const DataGlove& other);

@@ -76,6 +76,11 @@ std::string Ranges(const GloveInfo& g) {
     return out;
 }
 
+// Half away from zero to whole microseconds.
+int64_t RoundedMicros(int64_t ns) {
+    return ns >= 0 ? (ns + 500) / 1000 : -((-ns + 500) / 1000);
+}
+
 std::string TimedLine(const char* kind, int64_t ns, int gloveId) {
     std::string out = "# ";
     out += kind;
@@ -88,9 +93,7 @@ std::string TimedLine(const char* kind, int64_t ns, int gloveId) {
 } // namespace
 
 void AppendSeconds(std::string& out, int64_t ns) {
-    // Round half away from zero to whole microseconds.
-    const int64_t us = ns >= 0 ? (ns + 500) / 1000 : -((-ns + 500) / 1000);
-    AppendScaled(out, us, 6, 1000000);
+    AppendScaled(out, RoundedMicros(ns), 6, 1000000);
 }
 
 namespace {
@@ -133,6 +136,30 @@ std::string Preamble(const std::string& program, const std::string& version,
     return "# " + program + " " + version + "\n# started," + startIso +
            "\n# glove lines: glove,id,label,hand,port,device,finger1..finger5 range as "
            "min:max\n";
+}
+
+std::string ColumnNotes() {
+    struct Unit {
+        const char *column, *unit, *what;
+    };
+    static const Unit units[] = {
+        {"time_s", "s", "receive time since the start of the recording"},
+        {"*_raw", "", "as the glove sent them: fingers 0..1023, acceleration -32767..32767"},
+        {"finger*_pct", "%", "of the finger's calibrated range; below 0 or above 100 outside it"},
+        {"roll", "deg", "averaged X acceleration x 180 / 32767"},
+        {"pitch", "deg", "averaged Y acceleration x 180 / 32767"},
+        {"acc_*", "g",
+         "dynamic acceleration: window average minus newest sample x 2 / 32767; 0 for a still "
+         "hand however it is tilted"},
+    };
+    std::string out = "# nominal rate,576,packets per second per glove\n";
+    out += "# smoothing,10," +
+           CsvField("samples in the moving average of finger*_pct, roll, pitch and acc_*; "
+                    "empty until a start or reconnect has filled it") +
+           '\n';
+    for (const Unit& u : units)
+        out += std::string("# unit,") + u.column + ',' + u.unit + ',' + CsvField(u.what) + '\n';
+    return out;
 }
 
 std::string GloveLine(const GloveInfo& g) {
@@ -190,6 +217,35 @@ std::string LostLine(int64_t sinceStartNs, int gloveId, uint64_t count) {
     return out;
 }
 
+std::string EndedLine(int64_t sinceStartNs) {
+    std::string out = "# ended,";
+    AppendSeconds(out, sinceStartNs);
+    return out;
+}
+
+std::string StatisticsLine(const GloveTally& t) {
+    std::string out = "# statistics,";
+    AppendInt(out, t.gloveId);
+    out += ',';
+    AppendInt(out, static_cast<int64_t>(t.rows));
+    out += ',';
+    if (t.rows > 0)
+        AppendSeconds(out, t.firstNs);
+    out += ',';
+    if (t.rows > 0)
+        AppendSeconds(out, t.lastNs);
+    out += ',';
+    // From the times as written (whole µs), so that the line agrees with itself.
+    const int64_t firstUs = RoundedMicros(t.firstNs), lastUs = RoundedMicros(t.lastNs);
+    if (t.rows >= 2 && lastUs > firstUs) {
+        const double perSecond = static_cast<double>(t.rows - 1) * 1e6 / (lastUs - firstUs);
+        AppendScaled(out, std::llround(perSecond * 10), 1, 10);
+    }
+    out += ',';
+    AppendInt(out, static_cast<int64_t>(t.notRecorded));
+    return out;
+}
+
 void AppendRow(std::string& out, int64_t sinceStartNs, int gloveId, const GloveSample& s,
                const std::string& marker, const PoseCalibration* pose) {
     AppendSeconds(out, sinceStartNs);
@@ -205,17 +261,21 @@ void AppendRow(std::string& out, int64_t sinceStartNs, int gloveId, const GloveS
         out += ',';
         AppendInt(out, s.fingerRaw[j]);
     }
-    for (int j = 0; j < 5; ++j) {
+    if (s.windowFull) {
+        for (int j = 0; j < 5; ++j) {
+            out += ',';
+            AppendFixed4(out, s.percent[j]);
+        }
         out += ',';
-        AppendFixed4(out, s.percent[j]);
-    }
-    out += ',';
-    AppendFixed4(out, s.roll);
-    out += ',';
-    AppendFixed4(out, s.pitch);
-    for (int j = 0; j < 3; ++j) {
+        AppendFixed4(out, s.roll);
         out += ',';
-        AppendFixed4(out, s.acc[j]);
+        AppendFixed4(out, s.pitch);
+        for (int j = 0; j < 3; ++j) {
+            out += ',';
+            AppendFixed4(out, s.acc[j]);
+        }
+    } else {
+        out += ",,,,,,,,,,"; // ten averaged fields, empty
     }
     out += ',';
     out += CsvField(marker);

@@ -46,6 +46,9 @@ std::string Iso8601(std::time_t seconds, int millis);
 // "# Velmara 0.1" then "# started,<iso time>" and the line that names the glove fields.
 std::string Preamble(const std::string& program, const std::string& version,
                      const std::string& startIso);
+// What the columns hold: "# nominal rate,...", "# smoothing,...", then one "# unit,..." line per
+// column group; each line ends with its line end.
+std::string ColumnNotes();
 // "# glove,<id>,<label>,<hand>,COM<n>,<device>,<min>:<max> x5"
 std::string GloveLine(const GloveInfo& g);
 // "# calibration,<time_s>,<id>,<min>:<max> x5"
@@ -63,9 +66,23 @@ std::string MarkerLine(int64_t sinceStartNs, int gloveId, const std::string& tex
 // "# not recorded,<time_s>,<id>,<count>": samples the ring overwrote before the recorder read
 // them (the recorder fell behind; the link lost nothing).
 std::string LostLine(int64_t sinceStartNs, int gloveId, uint64_t count);
+// "# ended,<time_s>": the recording was stopped and its file completed.
+std::string EndedLine(int64_t sinceStartNs);
+// One glove's rows in the whole file, for its statistics line at the end.
+struct GloveTally {
+    int gloveId = 0;
+    uint64_t rows = 0;
+    int64_t firstNs = 0, lastNs = 0; // since the start: the first and the last row
+    uint64_t notRecorded = 0;        // samples the recorder lost (its "# not recorded" lines)
+};
+// "# statistics,<id>,<rows>,<first time_s>,<last time_s>,<rows per second>,<not recorded>";
+// the rate over first..last with one decimal, empty for fewer than two rows.
+std::string StatisticsLine(const GloveTally& t);
 // Appends one data row with its line end. With a pose calibration the row carries the five
 // finger angles of this sample's raw readings, empty for a finger without an angle (and all
-// five for a glove without a pose calibration); without one it ends at the marker.
+// five for a glove without a pose calibration); without one it ends at the marker. The averaged
+// columns (percentages, roll, pitch, accelerations) stay empty while the sample's averaging
+// window is not full.
 void AppendRow(std::string& out, int64_t sinceStartNs, int gloveId, const GloveSample& s,
                const std::string& marker, const PoseCalibration* pose = nullptr);
 

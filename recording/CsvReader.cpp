@@ -292,6 +292,19 @@ bool ParseNote(const std::vector<std::string>& f, const std::set<int>& withRows,
             g->calibration.pose = c.pose;
     } else if (kind == "ended") {
         return f.size() >= 2 && ParseMicros(f[1], &out->endedUs);
+    } else if (kind == "statistics") {
+        // id, rows, first, last, rate (derived: not kept), not recorded
+        GloveTally t;
+        int64_t firstUs = 0, lastUs = 0;
+        if (f.size() < 7 || !ParseIntTo(f[1], 0, 2147483647, &t.gloveId) ||
+            !ParseIntTo(f[2], 0, std::numeric_limits<long long>::max(), &t.rows) ||
+            (!f[3].empty() && !ParseMicros(f[3], &firstUs)) ||
+            (!f[4].empty() && !ParseMicros(f[4], &lastUs)) ||
+            !ParseIntTo(f[6], 0, std::numeric_limits<long long>::max(), &t.notRecorded))
+            return false;
+        t.firstNs = firstUs * 1000;
+        t.lastNs = lastUs * 1000;
+        out->statistics.push_back(t);
     }
     return true;
 }

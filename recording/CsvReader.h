@@ -97,6 +97,9 @@ struct Recording {
     std::vector<TimedNote> notRecorded; // samples the recorder could not keep up with
     bool hasDegrees = false;            // the rows carry the five finger angles
     int64_t endedUs = -1;               // from "# ended"; -1 when the file does not say
+    // The "# statistics" lines at the end, one per glove that wrote rows (times in ns since
+    // the start, to the µs); empty in files without them.
+    std::vector<GloveTally> statistics;
     std::vector<RecordedRow> rows;      // empty when a RowSink took them
     std::size_t rowCount = 0;           // rows read
     // A last line cut short without its line end (the program stopped in the middle of a

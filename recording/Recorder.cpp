@@ -45,6 +45,16 @@ public:
     std::deque<std::pair<int64_t, std::string>> comments; // in time order
     std::string text;
     uint64_t rows = 0;
+    std::vector<GloveTally> tallies; // per glove id, in the order the gloves first wrote
+
+    GloveTally& TallyOf(int gloveId) {
+        for (GloveTally& t : tallies)
+            if (t.gloveId == gloveId)
+                return t;
+        tallies.push_back(GloveTally{});
+        tallies.back().gloveId = gloveId;
+        return tallies.back();
+    }
 
     void Comment(int64_t timeNs, std::string line) {
         comments.emplace_back(timeNs, std::move(line) + '\n');
@@ -101,6 +111,7 @@ public:
             while ((n = t->cursor.Read(batch, kReadBatch)) > 0)
                 t->pending.insert(t->pending.end(), batch, batch + n);
             if (t->cursor.Lost() != t->lostNoted) {
+                TallyOf(t->info.id).notRecorded += t->cursor.Lost() - t->lostNoted;
                 Comment(now, LostLine(now - startNs, t->info.id, t->cursor.Lost() - t->lostNoted));
                 t->lostNoted = t->cursor.Lost();
             }
@@ -138,6 +149,10 @@ public:
             }
             AppendRow(text, s.timeNs - startNs, next->info.id, s, marker, &next->pose);
             ++rows;
+            GloveTally& tally = TallyOf(next->info.id);
+            if (tally.rows++ == 0)
+                tally.firstNs = s.timeNs - startNs;
+            tally.lastNs = s.timeNs - startNs;
         }
         // A stream that ended and is written out is forgotten.
         tracks.erase(std::remove_if(tracks.begin(), tracks.end(),
@@ -159,11 +174,15 @@ public:
         Comment(m.timeNs, MarkerLine(m.timeNs - startNs, m.gloveId, m.text));
     }
 
-    // Markers no row took: noted as comment lines at the end.
-    void EndMarkers() {
+    // Markers no row took: noted as comment lines at the end; then the end time and each
+    // glove's statistics.
+    void End(int64_t now) {
         for (auto& t : tracks)
             for (const Marker& m : t->markers)
                 text += MarkerLine(m.timeNs - startNs, m.gloveId, m.text) + '\n';
+        text += EndedLine(now - startNs) + '\n';
+        for (const GloveTally& t : tallies)
+            text += StatisticsLine(t) + '\n';
     }
 };
 
@@ -189,6 +208,7 @@ bool Recorder::Start(const std::string& path, std::string* error, CreateMode mod
         std::chrono::duration_cast<std::chrono::milliseconds>(wall.time_since_epoch()).count();
     std::string head = Preamble(m_options.program, m_options.version,
                                 Iso8601(static_cast<std::time_t>(ms / 1000), int(ms % 1000)));
+    head += ColumnNotes();
     const std::vector<SourceGlove> gloves = m_source ? m_source() : std::vector<SourceGlove>{};
     for (const SourceGlove& g : gloves)
         head += GloveLine(g.info) + '\n' + ProfileLine(g.info) + '\n' + PoseLine(g.info) + '\n';
@@ -288,7 +308,7 @@ void Recorder::Run() {
         w.Merge(stopping ? std::numeric_limits<int64_t>::max()
                          : now - int64_t{m_options.holdbackMs} * 1000000);
         if (stopping)
-            w.EndMarkers();
+            w.End(now);
         if (stopping || w.text.size() >= kWriteChunk ||
             now - lastWrite >= int64_t{m_options.flushMs} * 1000000) {
             ok = w.text.empty() || w.file.Write(w.text, &error);

@@ -16,4 +16,8 @@ struct GloveSample {
     float roll = 0;
     float pitch = 0;
     float acc[3] = {0, 0, 0};
+    // False for the first samples after the port was (re)opened, while the averaging window
+    // still holds samples from before (zeros at the first start): those averages are no
+    // measurement.
+    bool windowFull = true;
 };

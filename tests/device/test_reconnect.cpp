@@ -72,6 +72,15 @@ TEST_F(ReconnectTest, PulledDeviceCostsNoCpuAndStreamingResumesWhenBack) {
     std::vector<Payload> expected(5, PayloadOf(kA));
     expected.insert(expected.end(), 10, PayloadOf(kB));
     ExpectSameRecord(sampled.glove, expected);
+    // The averages of the first nine packets of each open still hold older samples (zeros,
+    // then the unplugged run's): the stream says so.
+    const auto stream = sampled.link->Stream();
+    ASSERT_EQ(20u, stream->Published());
+    for (uint64_t i = 0; i < 20; ++i) {
+        GloveSample sample;
+        ASSERT_TRUE(stream->TryRead(i, sample));
+        EXPECT_EQ(i % 10 == 9, sample.windowFull) << "sample " << i;
+    }
 }
 
 TEST_F(ReconnectTest, StopWhileDeviceIsGoneIsPromptEvenWithFullTimeouts) {

@@ -14,12 +14,13 @@ StreamedGlove::StreamedGlove(rec::GloveInfo i) : info(std::move(i)) {
     glove.SetRanges(info.fmin, info.fmax);
 }
 
-void StreamedGlove::Publish(const glovesim::Sample& s) {
+void StreamedGlove::Publish(const glovesim::Sample& s, bool windowFull) {
     const WirePacket p = EncodePacket(s);
     GloveSample out;
     out.seq = seq++;
     glove.Decode(p.data() + 3, out); // raw values and the record's values, as a link has them
     out.timeNs = SteadyNowNs();
+    out.windowFull = windowFull;
     ring->Publish(out);
 }
 

@@ -20,8 +20,9 @@ namespace rectest {
 
 struct StreamedGlove {
     explicit StreamedGlove(rec::GloveInfo info);
-    // Decodes one packet of `s` and publishes the sample. The ring's one writer only.
-    void Publish(const glovesim::Sample& s);
+    // Decodes one packet of `s` and publishes the sample, its averaging window full or not as
+    // the link marks it. The ring's one writer only.
+    void Publish(const glovesim::Sample& s, bool windowFull = true);
     rec::GloveInfo info;
     std::shared_ptr<SampleRing> ring = std::make_shared<SampleRing>(1 << 12);
     DataGlove glove;

@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace rectest;
@@ -127,6 +129,92 @@ TEST(RecorderTest, TwoGlovesGiveExactRowsInTimeOrder) {
         }
         EXPECT_EQ(DataGlove::kHistory, static_cast<int>(rows[0]->seq)) << "rows before the start";
     }
+}
+
+// Rows whose averaging window is not full yet (after a start or reconnect) leave the averaged
+// columns empty and keep the raw ones; the head says what the columns hold, the end when the
+// recording stopped and how many rows each glove wrote.
+TEST(RecorderTest, AveragesStayEmptyUntilTheWindowIsFullAndTheFileEndsWithItsFigures) {
+    TempDir dir;
+    StreamedGlove a(Info(1, "A", 1)), b(Info(2, "B", 2));
+    TestSource source;
+    source.Add(&a);
+    source.Add(&b);
+    rec::Recorder recorder(source.Callback());
+    std::string error;
+    const std::string path = dir.path + "/window.csv";
+    ASSERT_TRUE(recorder.Start(path, &error)) << error;
+    const glovesim::Sample s = FixedSample(300);
+    for (int i = 0; i < 12; ++i) {
+        a.Publish(s, i >= 9); // as a link marks the first nine after the port opened
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(WaitFor([&] { return recorder.Status().rows == 12; }));
+    recorder.Stop();
+
+    const std::string text = ReadFile(path);
+    const rec::Recording r = Parse(path);
+    const auto rows = RowsOf(r, 1);
+    ASSERT_EQ(12u, rows.size());
+    const GloveValues v = a.glove.Snapshot(); // the same fixed packet all along
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        const rec::RecordedRow& row = *rows[i];
+        for (int j = 0; j < 5; ++j)
+            EXPECT_EQ(s.finger[j], row.fingerRaw[j]);
+        for (int j = 0; j < 3; ++j)
+            EXPECT_EQ(s.acc[j], row.accRaw[j]);
+        const double averaged[] = {row.percent[0], row.percent[4], row.roll,
+                                   row.pitch,      row.acc[0],     row.acc[2]};
+        for (const double x : averaged)
+            EXPECT_EQ(i < 9, std::isnan(x)) << "empty exactly while the window fills";
+        if (i >= 9) {
+            EXPECT_NEAR(v.percent[2], row.percent[2], 0.00005);
+            EXPECT_NEAR(v.roll, row.roll, 0.00005);
+        }
+    }
+    // The raw fields of a first row, then ten empty averaged fields and the empty marker.
+    const std::string raw = std::to_string(s.acc[0]) + "," + std::to_string(s.acc[1]) + "," +
+                            std::to_string(s.acc[2]) + "," + std::to_string(s.finger[0]);
+    EXPECT_NE(std::string::npos, text.find("," + raw + ",")) << text.substr(0, 2000);
+    EXPECT_NE(std::string::npos, text.find(std::to_string(s.finger[4]) + ",,,,,,,,,,,\n"));
+
+    for (const char* line :
+         {"\n# nominal rate,576,packets per second per glove\n",
+          "\n# smoothing,10,\"samples in the moving average of finger*_pct, roll, pitch and "
+          "acc_*; empty until a start or reconnect has filled it\"\n",
+          "\n# unit,time_s,s,receive time since the start of the recording\n",
+          "\n# unit,finger*_pct,%,of the finger's calibrated range; below 0 or above 100 outside "
+          "it\n",
+          "\n# unit,roll,deg,averaged X acceleration x 180 / 32767\n",
+          "\n# unit,acc_*,g,dynamic acceleration: window average minus newest sample x 2 / "
+          "32767; 0 for a still hand however it is tilted\n"})
+        EXPECT_NE(std::string::npos, text.find(line)) << line;
+    EXPECT_LT(text.find("# unit,"), text.find(rec::kHeaderRow)) << "the head says it";
+
+    // The end: when it stopped, then glove 1's figures (glove 2 wrote no row: no line).
+    const auto us = [](int64_t t) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%lld.%06lld", static_cast<long long>(t / 1000000),
+                      static_cast<long long>(t % 1000000));
+        return std::string(buf);
+    };
+    const int64_t first = rows.front()->timeUs, last = rows.back()->timeUs;
+    char rate[32];
+    const long long tenths = std::llround(11 * 1e7 / static_cast<double>(last - first));
+    std::snprintf(rate, sizeof rate, "%lld.%lld", tenths / 10, tenths % 10);
+    ASSERT_GE(r.endedUs, last);
+    EXPECT_LE(r.endedUs, recorder.Status().durationNs / 1000 + 1);
+    const std::string end = "# ended," + us(r.endedUs) + "\n# statistics,1,12," + us(first) + "," +
+                            us(last) + "," + rate + ",0\n";
+    ASSERT_GE(text.size(), end.size());
+    EXPECT_EQ(end, text.substr(text.size() - end.size()));
+    ASSERT_EQ(1u, r.statistics.size());
+    EXPECT_EQ(1, r.statistics[0].gloveId);
+    EXPECT_EQ(12u, r.statistics[0].rows);
+    EXPECT_EQ(first * 1000, r.statistics[0].firstNs);
+    EXPECT_EQ(last * 1000, r.statistics[0].lastNs);
+    EXPECT_EQ(0u, r.statistics[0].notRecorded);
 }
 
 // A glove that joins, a marker, a calibration change and a glove that stops, each at its point.
