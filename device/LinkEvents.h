@@ -3,6 +3,8 @@
 // set before any link starts and never changed while one runs.
 #pragma once
 
+#include "DeviceWatch.h"
+
 #include <atomic>
 #include <functional>
 #include <string>
@@ -24,6 +26,9 @@ public:
     }
     // GUI thread, first thing in the handler, so a change during the handler queues another.
     void TakeStateNotice() { m_statePending = false; }
+
+    // The links' threads whose device went away learn here when the devices change.
+    DeviceWatch devices;
 
 private:
     // Set when a state notification is queued, cleared by the GUI's handler.

@@ -40,6 +40,7 @@ wxThread::ExitCode SamplingThread::Entry() {
         }
         Beep(1500, 50);
     }
+    m_watching.reset(); // the devices are no longer watched for this run
     // Last uses: after the first the record may be deleted, after the last this thread.
     --m_link->Record().users;
     m_link->ThreadEnded();
@@ -202,15 +203,36 @@ bool SamplingThread::Pause(int ms) {
     return !StopRequested();
 }
 
+bool SamplingThread::AwaitDeviceNews(int ms) {
+    const DeviceWatch& devices = m_link->Events().devices;
+    for (int waited = 0; waited < ms; waited += kStepMs) {
+        if (StopRequested())
+            return false;
+        if (devices.News() != m_newsSeen)
+            return true;
+        wxMilliSleep(std::min(kStepMs, ms - waited));
+    }
+    return !StopRequested();
+}
+
 void SamplingThread::Reconnect() {
-    if (!Pause(m_timeouts.totalMs))
+    DeviceWatch& devices = m_link->Events().devices;
+    if (!m_watching) {
+        m_watching.emplace(devices);
+        m_newsSeen = devices.News();
+    }
+    // A device that comes back shows in the watch within its period; the silent-line pace
+    // stays for a device the watch cannot see.
+    if (!AwaitDeviceNews(m_timeouts.totalMs))
         return;
+    m_newsSeen = devices.News(); // news during the attempt leads to another one
     if (m_port->OpenPath(m_device) != OpenResult::Ok) {
         // Still missing is the ordinary wait; anything else is worth telling.
         if (m_port->LastFailure() != OpenFailure::NoSuchDevice)
             m_link->SetState(LinkState::CannotOpen, m_port->LastFailure());
         return;
     }
+    m_watching.reset();
     m_lastHeardNs = SteadyNowNs();
     m_sinceOpen = 0;
     m_link->SetState(LinkState::Opening);

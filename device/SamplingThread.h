@@ -2,6 +2,7 @@
 // packets into the glove record and publishes each one, stamped, into the link's stream.
 #pragma once
 
+#include "DeviceWatch.h"
 #include "PacketCodec.h"
 #include "PacketStamper.h"
 #include "SerialPort.h"
@@ -11,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 class GloveLink;
@@ -45,10 +47,13 @@ private:
     // Keeps trying to open the device at the pace of a silent line until it opens or the run
     // is stopped; the first failure of a start tells the operator.
     bool OpenUntilStopped();
-    // One silent-line period of waiting while the device is gone, then one try to reopen it.
+    // While the device is gone: waits until the serial devices change (or at most one
+    // silent-line period), then tries once to reopen it.
     void Reconnect();
     // Sleeps up to `ms` in short steps; false when a stop was asked for meanwhile.
     bool Pause(int ms);
+    // The same, but ends early once the device watch has news beyond m_newsSeen.
+    bool AwaitDeviceNews(int ms);
     bool StopRequested();
     void NoteSilence();
     void PostOperatorMessage(const char* text, const std::string& detail = std::string());
@@ -66,4 +71,7 @@ private:
     // Packets decoded since the port was last opened: the averages hold only this run's
     // samples once it reaches the record's window length.
     int m_sinceOpen = 0;
+    // Held from the device's going away until it is open again: the devices are watched.
+    std::optional<DeviceWatch::Hold> m_watching;
+    uint64_t m_newsSeen = 0; // the watch's news when the last reopen was tried
 };

@@ -91,3 +91,30 @@ TEST_F(ReconnectTest, StopWhileDeviceIsGoneIsPromptEvenWithFullTimeouts) {
     const auto took = sampled.Stop();
     EXPECT_LT(took.count(), 500);
 }
+
+// A device that comes back is reopened within a second: the device watch sees it long before
+// the next retry at the silent line's pace (4 s here) would.
+TEST_F(ReconnectTest, ReopensWithinASecondOfTheDeviceComingBack) {
+    ASSERT_TRUE(sampled.Start(selected, frame, {4000, 100}));
+    device.Receive(3000, "ssss");
+    Stream(device, kA, 10);
+    ASSERT_TRUE(WaitUntil([&] { return sampled.Stats().packets == 10; }));
+    device.Unplug();
+    ASSERT_TRUE(WaitUntil([&] { return sampled.link->State() == LinkState::Gone; }, 5000));
+    // Long enough to be inside the wait for the next retry, far from its end.
+    std::this_thread::sleep_for(milliseconds(1200));
+    ASSERT_EQ(0u, sampled.Stats().reconnects);
+
+    VirtualPort replugged{PortLinkPath(2)};
+    const auto plugged = steady_clock::now();
+    ASSERT_TRUE(replugged.Plug()) << replugged.Error();
+    ASSERT_TRUE(WaitUntil([&] { return sampled.Stats().reconnects == 1u; }, 5000));
+    const auto took = duration_cast<milliseconds>(steady_clock::now() - plugged);
+    EXPECT_LT(took.count(), 1000) << "reopened " << took.count()
+                                  << " ms after the device came back";
+    replugged.Receive(3000, "ssss");
+    EXPECT_EQ("ssss", replugged.Received());
+    Stream(replugged, kB, 10);
+    EXPECT_TRUE(WaitUntil([&] { return sampled.Stats().packets == 20; }));
+    sampled.Stop();
+}
