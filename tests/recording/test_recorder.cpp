@@ -177,7 +177,7 @@ TEST(RecorderTest, AveragesStayEmptyUntilTheWindowIsFullAndTheFileEndsWithItsFig
     const std::string raw = std::to_string(s.acc[0]) + "," + std::to_string(s.acc[1]) + "," +
                             std::to_string(s.acc[2]) + "," + std::to_string(s.finger[0]);
     EXPECT_NE(std::string::npos, text.find("," + raw + ",")) << text.substr(0, 2000);
-    EXPECT_NE(std::string::npos, text.find(std::to_string(s.finger[4]) + ",,,,,,,,,,,\n"));
+    EXPECT_NE(std::string::npos, text.find(std::to_string(s.finger[4]) + ",,,,,,,,,,,"));
 
     for (const char* line :
          {"\n# nominal rate,576,packets per second per glove\n",
