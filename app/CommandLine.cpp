@@ -1,6 +1,8 @@
 #include "CommandLine.h"
 
 #include "CsvFile.h"
+#include "ProfileMatch.h"
+#include "ProfileStore.h"
 
 #include <wx/filename.h>
 #include <wx/msgout.h>
@@ -59,6 +61,10 @@ void DeclareOwn(wxCmdLineParser& parser) {
                      wxCMD_LINE_VAL_STRING);
     parser.AddOption("", "osc",
                      "stream every sampling glove at every packet to HOST:PORT (OSC over UDP)",
+                     wxCMD_LINE_VAL_STRING);
+    parser.AddOption("", "profile",
+                     "apply these calibration profiles (names, comma-separated, one per hand) to "
+                     "the --sample gloves of their hand before sampling starts",
                      wxCMD_LINE_VAL_STRING);
 }
 
@@ -137,10 +143,63 @@ bool ReadRunOptions(const wxCmdLineParser& parser, const std::vector<int>* known
         }
         out->streamOsc = true;
     }
+    if (parser.Found("profile", &text)) {
+        wxStringTokenizer names(text, ",", wxTOKEN_RET_EMPTY_ALL);
+        while (names.HasMoreTokens()) {
+            const std::string name = names.GetNextToken().Strip(wxString::both).utf8_string();
+            std::string why;
+            if (!calib::ValidProfileName(name, &why)) {
+                *error = wxString::Format("--profile: '%s' is not a profile's name (%s)",
+                                          wxString::FromUTF8(name), wxString::FromUTF8(why));
+                return false;
+            }
+            if (std::find(out->profiles.begin(), out->profiles.end(), name) == out->profiles.end())
+                out->profiles.push_back(name);
+        }
+        if (out->sample.empty()) {
+            *error = "--profile applies to the gloves of an unattended run: give --sample too";
+            return false;
+        }
+    }
     return true;
 }
 
-int PreCheck(int argc, char** argv, const std::function<std::vector<int>()>& knownIds) {
+bool CheckProfiles(const RunOptions& options, const std::vector<KnownGlove>& gloves,
+                   const std::string& profileDir, wxString* error) {
+    if (options.profiles.empty())
+        return true;
+    const calib::ProfileStore store(profileDir);
+    std::vector<calib::Profile> profiles;
+    for (const std::string& name : options.profiles) {
+        calib::Profile p;
+        std::string why;
+        if (store.Load(name, &p, &why)) {
+            profiles.push_back(p);
+            continue;
+        }
+        std::string known;
+        for (const std::string& n : store.Names())
+            known += (known.empty() ? "" : ", ") + n;
+        *error = wxString::Format("--profile: %s (known profiles: %s)", wxString::FromUTF8(why),
+                                  known.empty() ? wxString("none yet") : wxString::FromUTF8(known));
+        return false;
+    }
+    std::vector<calib::RunGlove> run;
+    for (int id : options.sample)
+        for (const KnownGlove& g : gloves)
+            if (g.id == id)
+                run.push_back({g.id, g.hand});
+    std::vector<calib::ProfileChoice> choices;
+    std::string why;
+    if (!calib::MatchProfiles(profiles, run, &choices, &why)) {
+        *error = "--profile: " + wxString::FromUTF8(why);
+        return false;
+    }
+    return true;
+}
+
+int PreCheck(int argc, char** argv, const std::function<std::vector<KnownGlove>()>& knownGloves,
+             const std::function<std::string()>& profileDir) {
     wxCmdLineParser parser(argc, argv);
     DeclareStandard(parser);
     DeclareOwn(parser);
@@ -159,10 +218,14 @@ int PreCheck(int argc, char** argv, const std::function<std::vector<int>()>& kno
         return 2;
     RunOptions options;
     wxString error;
+    std::vector<KnownGlove> gloves;
+    if (parser.Found("sample") && knownGloves)
+        gloves = knownGloves();
     std::vector<int> ids;
-    if (parser.Found("sample") && knownIds)
-        ids = knownIds();
-    if (!ReadRunOptions(parser, knownIds ? &ids : nullptr, &options, &error)) {
+    for (const KnownGlove& g : gloves)
+        ids.push_back(g.id);
+    if (!ReadRunOptions(parser, knownGloves ? &ids : nullptr, &options, &error) ||
+        (!options.profiles.empty() && !CheckProfiles(options, gloves, profileDir(), &error))) {
         std::fprintf(stderr, "velmara: %s\nTry 'velmara --help'.\n", error.utf8_str().data());
         return 2;
     }

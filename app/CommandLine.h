@@ -21,11 +21,20 @@ struct RunOptions {
     long seconds = 0;        // 0: no timed close
     bool streamOsc = false;  // --osc given: stream every sampling glove to oscTo
     HostPort oscTo;
+    // --profile: calibration profiles (at most one per hand) for the --sample gloves of their
+    // hand, applied before sampling starts.
+    std::vector<std::string> profiles;
     // Started with --sample, --record or --seconds: nobody is there to answer a message box.
     bool Unattended() const { return !sample.empty() || !record.empty() || seconds > 0; }
 };
 
 namespace commandline {
+
+// A glove of the project, as the check before the GUI library starts learns it.
+struct KnownGlove {
+    int id = 0;
+    int hand = 0;
+};
 
 // The library's standard entries (help, verbose) as its GUI application adds them.
 void DeclareStandard(wxCmdLineParser& parser);
@@ -35,10 +44,15 @@ void DeclareOwn(wxCmdLineParser& parser);
 // checked against `knownIds` unless it is null.
 bool ReadRunOptions(const wxCmdLineParser& parser, const std::vector<int>* knownIds,
                     RunOptions* out, wxString* error);
+// Whether the profiles of `options` are in `profileDir`, sound, and fit the hands of the --sample
+// gloves among `gloves`; if not, `error` says why (naming the known profiles).
+bool CheckProfiles(const RunOptions& options, const std::vector<KnownGlove>& gloves,
+                   const std::string& profileDir, wxString* error);
 // Parses argv as the library will. Returns the exit code when the program must end here: 0
 // after printing the usage for --help, 2 after printing an error for an unknown switch or a
-// bad value; -1 when the program goes on. `knownIds` lists the project's glove ids; it is
-// asked only when --sample is given.
-int PreCheck(int argc, char** argv, const std::function<std::vector<int>()>& knownIds);
+// bad value; -1 when the program goes on. `knownGloves` lists the project's gloves; it is
+// asked only when --sample is given; `profileDir`, where the profiles are, only for --profile.
+int PreCheck(int argc, char** argv, const std::function<std::vector<KnownGlove>()>& knownGloves,
+             const std::function<std::string()>& profileDir);
 
 } // namespace commandline

@@ -5,15 +5,51 @@
 #include "GloveListPanel.h"
 #include "Messages.h"
 #include "MyFrame.h"
+#include "ProfileMatch.h"
+#include "ProfileStore.h"
 #include "RecordingControl.h"
 
 #include <wx/intl.h>
 #include <wx/listctrl.h>
 #include <wx/weakref.h>
 
+namespace {
+// The --profile profiles, each on the run's gloves of its hand. A problem the check before the
+// window could not see (a file changed since) is told, and the gloves keep their calibration.
+void ApplyProfiles(MyFrame* frame, const RunOptions& options) {
+    if (options.profiles.empty())
+        return;
+    const calib::ProfileStore store(calib::ProfileStore::DefaultDir());
+    std::vector<calib::Profile> profiles;
+    std::string why;
+    for (const std::string& name : options.profiles) {
+        calib::Profile p;
+        if (!store.Load(name, &p, &why)) {
+            ShowMessage(wxString::FromUTF8(why));
+            return;
+        }
+        profiles.push_back(p);
+    }
+    std::vector<calib::RunGlove> run;
+    for (int id : options.sample)
+        if (const DataGlove* glove = frame->m_project.FindGlove(id))
+            run.push_back({id, glove->type});
+    std::vector<calib::ProfileChoice> choices;
+    if (!calib::MatchProfiles(profiles, run, &choices, &why)) {
+        ShowMessage(wxString::FromUTF8(why));
+        return;
+    }
+    for (const calib::ProfileChoice& c : choices)
+        calib::ApplyProfile(profiles[c.profile], *frame->m_project.FindGlove(c.gloveId),
+                            frame->m_links.Find(c.gloveId).get());
+}
+} // namespace
+
 UnattendedRun::UnattendedRun(MyFrame* frame, const RunOptions& options)
     : m_frame(frame), m_closeTimer(this) {
     Bind(wxEVT_TIMER, &UnattendedRun::OnCloseTimer, this);
+    ApplyProfiles(frame, options); // before any glove samples
+
     for (int id : options.sample) {
         DataGlove* glove = frame->m_project.FindGlove(id);
         if (!glove) {

@@ -2,25 +2,27 @@
 // bad values answer without a display; then the library creates the one SetupApp and runs its
 // event loop.
 #include "CommandLine.h"
+#include "ProfileStore.h"
 #include "Project.h"
 #include "SetupApp.h"
 
 wxIMPLEMENT_APP_NO_MAIN(SetupApp);
 
 namespace {
-std::vector<int> ProjectGloveIds() {
+std::vector<commandline::KnownGlove> ProjectGloves() {
     Project project;
     // Only reads: the check must not copy or lock the file the window will open.
     project.Load(Project::LoadMode::View);
-    std::vector<int> ids;
+    std::vector<commandline::KnownGlove> gloves;
     for (std::size_t i = 0; i < project.m_gloves.GetCount(); ++i)
-        ids.push_back(project.m_gloves[i].id);
-    return ids;
+        gloves.push_back({project.m_gloves[i].id, project.m_gloves[i].type});
+    return gloves;
 }
 } // namespace
 
 int main(int argc, char** argv) {
-    const int exitNow = commandline::PreCheck(argc, argv, ProjectGloveIds);
+    const int exitNow =
+        commandline::PreCheck(argc, argv, ProjectGloves, calib::ProfileStore::DefaultDir);
     if (exitNow >= 0)
         return exitNow;
     return RunProgram(argc, argv);

@@ -2,6 +2,7 @@
 // values answer before any window (also without a display), and a timed run samples the given
 // gloves and closes through the normal close sequence.
 #include "CsvReader.h"
+#include "ProfileStore.h"
 #include "Project.h"
 #include "ScratchDir.h"
 #include "test_startup_support.h"
@@ -23,6 +24,29 @@ protected:
         project.AddGlove("left", 51, 1);
         project.AddGlove("right", 52, 0);
         project.Save();
+        SaveProfiles();
+    }
+    // "Left S04": every finger 0 flat, 1000 bent, 90 degrees (the thumb 60), range 10..1010;
+    // "Right S04": 0 flat, 20 bent, range 0..40; "R2" another Right one; "broken" damaged.
+    void SaveProfiles() {
+        calib::ProfileStore store(calib::ProfileStore::DefaultDir());
+        const struct {
+            const char* name;
+            int hand;
+            double bent;
+            int fmin, fmax;
+        } profiles[] = {
+            {"Left S04", 1, 1000, 10, 1010}, {"Right S04", 0, 20, 0, 40}, {"R2", 0, 500, 0, 500}};
+        for (const auto& made : profiles) {
+            calib::Profile p;
+            p.name = made.name;
+            p.hand = made.hand;
+            for (int a = 0; a < 5; ++a)
+                p.fingers[a] = {made.fmin, made.fmax, true, 0, made.bent, a == 0 ? 60.0 : 90.0};
+            std::string error;
+            ASSERT_TRUE(store.Save(p, false, &error)) << error;
+        }
+        std::ofstream(store.PathOf("broken")) << "format = 1\nhand = Left\nthumb = 1 2\n";
     }
     void TearDown() override { unsetenv("WINDIR"); }
     ChildProcess Run(const std::vector<std::string>& args) {
@@ -73,6 +97,19 @@ TEST_F(CommandLineRunTest, HelpAndBadValuesAnswerWithoutADisplay) {
         {{"--record", "/no/such/folder/x.csv"}, 2, "--record: cannot write into the folder"},
         {{"--record", "/tmp"}, 2, "--record: '/tmp' is not a file name"},
         {{"--record", earlier}, 2, "exists already; give another name, or add --overwrite"},
+        {{"--sample", "1", "--profile", "nobody"},
+         2,
+         "--profile: There is no profile \"nobody\". (known profiles: Left S04, R2, Right S04)"},
+        {{"--sample", "1", "--profile", "broken"},
+         2,
+         "/profiles/broken.profile is damaged, line 3"},
+        {{"--sample", "1", "--profile", "a/b"}, 2, "--profile: 'a/b' is not a profile's name"},
+        {{"--profile", "Left S04"}, 2, "--profile applies to the gloves of an unattended run"},
+        {{"--sample", "1", "--profile", "Right S04"},
+         2,
+         "'Right S04' is a profile of a Right hand and no glove of the run is one (its gloves: 1 "
+         "Left)"},
+        {{"--sample", "1,2", "--profile", "Right S04,R2"}, 2, "are both profiles of a Right hand"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
@@ -154,6 +191,57 @@ TEST_F(CommandLineRunTest, TimedRunSamplesTheGlovesAndClosesNormally) {
     }
     for (std::size_t i = 1; i < r.rows.size(); ++i)
         ASSERT_LE(r.rows[i - 1].timeUs, r.rows[i].timeUs);
+}
+
+// --profile: each glove of the run gets the profile of its hand before it samples, so that its
+// very first rows carry the profile's angles and percentages; the file names the profiles.
+TEST_F(CommandLineRunTest, ProfilesApplyBeforeSamplingAndReachTheRecording) {
+    startup::XWindows x;
+    ASSERT_TRUE(x.Ok()) << "no X display";
+    ChildProcess a(VELMARA_GLOVE_SIM, {"--port", "51", "--rate", "100", "--fixed"},
+                   ChildProcess::StdoutOnly());
+    ChildProcess b(VELMARA_GLOVE_SIM, {"--port", "52", "--rate", "100", "--fingers", "1,2,3,4,5"},
+                   ChildProcess::StdoutOnly());
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!(a.Said("waiting for ssss") && b.Said("waiting for ssss")) &&
+           std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const std::string file = m_dir + "/profiled.csv";
+    ChildProcess child = Run({"--sample", "1,2", "--record", file, "--seconds", "2", "--profile",
+                              "Right S04, Left S04"});
+    ASSERT_TRUE(child.WaitExit(60000)) << "the program did not close itself";
+    EXPECT_EQ(0, child.ExitCode()) << child.Output();
+
+    rec::Recording r;
+    std::string error;
+    ASSERT_TRUE(rec::LoadRecording(file, &r, &error)) << error;
+    ASSERT_EQ(2u, r.gloves.size());
+    EXPECT_EQ("Left S04", r.gloves[0].calibration.profile); // glove 1, a Left one
+    EXPECT_EQ("Right S04", r.gloves[1].calibration.profile);
+    ASSERT_TRUE(r.hasDegrees);
+    // Raw readings: glove 1 100, 300, 500, 700, 900; glove 2 1 to 5. The thumb is glove 1's
+    // last finger and glove 2's first.
+    const double degrees[2][5] = {{9, 27, 45, 63, 54}, {3, 9, 13.5, 18, 22.5}};
+    std::map<int, int> rows;
+    for (const rec::RecordedRow& row : r.rows) {
+        ++rows[row.gloveId];
+        for (int j = 0; j < 5; ++j) {
+            ASSERT_NEAR(degrees[row.gloveId - 1][j], row.degrees[j], 0.005)
+                << "glove " << row.gloveId << " seq " << row.seq << " finger " << j;
+        }
+        if (row.seq >= 10 && row.gloveId == 1) {   // the averaging window is full
+            ASSERT_NEAR(9, row.percent[0], 0.001); // (100 - 10) / 1000
+        }
+    }
+    EXPECT_GT(rows[1], 50);
+    EXPECT_GT(rows[2], 50);
+    // Applied ranges are the gloves' own from then on: the close sequence saved them.
+    Project saved;
+    saved.Load();
+    ASSERT_EQ(2u, saved.m_gloves.GetCount());
+    EXPECT_EQ(10, saved.m_gloves[0].fmin[0]);
+    EXPECT_EQ(1010, saved.m_gloves[0].fmax[4]);
+    EXPECT_EQ(40, saved.m_gloves[1].fmax[2]);
 }
 
 // A recording that fails in an unattended run (here the file-size limit stands in for a full

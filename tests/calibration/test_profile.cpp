@@ -3,6 +3,7 @@
 #include "DataGlove.h"
 #include "GloveLink.h"
 #include "Profile.h"
+#include "ProfileMatch.h"
 
 #include <gtest/gtest.h>
 
@@ -176,6 +177,46 @@ TEST(ProfileTest, ApplyingSetsTheRangesAndTheLinksCalibration) {
     EXPECT_EQ("S04", c.profile);
     EXPECT_EQ(calib::ForGlove(p, 1).calibration.pose, c.pose);
     EXPECT_EQ(60, c.pose.flexedDeg[4]);
+}
+
+// Profiles named for a whole run: each glove gets the one of its hand.
+TEST(ProfileTest, ARunsGlovesGetTheProfileOfTheirHand) {
+    calib::Profile right = Sample(0, true), left = Sample(1, true), right2 = Sample(0, false);
+    right.name = "R";
+    left.name = "L";
+    right2.name = "R2";
+    const std::vector<calib::RunGlove> both = {{1, 1}, {2, 0}, {3, 7}};
+    struct Case {
+        std::vector<calib::Profile> profiles;
+        std::vector<calib::RunGlove> gloves;
+        std::vector<std::pair<int, std::size_t>> chosen; // glove id, profile
+        const char* refused;                             // nullptr: accepted
+    } cases[] = {
+        {{right, left}, both, {{2, 0}, {1, 1}, {3, 1}}, nullptr},
+        {{right}, both, {{2, 0}}, nullptr}, // the Left gloves keep their own
+        {{}, both, {}, nullptr},
+        {{right, right2}, both, {}, "'R' and 'R2' are both profiles of a Right hand"},
+        {{right},
+         {{1, 1}},
+         {},
+         "'R' is a profile of a Right hand and no glove of the run is one "
+         "(its gloves: 1 Left)"},
+        {{left}, {}, {}, "(its gloves: none)"},
+    };
+    for (const Case& c : cases) {
+        std::vector<calib::ProfileChoice> out;
+        std::string why;
+        const bool ok = calib::MatchProfiles(c.profiles, c.gloves, &out, &why);
+        EXPECT_EQ(c.refused == nullptr, ok) << why;
+        if (c.refused) {
+            EXPECT_NE(std::string::npos, why.find(c.refused)) << why;
+            continue;
+        }
+        std::vector<std::pair<int, std::size_t>> got;
+        for (const calib::ProfileChoice& choice : out)
+            got.emplace_back(choice.gloveId, choice.profile);
+        EXPECT_EQ(c.chosen, got);
+    }
 }
 
 } // namespace
