@@ -177,6 +177,8 @@ bool CheckProfiles(const RunOptions& options, const std::vector<KnownGlove>& glo
             profiles.push_back(p);
             continue;
         }
+        if (!why.empty() && why.back() == '.')
+            why.pop_back();
         std::string known;
         for (const std::string& n : store.Names())
             known += (known.empty() ? "" : ", ") + n;

@@ -99,7 +99,7 @@ TEST_F(CommandLineRunTest, HelpAndBadValuesAnswerWithoutADisplay) {
         {{"--record", earlier}, 2, "exists already; give another name, or add --overwrite"},
         {{"--sample", "1", "--profile", "nobody"},
          2,
-         "--profile: There is no profile \"nobody\". (known profiles: Left S04, R2, Right S04)"},
+         "--profile: There is no profile \"nobody\" (known profiles: Left S04, R2, Right S04)"},
         {{"--sample", "1", "--profile", "broken"},
          2,
          "/profiles/broken.profile is damaged, line 3"},
