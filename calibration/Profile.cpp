@@ -2,6 +2,7 @@
 
 #include "DataGlove.h"
 #include "GloveLink.h"
+#include "Verdict.h"
 
 #include <charconv>
 #include <cmath>
@@ -270,6 +271,16 @@ Profile ProfileOfGlove(const std::string& name, int hand, const int fmin[kProfil
         f.bent = pose.valid ? std::round(pose.flexed[j] * 100) / 100 : 0;
         f.angle = pose.valid ? pose.flexedDeg[j] : defaultAngles[a];
     }
+    return p;
+}
+
+Profile ProfileOfGlove(const std::string& name, const DataGlove& glove, const GloveLink* link) {
+    const GloveValues v = glove.Snapshot();
+    const PoseCalibration pose = link ? link->Calibration().pose : PoseCalibration();
+    Profile p = ProfileOfGlove(name, glove.type, v.fmin, v.fmax, pose, FingerAngles().deg);
+    p.saved = NowIso8601();
+    p.glove = glove.label.utf8_string();
+    p.device = link ? link->Status().device : std::string();
     return p;
 }
 

@@ -63,6 +63,11 @@ Profile ProfileOfGlove(const std::string& name, int hand, const int fmin[kProfil
                        const int fmax[kProfileFingers], const PoseCalibration& pose,
                        const double defaultAngles[kProfileFingers]);
 
+// The same from a glove as it is now: its ranges, the pose calibration its link carries (none
+// without a link), its label and device, the time now; fingers without a pose calibration get
+// the default angles.
+Profile ProfileOfGlove(const std::string& name, const DataGlove& glove, const GloveLink* link);
+
 // What the profile gives a glove of `hand`: ranges and pose calibration in payload order, the
 // thumb where that hand has it.
 struct ProfileForGlove {

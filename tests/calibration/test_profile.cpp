@@ -177,6 +177,20 @@ TEST(ProfileTest, ApplyingSetsTheRangesAndTheLinksCalibration) {
     EXPECT_EQ("S04", c.profile);
     EXPECT_EQ(calib::ForGlove(p, 1).calibration.pose, c.pose);
     EXPECT_EQ(60, c.pose.flexedDeg[4]);
+
+    // Taken back from the glove, it is the profile again (but for where and when).
+    glove.label = wxString::FromUTF8("Glöve links");
+    calib::Profile back = calib::ProfileOfGlove("S04", glove, &link);
+    EXPECT_EQ(1, back.hand);
+    EXPECT_EQ("Glöve links", back.glove);
+    EXPECT_EQ(25u, back.saved.size()) << back.saved; // 2027-01-02T05:15:26+01:00
+    back.hand = 0;
+    back.saved = p.saved;
+    back.glove = p.glove;
+    back.device = p.device;
+    EXPECT_EQ(p, back);
+    // Without a link there is no pose calibration to take.
+    EXPECT_FALSE(calib::ProfileOfGlove("S04", glove, nullptr).fingers[0].posed);
 }
 
 // Profiles named for a whole run: each glove gets the one of its hand.
