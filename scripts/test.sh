@@ -52,7 +52,9 @@ configure_and_build build/test-asan -DVELMARA_ASAN=ON -DVELMARA_BENCH=OFF
     ctest -j "$JOBS" --output-on-failure -L gui)
 
 echo "== TSan (threaded tests)"
-configure_and_build build/test-tsan -DVELMARA_TSAN=ON -DVELMARA_BENCH=OFF
+configure build/test-tsan -DVELMARA_TSAN=ON -DVELMARA_BENCH=OFF
+# Only the executables with tests labelled tsan: the others would be built and never run.
+cmake --build build/test-tsan -j "$JOBS" --target label-tsan
 (cd build/test-tsan &&
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$ROOT/scripts/tsan.supp" \
     setarch "$(uname -m)" -R ctest -j "$JOBS" --output-on-failure -L tsan)
