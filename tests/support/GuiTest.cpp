@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace guitest {
 
@@ -30,6 +32,24 @@ void FailOnAssert(const wxString& file, int line, const wxString& func, const wx
                   << func.utf8_str().data() << ": " << cond.utf8_str().data() << " "
                   << msg.utf8_str().data();
 }
+
+// The screen ctest gave this test (cmake/TestScreens.cmake): "id:<display number>,slots:1", or
+// the id "display" for the DISPLAY the run was started with. Programs the test starts inherit it.
+bool UseGivenScreen() {
+    const char* group = std::getenv("CTEST_RESOURCE_GROUP_0_SCREENS");
+    if (!group)
+        return true; // not run by ctest
+    const std::string text(group);
+    const std::string id = text.rfind("id:", 0) == 0 ? text.substr(3, text.find(',') - 3) : "";
+    if (id == "display")
+        return true;
+    if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos) {
+        std::fprintf(stderr, "not a screen: CTEST_RESOURCE_GROUP_0_SCREENS=%s\n", group);
+        return false;
+    }
+    setenv("DISPLAY", (":" + id).c_str(), 1);
+    return true;
+}
 } // namespace
 
 namespace guitest {
@@ -42,6 +62,8 @@ int RunGuiTests(int argc, char** argv, wxApp* app, bool callOnInit) {
             return RUN_ALL_TESTS();
     if (::testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
+    if (!UseGivenScreen())
+        return 2;
     wxApp::SetInstance(app);
     if (!wxEntryStart(argc, argv) || (callOnInit && !wxTheApp->CallOnInit())) {
         std::fprintf(stderr, "cannot initialise wxWidgets (is DISPLAY set?)\n");
