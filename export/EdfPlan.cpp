@@ -331,18 +331,25 @@ std::vector<Annotation> Annotations(const rec::Recording& r, const Placement& p)
                                Range(ranges.fmin[j], ranges.fmax[j])});
         }
     }
-    // Profile and pose lines say from which row on they apply.
+    // Profile and pose lines say from which row on they apply; a glove that joins the file
+    // again repeats them unchanged.
     const auto atRow = [&](std::size_t beforeRow) {
         const auto k = std::lower_bound(p.rows.begin(), p.rows.end(), beforeRow);
         return UsOfSample(k == p.rows.end() ? p.total : p.samples[k - p.rows.begin()]);
     };
+    std::string profile = ranges.calibration.profile.empty() ? "none" : ranges.calibration.profile;
     for (const rec::GloveProfile& pr : r.profiles)
-        if (pr.gloveId == p.gloveId && pr.beforeRow > p.rows.front())
+        if (pr.gloveId == p.gloveId && pr.beforeRow > p.rows.front() && pr.name != profile) {
+            profile = pr.name;
             out.push_back({atRow(pr.beforeRow), -1, AnnotationText("profile " + pr.name)});
+        }
+    PoseCalibration pose = ranges.calibration.pose;
     for (const rec::PoseChange& c : r.poses)
-        if (c.gloveId == p.gloveId && c.beforeRow > p.rows.front())
+        if (c.gloveId == p.gloveId && c.beforeRow > p.rows.front() && c.pose != pose) {
+            pose = c.pose;
             out.push_back({atRow(c.beforeRow), -1,
                            c.pose.valid ? "pose calibration changed" : "pose calibration none"});
+        }
     std::stable_sort(out.begin(), out.end(), [](const Annotation& a, const Annotation& b) {
         return a.onsetUs < b.onsetUs;
     });

@@ -264,7 +264,8 @@ TEST(EdfPlan, AnnotationsShowGapsMarkersStatesAndCalibration) {
     text.Line("state,0.010000,1,silent");
     text.Line("calibration,0.020000,1,100:900,99:950,102:898,103:897,104:896");
     text.Line("profile,1,Bob");
-    text.Line("pose,1,none");
+    text.Line("pose,1,none"); // as at the start: nothing to say
+    text.Line("pose,1,120:890:90,200:700:80,0:5:90,0:0:0,-10:1000:95.5");
     text.Row(LineUs(0, 20) + 100000, 1, 3);
     text.Line("marker,0.200000,1,\"late, one\"");
     text.Line("marker,0.200000,2,other glove");
@@ -280,7 +281,7 @@ TEST(EdfPlan, AnnotationsShowGapsMarkersStatesAndCalibration) {
         {us(4) + 10000 - LineUs(0, 4), -1, "state silent"},
         {us(4) + 20000 - LineUs(0, 4), -1, "calibration R index 99:950"},
         {us(78), -1, "profile Bob"},
-        {us(78), -1, "pose calibration none"},
+        {us(78), -1, "pose calibration changed"},
         // After the glove's last row: at the end of its file.
         {us(79), -1, "late, one"},
     };
