@@ -67,6 +67,9 @@ std::string StateName(const LinkView& v) {
 }
 
 StateIcon IconOf(const LinkView& v) {
+    if (v.replay)
+        return v.feed == display::Feed::Streaming ? StateIcon::ReplayPlaying
+                                                  : StateIcon::ReplayPaused;
     switch (v.feed) {
     case display::Feed::Streaming:
         if (v.age < 0)
@@ -89,8 +92,8 @@ StateIcon IconOf(const LinkView& v) {
 
 display::Rgb8 IconColour(StateIcon icon) {
     static const display::Rgb8 kColours[kStateIcons] = {
-        {110, 110, 110}, {0, 200, 0},     {255, 190, 0}, {255, 110, 0},
-        {220, 30, 30},   {190, 190, 190}, {0, 200, 255},
+        {110, 110, 110}, {0, 200, 0},   {255, 190, 0},   {255, 110, 0},   {220, 30, 30},
+        {190, 190, 190}, {0, 200, 255}, {185, 135, 255}, {215, 195, 245},
     };
     return kColours[static_cast<int>(icon)];
 }

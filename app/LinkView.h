@@ -13,6 +13,7 @@ struct LinkView {
     double age = -1; // seconds since the newest packet; -1: none this run of the program
     double packetsPerSecond = 0; // over the last second
     bool learning = false;
+    bool replay = false; // a replay's glove: it plays or is paused, it never samples
     uint64_t discarded = 0;
     uint64_t reconnects = 0;
     std::string failure;   // why the port cannot be opened ("permission denied"); else empty
@@ -32,8 +33,20 @@ LinkView MakeView(LinkState state, OpenFailure failure, const LinkStats& stats, 
 std::string StateName(const LinkView& v);
 
 // The state icons of the glove list, one per thing the operator must tell apart at a glance.
-enum class StateIcon { Stopped, Streaming, NoData, Gone, CannotOpen, Stopping, Learning };
-constexpr int kStateIcons = 7;
+// A replayed glove has its own two, a play and a pause sign in the replay's violet.
+enum class StateIcon {
+    Stopped,
+    Streaming,
+    NoData,
+    Gone,
+    CannotOpen,
+    Stopping,
+    Learning,
+    ReplayPlaying,
+    ReplayPaused
+};
+constexpr int kStateIcons = 9;
 StateIcon IconOf(const LinkView& v);
-// The icon's fill colour: grey, green, amber, orange, red, light grey, cyan.
+// The icon's fill colour: grey, green, amber, orange, red, light grey, cyan, violet, pale
+// violet.
 display::Rgb8 IconColour(StateIcon icon);

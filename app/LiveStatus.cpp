@@ -2,9 +2,13 @@
 
 #include "AccPanel.h"
 #include "FingerPanel.h"
+#include "FrameOsc.h"
 #include "GloveListPanel.h"
 #include "MyFrame.h"
+#include "RecordingControl.h"
 #include "SerialPort.h"
+#include "SessionBar.h"
+#include "SessionText.h"
 #include "StatusText.h"
 #include "SteadyClock.h"
 #include "WindowsDir.h"
@@ -28,8 +32,10 @@ wxString Text(const std::string& utf8) {
 
 LinkView ViewOfLink(const GloveLink& link) {
     const LinkStatus status = link.Status();
-    return MakeView(status.state, status.reason, link.Stats(), link.Clock()(),
-                    link.Record().Snapshot().selfcalib);
+    LinkView v = MakeView(status.state, status.reason, link.Stats(), link.Clock()(),
+                          link.Record().Snapshot().selfcalib);
+    v.replay = link.Replay();
+    return v;
 }
 
 std::string DeviceOf(const GloveLink* link, int comport) {
@@ -44,10 +50,9 @@ std::string DeviceOf(const GloveLink* link, int comport) {
 
 LiveStatus::LiveStatus(MyFrame* frame)
     : m_frame(frame), m_timer(this), m_rows(frame->m_gloveListPanel->m_list) {
-    // The replay's and the recording's fields (the last two): this class never writes them.
-    wxStatusBar* bar = m_frame->CreateStatusBar(4);
-    const int widths[] = {-2, 150, -1, -1};
-    bar->SetStatusWidths(4, widths);
+    // The replay's and the recording's fields are their controls'; this class writes the rest.
+    SessionStatusBar(m_frame);
+    m_baseTitle = m_frame->GetTitle();
     MarkSaved();
     Bind(wxEVT_TIMER, &LiveStatus::OnTimer, this);
     m_frame->Bind(wxEVT_LIST_ITEM_SELECTED, &LiveStatus::OnRowSelected, this);
@@ -82,39 +87,81 @@ void LiveStatus::Tick() {
     int sampling = 0;
     LinkView shownView;
     m_views.clear();
+    const GloveLink* shownLink = nullptr;
     for (const std::shared_ptr<GloveLink>& link : m_frame->m_links.All()) {
         const LinkView v = ViewOfLink(*link);
         m_views[link->GloveId()] = v;
-        if (v.feed != display::Feed::Stopped && v.feed != display::Feed::Stopping)
+        // A replay plays, it does not sample.
+        if (!link->Replay() && v.feed != display::Feed::Stopped &&
+            v.feed != display::Feed::Stopping)
             ++sampling;
-        if (&link->Record() == shown)
+        if (&link->Record() == shown) {
             shownView = v;
+            shownLink = link.get();
+        }
     }
     ShowRows();
 
     display::ShownStatus status;
-    wxString figures;
+    std::vector<wxString> gloveForms;
+    wxString gloveTip;
     if (shown) {
-        status.header =
-            display::GloveHeader(std::string(shown->label.utf8_str()), shown->type, shown->comport);
-        status.reason = display::StaleReason(shownView.feed, shownView.age);
-        figures = Text(GloveStatusText({std::string(shown->label.utf8_str()), shown->comport,
-                                        SerialDevicePath(shown->comport)},
-                                       shownView));
+        const bool replay = shownLink && shownLink->Replay();
+        const std::string label(shown->label.utf8_str());
+        status.header = replay ? display::ReplayHeader(label, shown->type)
+                               : display::GloveHeader(label, shown->type, shown->comport);
+        status.reason = replay ? display::ReplayStaleReason(shownView.feed)
+                               : display::StaleReason(shownView.feed, shownView.age);
+        status.replay = replay;
+        GloveIdentity identity{label, shown->comport, SerialDevicePath(shown->comport)};
+        identity.replay = replay;
+        for (const std::string& form : GloveStatusForms(identity, shownView))
+            gloveForms.push_back(Text(form));
+        gloveTip = Text(RowTipText(identity, shownView));
     }
     m_frame->m_fingerPanel->SetStatus(status);
     m_frame->m_accPanel->SetStatus(status);
 
-    wxStatusBar* bar = m_frame->GetStatusBar();
-    const wxString left = nowMs < m_noteUntilMs ? m_note : figures;
-    // Unchanged texts are not set again: the bar repaints only when it has news.
-    if (bar->GetStatusText(0) != left)
-        bar->SetStatusText(left, 0);
-    const wxString right = wxGetTranslation(Text(SamplingCountText(sampling)));
-    if (bar->GetStatusText(1) != right)
-        bar->SetStatusText(right, 1);
+    SessionBar* bar = SessionStatusBar(m_frame);
+    if (nowMs < m_noteUntilMs)
+        bar->SetForms(SessionBar::kGlove, {m_note});
+    else
+        bar->SetForms(SessionBar::kGlove, gloveForms, gloveTip);
+    std::vector<wxString> count;
+    for (const std::string& form : SamplingCountForms(sampling))
+        count.push_back(wxGetTranslation(Text(form)));
+    bar->SetForms(SessionBar::kCount, count);
+    ShowSigns(bar);
 
+    const rec::RecorderStatus recording =
+        m_frame->m_recording ? m_frame->m_recording->Recorder().Status() : rec::RecorderStatus{};
+    m_recordingSeconds = recording.running ? recording.durationNs / 1000000000 : -1;
     ShowUnsaved(m_frame->m_project.FileBytes() != m_savedBytes);
+}
+
+void LiveStatus::ShowSigns(SessionBar* bar) {
+    if (!m_frame->m_osc) {
+        bar->SetForms(SessionBar::kSigns, {});
+        return;
+    }
+    const OscHub& hub = m_frame->m_osc->Hub();
+    const OscSettings& settings = hub.Current();
+    const bool streaming = hub.Streamer() != nullptr;
+    const bool control = hub.Control().Running();
+    const std::string to = settings.stream.host + ":" + std::to_string(settings.stream.port);
+    const std::string on = settings.controlAddress + ":" + std::to_string(hub.Control().Port());
+    std::vector<wxString> forms;
+    for (const std::string& form : SignForms(streaming, to, control, on))
+        forms.push_back(Text(form));
+    wxString tip;
+    if (streaming)
+        tip += wxString::Format(_("Every sampling glove is streamed over OSC to %s."), Text(to));
+    if (control)
+        tip += wxString(tip.empty() ? "" : "\n") +
+               wxString::Format(_("Remote control listens on %s."), Text(on));
+    if (!tip.empty())
+        tip += "\n" + wxString(_("Tools / Streaming... changes it."));
+    bar->SetForms(SessionBar::kSigns, forms, tip);
 }
 
 void LiveStatus::ShowRows() {
@@ -130,10 +177,17 @@ void LiveStatus::ShowRows() {
             continue;
         const DataGlove& g = *record;
         const LinkView v = ViewOf(g.id); // a glove without a link yet has never sampled
-        m_rows.Show(
-            row, IconOf(v),
-            Text(RowTipText(
-                {std::string(g.label.utf8_str()), g.comport, DeviceOf(link.get(), g.comport)}, v)));
+        GloveIdentity identity{std::string(g.label.utf8_str()), g.comport,
+                               DeviceOf(link.get(), g.comport)};
+        wxString tip;
+        if (link && link->Replay()) {
+            identity.replay = true; // never a device: the file it plays from, below
+            identity.device.clear();
+            tip = Text(RowTipText(identity, v)) + "\n" + Text(link->Status().device);
+        } else {
+            tip = Text(RowTipText(identity, v));
+        }
+        m_rows.Show(row, IconOf(v), tip);
     }
     m_rows.Trim(rows);
 }
@@ -162,14 +216,9 @@ void LiveStatus::MarkSaved() {
 }
 
 void LiveStatus::ShowUnsaved(bool unsaved) {
-    if (unsaved == m_unsaved)
-        return;
     m_unsaved = unsaved;
-    // The mark goes on whatever the title is, so other marks on it stay.
-    wxString title = m_frame->GetTitle();
-    if (unsaved)
-        title += kUnsavedMark;
-    else if (title.EndsWith(kUnsavedMark))
-        title.RemoveLast(kUnsavedMark.length());
-    m_frame->SetTitle(title);
+    // Composed whole each time, so the recording's and the unsaved mark never pile up.
+    const wxString title = WindowTitle(m_baseTitle, m_recordingSeconds, unsaved);
+    if (m_frame->GetTitle() != title)
+        m_frame->SetTitle(title);
 }

@@ -16,13 +16,12 @@
 #include <vector>
 
 class MyFrame;
+class SessionBar;
 class wxListEvent;
 
 class LiveStatus : public wxEvtHandler {
 public:
     static constexpr int kTickMs = 500;
-    // The status bar field of a replay's position; the recording has the last one.
-    static constexpr int kReplayField = 2;
 
     // Adds the status bar to `frame` and starts the timer. The frame outlives this object.
     explicit LiveStatus(MyFrame* frame);
@@ -47,6 +46,7 @@ private:
     void OnRowSelected(wxListEvent& event);
     void ShowUnsaved(bool unsaved);
     void ShowRows();
+    void ShowSigns(SessionBar* bar);
 
     MyFrame* m_frame;
     wxTimer m_timer;
@@ -57,4 +57,6 @@ private:
     bool m_unsaved = false;
     wxString m_note;
     long long m_noteUntilMs = 0;
+    wxString m_baseTitle;            // the title without the marks this class adds
+    int64_t m_recordingSeconds = -1; // of the running recording; -1: none runs
 };

@@ -194,7 +194,6 @@ MyFrame::MyFrame()
         },
         // On the player's thread: the link only posts to this frame, as a sampling thread does.
         [this](const rec::ReplayGlove& glove) { m_replayGloves->Delivered(glove); });
-    m_replay->SetStatusField(LiveStatus::kReplayField);
     m_replay->onChanged = [this] { OnReplayChanged(); };
     m_replay->InsertMenuItems(m_fileMenu, 5); // after Marker Keys..., before Exit
     m_dockPaint = std::make_unique<DockPaint>(

@@ -1,6 +1,7 @@
 #include "RecordingControl.h"
 
 #include "Messages.h"
+#include "SessionBar.h"
 #include "SessionText.h"
 
 #include <wx/app.h>
@@ -83,7 +84,7 @@ RecordingControl::RecordingControl(wxFrame* frame, Gloves gloves, Streams stream
     m_recorder->onFailed = [this](const std::string&) {
         // On the recorder's worker: the message belongs to the GUI thread.
         CallAfter([this] {
-            ShowStatus(RecordingStatusText(m_recorder->Status()));
+            ShowStatus();
             UpdateMenuItems();
             ShowMessage(wxString::FromUTF8(m_recorder->Error()));
             if (onFailure)
@@ -168,7 +169,7 @@ bool RecordingControl::Start(const wxString& path, rec::CreateMode mode) {
         return false;
     }
     m_timer.Start(kStatusMs);
-    ShowStatus(RecordingStatusText(m_recorder->Status()));
+    ShowStatus();
     UpdateMenuItems();
     return true;
 }
@@ -176,9 +177,7 @@ bool RecordingControl::Start(const wxString& path, rec::CreateMode mode) {
 void RecordingControl::Stop() {
     m_timer.Stop();
     m_recorder->Stop();
-    const rec::RecorderStatus s = m_recorder->Status();
-    if (!s.failed && s.bytes)
-        ShowStatus(RecordingStatusText(s) + _(", stopped"));
+    ShowStatus();
     UpdateMenuItems();
 }
 
@@ -225,7 +224,7 @@ void RecordingControl::Marker(const wxString& text) {
     note.placed = m_recorder->AddMarker(id, text.Left(kMarkerTextMax).utf8_string());
     ++m_markersSent;
     Note(MarkerNoteText(note.placed));
-    ShowStatus(RecordingStatusText(m_recorder->Status()));
+    ShowStatus();
     if (onMarker)
         onMarker(note);
 }
@@ -283,16 +282,20 @@ void RecordingControl::OnCharHook(wxKeyEvent& event) {
 
 void RecordingControl::OnTimer(wxTimerEvent& WXUNUSED(event)) {
     CopyGloves();
-    const rec::RecorderStatus s = m_recorder->Status();
-    if (!s.running)
+    if (!m_recorder->Status().running)
         m_timer.Stop();
-    ShowStatus(RecordingStatusText(s));
+    ShowStatus();
     UpdateMenuItems();
 }
 
-void RecordingControl::ShowStatus(const wxString& text) {
-    wxStatusBar* bar = SessionStatusBar(m_frame);
-    bar->SetStatusText(text, bar->GetFieldsCount() - 1);
+void RecordingControl::ShowStatus() {
+    const rec::RecorderStatus s = m_recorder->Status();
+    SessionBar* bar = SessionStatusBar(m_frame);
+    bar->SetRecordingDot(s.running);
+    wxString tip;
+    if (s.bytes > 0 || s.running)
+        tip = RecordingStatusText(s) + "\n" + wxString::FromUTF8(m_recorder->Path());
+    bar->SetForms(SessionBar::kRecording, RecordingStatusForms(s), tip);
 }
 
 void RecordingControl::Note(const wxString& text) {

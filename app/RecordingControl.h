@@ -97,7 +97,7 @@ private:
     void AskForMarker();
     void EditKeyTexts();
     void CopyGloves();
-    void ShowStatus(const wxString& text);
+    void ShowStatus();
     void Note(const wxString& text);
     std::vector<rec::SourceGlove> Source();
 

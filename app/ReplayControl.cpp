@@ -1,9 +1,11 @@
 #include "ReplayControl.h"
 
 #include "Messages.h"
+#include "SessionBar.h"
 #include "SessionText.h"
 
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
@@ -121,14 +123,15 @@ void ReplayControl::OnTimer(wxTimerEvent& WXUNUSED(event)) {
 }
 
 void ReplayControl::ShowStatus() {
-    wxStatusBar* bar = SessionStatusBar(m_frame);
-    const wxString text = m_player
-                              ? ReplayStatusText(m_player->PositionUs(), m_player->DurationUs(),
-                                                 m_speed, m_player->Playing(), m_player->Finished())
-                              : wxString();
-    const int field = std::min(m_statusField, bar->GetFieldsCount() - 1);
-    if (bar->GetStatusText(field) != text)
-        bar->SetStatusText(text, field);
+    SessionBar* bar = SessionStatusBar(m_frame);
+    if (m_player)
+        bar->SetForms(SessionBar::kReplay,
+                      ReplayStatusForms(wxFileName(m_path).GetFullName(), m_player->PositionUs(),
+                                        m_player->DurationUs(), m_speed, m_player->Playing(),
+                                        m_player->Finished()),
+                      m_path);
+    else
+        bar->SetForms(SessionBar::kReplay, {});
     if (onChanged)
         onChanged();
 }

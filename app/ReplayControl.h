@@ -37,8 +37,6 @@ public:
     // The file that plays now or played last.
     const wxString& Path() const { return m_path; }
     void SetSpeed(double speed);
-    // The status bar field that shows the position (the first by default).
-    void SetStatusField(int field) { m_statusField = field; }
 
     // GUI thread: after a player was made or ended and at each status update, so that what
     // shows the replayed gloves can follow the player.
@@ -55,7 +53,6 @@ private:
     std::unique_ptr<rec::ReplayPlayer> m_player; // GUI thread
     double m_speed = 1;
     wxString m_path;
-    int m_statusField = 0;
     wxTimer m_timer;
     int m_openId, m_pauseId, m_restartId, m_closeId, m_speedIds[4];
 };

@@ -10,7 +10,9 @@
 namespace {
 constexpr int kIconSize = 16;
 
-wxBitmap Dot(display::Rgb8 c) {
+// A dot for a glove's link; a play triangle or pause bars for a replayed glove.
+wxBitmap Dot(StateIcon icon) {
+    const display::Rgb8 c = IconColour(icon);
     wxBitmap bitmap(kIconSize, kIconSize, 24);
     {
         wxMemoryDC dc(bitmap);
@@ -20,7 +22,15 @@ wxBitmap Dot(display::Rgb8 c) {
                             static_cast<unsigned char>(c.b));
         dc.SetPen(wxPen(wxColour(40, 40, 40), 1));
         dc.SetBrush(wxBrush(fill));
-        dc.DrawEllipse(2, 2, kIconSize - 4, kIconSize - 4);
+        if (icon == StateIcon::ReplayPlaying) {
+            const wxPoint play[] = {{3, 2}, {kIconSize - 2, kIconSize / 2}, {3, kIconSize - 2}};
+            dc.DrawPolygon(3, play);
+        } else if (icon == StateIcon::ReplayPaused) {
+            dc.DrawRectangle(3, 2, 4, kIconSize - 4);
+            dc.DrawRectangle(kIconSize - 7, 2, 4, kIconSize - 4);
+        } else {
+            dc.DrawEllipse(2, 2, kIconSize - 4, kIconSize - 4);
+        }
     }
     // White around the dot is see-through, so it sits on any row colour.
     bitmap.SetMask(new wxMask(bitmap, *wxWHITE));
@@ -31,7 +41,7 @@ wxBitmap Dot(display::Rgb8 c) {
 RowStates::RowStates(wxListCtrl* list) : m_list(list) {
     auto* images = new wxImageList(kIconSize, kIconSize, true, kStateIcons);
     for (int i = 0; i < kStateIcons; ++i)
-        images->Add(Dot(IconColour(static_cast<StateIcon>(i))));
+        images->Add(Dot(static_cast<StateIcon>(i)));
     m_list->AssignImageList(images, wxIMAGE_LIST_SMALL);
 }
 

@@ -1,8 +1,5 @@
 #include "SessionText.h"
 
-#include <wx/frame.h>
-#include <wx/statusbr.h>
-
 namespace {
 wxString Clock(int64_t seconds, bool hours) {
     if (hours || seconds >= 3600)
@@ -56,8 +53,43 @@ wxString ReplayStatusText(int64_t positionUs, int64_t durationUs, double speed, 
     return text + wxString::Format(" at %gx", speed);
 }
 
-wxStatusBar* SessionStatusBar(wxFrame* frame) {
-    if (wxStatusBar* bar = frame->GetStatusBar())
-        return bar;
-    return frame->CreateStatusBar(2);
+std::vector<wxString> RecordingStatusForms(const rec::RecorderStatus& s) {
+    const wxString sep = wxString::FromUTF8(" \xC2\xB7 ");
+    if (s.failed)
+        return {"Recording failed", "REC failed"};
+    const wxString clock = Clock(s.durationNs / 1000000000, true);
+    const wxString markers =
+        s.markers > 0
+            ? sep + wxString::Format(s.markers == 1 ? "%d marker" : "%d markers", s.markers)
+            : wxString();
+    if (s.running)
+        return {"REC " + clock + sep + Grouped(s.rows) + " rows" + sep + Size(s.bytes) + markers,
+                "REC " + clock + markers, "REC " + clock};
+    if (s.bytes == 0)
+        return {};
+    return {"Recording stopped at " + clock + sep + Grouped(s.rows) + " rows" + sep +
+                Size(s.bytes) + markers,
+            "REC stopped at " + clock, "REC stopped"};
+}
+
+wxString WindowTitle(const wxString& base, int64_t recordingSeconds, bool unsaved) {
+    wxString title = base;
+    if (recordingSeconds >= 0)
+        title = wxString::FromUTF8("\xE2\x97\x8F REC ") + Clock(recordingSeconds, true) +
+                wxString::FromUTF8(" \xE2\x80\x93 ") + title;
+    if (unsaved)
+        title += " *";
+    return title;
+}
+
+std::vector<wxString> ReplayStatusForms(const wxString& file, int64_t positionUs,
+                                        int64_t durationUs, double speed, bool playing,
+                                        bool finished) {
+    const wxString middle = ReplayStatusText(positionUs, durationUs, speed, playing, finished);
+    const wxString where =
+        Clock(positionUs / 1000000, false) + "/" + Clock((durationUs + 999999) / 1000000, false);
+    const wxString shortest = finished  ? wxString("Replay ended")
+                              : playing ? "Replay " + where
+                                        : "Paused " + where;
+    return {"Replay of " + file + ": " + middle.Mid(7), middle, shortest};
 }

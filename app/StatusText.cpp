@@ -1,5 +1,6 @@
 #include "StatusText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -15,9 +16,22 @@ std::string Seconds(double s) {
     std::snprintf(buf, sizeof buf, "%.1f s", s);
     return buf;
 }
+
+std::string ReplayState(const LinkView& v) {
+    return v.feed == display::Feed::Stopped ? "paused" : "playing";
+}
+
+std::string Rate(const LinkView& v) {
+    return std::to_string(std::lround(v.packetsPerSecond));
+}
 } // namespace
 
 std::string GloveStatusText(const GloveIdentity& g, const LinkView& v) {
+    if (g.replay)
+        return "Replay of " + g.label + kSep + ReplayState(v) + kSep + Rate(v) + "/" +
+               std::to_string(kLinePacketsPerSecond) + " packets/s" + kSep +
+               (v.age < 0 ? std::string("no packet yet")
+                          : "last packet " + Seconds(v.age) + " ago");
     std::string text = g.label + kSep + "COM" + std::to_string(g.comport);
     if (!g.device.empty())
         text += " " + g.device;
@@ -32,6 +46,35 @@ std::string GloveStatusText(const GloveIdentity& g, const LinkView& v) {
     text += kSep +
             (v.age < 0 ? std::string("no packet yet") : "last packet " + Seconds(v.age) + " ago");
     return text;
+}
+
+std::vector<std::string> GloveStatusForms(const GloveIdentity& g, const LinkView& v) {
+    const std::string rate = Rate(v);
+    if (g.replay)
+        return {GloveStatusText(g, v),
+                "Replay of " + g.label + kSep + ReplayState(v) + kSep + rate + "/s",
+                "Replay of " + g.label + kSep + ReplayState(v)};
+    return {GloveStatusText(g, v),
+            g.label + kSep + "COM" + std::to_string(g.comport) + kSep + StateName(v) + kSep + rate +
+                "/" + std::to_string(kLinePacketsPerSecond) + " packets/s" + kSep +
+                Plural(v.reconnects, "reconnect", "reconnects"),
+            g.label + kSep + StateName(v) + kSep + rate + "/s"};
+}
+
+std::vector<std::string> SamplingCountForms(int sampling) {
+    return {SamplingCountText(sampling), std::to_string(std::max(sampling, 0)) + " sampling"};
+}
+
+std::vector<std::string> SignForms(bool streaming, const std::string& to, bool control,
+                                   const std::string& on) {
+    if (streaming && control)
+        return {"OSC to " + to + kSep + "remote control on " + on,
+                std::string("OSC") + kSep + "remote control", std::string("OSC") + kSep + "RC"};
+    if (streaming)
+        return {"OSC to " + to, "OSC"};
+    if (control)
+        return {"Remote control on " + on, "Remote control", "RC"};
+    return {};
 }
 
 std::string SamplingCountText(int sampling) {

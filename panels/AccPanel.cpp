@@ -41,9 +41,10 @@ void AccPanel::RefreshDisplay() {
 }
 
 void AccPanel::SetStatus(const display::ShownStatus& status) {
-    if (status.reason == m_reason)
+    if (status.reason == m_reason && status.replay == m_replay)
         return;
     m_reason = status.reason;
+    m_replay = status.replay;
     Refresh(false);
 }
 
@@ -78,7 +79,7 @@ void AccPanel::Draw(wxDC& dc, int w, int h) {
 
 bool AccPanel::Inputs::operator==(const Inputs& o) const {
     return w == o.w && h == o.h && diameter == o.diameter && glove == o.glove &&
-           reason == o.reason && values == o.values;
+           reason == o.reason && replay == o.replay && values == o.values;
 }
 
 AccPanel::Inputs AccPanel::InputsNow(int w, int h) const {
@@ -89,6 +90,7 @@ AccPanel::Inputs AccPanel::InputsNow(int w, int h) const {
     DataGlove* glove = m_project ? m_project->m_selectedGlove.load() : nullptr;
     in.glove = glove;
     in.reason = m_reason;
+    in.replay = m_replay;
     // One short copy under the glove's lock: needles, bars and numbers show the same sample.
     if (glove)
         in.values = glove->Snapshot();
@@ -105,7 +107,7 @@ LiveScene AccPanel::SceneOf(const Inputs& in) {
     // Old values keep their picture, drawn faint, with the reason across it.
     const bool dimmed = glove && !in.reason.empty();
     const wxColour white = Shade(wxColour(255, 255, 255), dimmed, grey);
-    const wxColour green = Shade(wxColour(0, 255, 0), dimmed, grey);
+    const wxColour green = Shade(in.replay ? kReplayColour : wxColour(0, 255, 0), dimmed, grey);
     scene.staticKey = Key({w, h, in.diameter, dimmed});
 
     scene.drawStatic = [this, l, w, h, dimmed, grey, white](wxDC& dc) {

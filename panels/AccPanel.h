@@ -51,6 +51,7 @@ private:
         int w = 0, h = 0, diameter = 0;
         const DataGlove* glove = nullptr;
         std::string reason;
+        bool replay = false;
         GloveValues values;
         bool operator==(const Inputs& o) const;
     };
@@ -64,6 +65,7 @@ private:
 
     // GUI thread only, like the paint that reads it.
     std::string m_reason;
+    bool m_replay = false; // the shown glove is a replay's
     TextFits m_fits;
     InputCanvas<Inputs> m_canvas;
     bool m_awaitingPaint = false;

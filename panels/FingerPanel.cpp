@@ -38,7 +38,7 @@ void FingerPanel::RefreshDisplay() {
 }
 
 void FingerPanel::SetStatus(const display::ShownStatus& status) {
-    if (status.header == m_status.header && status.reason == m_status.reason)
+    if (status == m_status)
         return;
     m_status = status;
     Refresh(false);
@@ -72,8 +72,7 @@ void FingerPanel::Draw(wxDC& dc, int w, int h) {
 }
 
 bool FingerPanel::Inputs::operator==(const Inputs& o) const {
-    return w == o.w && h == o.h && glove == o.glove && type == o.type &&
-           status.header == o.status.header && status.reason == o.status.reason &&
+    return w == o.w && h == o.h && glove == o.glove && type == o.type && status == o.status &&
            values == o.values;
 }
 
@@ -101,7 +100,9 @@ LiveScene FingerPanel::SceneOf(const Inputs& in) {
     // Old values keep their picture, drawn faint, with the reason across it.
     const bool dimmed = glove && !in.status.reason.empty();
     const wxColour white = Shade(wxColour(255, 255, 255), dimmed, grey);
-    const wxColour green = Shade(wxColour(0, 255, 0), dimmed, grey);
+    // A replayed glove's bars and header are in the replay's colour, never a live glove's.
+    const wxColour green =
+        Shade(in.status.replay ? kReplayColour : wxColour(0, 255, 0), dimmed, grey);
     const int type = in.type;
     scene.staticKey = Key({w, h, dimmed, glove != nullptr, type});
 
@@ -170,9 +171,10 @@ LiveScene FingerPanel::SceneOf(const Inputs& in) {
         const display::TextBox b = display::HeaderBox(w, h);
         const wxString text = wxString::FromUTF8(in.status.header);
         scene.items.push_back({TextBounds(b.left, b.right, b.top, b.bottom, w, h),
-                               "h" + in.status.header, [this, b, text](wxDC& dc) {
+                               "h" + in.status.header,
+                               [this, b, text, replay = in.status.replay](wxDC& dc) {
                                    m_fits.Draw(b.left, b.right, b.top, b.bottom, text, dc,
-                                               wxColour(255, 255, 255));
+                                               replay ? kReplayColour : wxColour(255, 255, 255));
                                }});
     }
     if (dimmed)

@@ -225,12 +225,13 @@ void GloveListPanel::AddRow(long row, const DataGlove& g, RowKind kind) {
     wxString label = RowLabel(g.label);
     if (kind == RowKind::Stopping)
         label += _(" (stopping)");
-    else if (kind == RowKind::Replay)
-        label += _(" (replay)");
     row = m_list->InsertItem(row, label, 0);
     m_list->SetItemData(row, g.id);
     m_list->SetItem(row, 1, g.type == 0 ? _("Right") : _("Left"));
-    m_list->SetItem(row, 2, wxString::Format("%d", g.comport));
+    // A replayed glove has no port: its place says what it is, where a long label cannot
+    // push it out of sight.
+    m_list->SetItem(row, 2,
+                    kind == RowKind::Replay ? _("replay") : wxString::Format("%d", g.comport));
     m_list->SetItem(row, 3, wxString::Format("%d", g.id));
 }
 

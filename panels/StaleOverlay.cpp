@@ -7,6 +7,7 @@
 #include <wx/translation.h>
 
 const wxColour kReasonColour(255, 190, 0);
+const wxColour kReplayColour(185, 135, 255);
 
 wxColour Shade(const wxColour& colour, bool dimmed, const wxColour& background) {
     if (!dimmed)

@@ -10,6 +10,8 @@
 
 // The band's text colour: amber, unlike anything the live picture draws.
 extern const wxColour kReasonColour;
+// Bars, needles and the header of a replayed glove: violet, unlike a live glove's green.
+extern const wxColour kReplayColour;
 
 // `colour` as drawn on `background`: unchanged when live, moved toward the background when not.
 wxColour Shade(const wxColour& colour, bool dimmed, const wxColour& background);

@@ -44,6 +44,14 @@ std::string GloveHeader(const std::string& label, int handType, int comport) {
            std::to_string(comport);
 }
 
+std::string ReplayHeader(const std::string& label, int handType) {
+    return "Replay of " + label + " \xC2\xB7 " + (handType == 0 ? "Right" : "Left") + " hand";
+}
+
+std::string ReplayStaleReason(Feed feed) {
+    return feed == Feed::Streaming ? std::string() : std::string("Paused");
+}
+
 TextBox HeaderBox(int w, int h) {
     return {Trunc(0.10 * w), Trunc(0.92 * w), 1, Trunc(0.05 * h)};
 }

@@ -18,8 +18,13 @@ enum class Feed { Streaming, Stopped, Opening, Silent, Gone, CannotOpen, Stoppin
 // What the frame tells a live display about the glove it shows. The default (no header, not
 // dimmed) draws the picture exactly as without it.
 struct ShownStatus {
-    std::string header; // names the glove; empty draws no header
-    std::string reason; // why the values are old; empty means they are live
+    std::string header;  // names the glove; empty draws no header
+    std::string reason;  // why the values are old; empty means they are live
+    bool replay = false; // a replayed glove: drawn in the replay's colour, never as a live one
+    bool operator==(const ShownStatus& o) const {
+        return header == o.header && reason == o.reason && replay == o.replay;
+    }
+    bool operator!=(const ShownStatus& o) const { return !(*this == o); }
 };
 
 // Why the values are not live, or "" when they are. `age` is the time since the newest
@@ -28,6 +33,10 @@ std::string StaleReason(Feed feed, double age);
 
 // "<label> · Right hand · COM3": the glove shown, as the glove list names it.
 std::string GloveHeader(const std::string& label, int handType, int comport);
+// "Replay of <label> · Right hand": a replayed glove has no port.
+std::string ReplayHeader(const std::string& label, int handType);
+// A replayed glove's values are old only while the replay is paused (or has ended): "Paused".
+std::string ReplayStaleReason(Feed feed);
 
 // The header line along the top of the finger panel, above the captions.
 TextBox HeaderBox(int w, int h);

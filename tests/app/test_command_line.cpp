@@ -264,9 +264,15 @@ TEST_F(CommandLineRunTest, FailedRecordingEndsTheRunWithItsCodeAndNoWindowWaits)
     ASSERT_TRUE(x.WaitForWindow(child.Pid(), "Velmara", 20000)) << child.Output();
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!child.Poll()) {
-        // The frame, and the close sequence's untitled "Stopping sampling..." notice.
+        // The frame (its title says while it records), and the close sequence's untitled
+        // "Stopping sampling..." notice.
+        const std::string recording = "\xE2\x80\x93 Velmara";
         for (const std::string& title : x.Titles(child.Pid()))
-            ASSERT_TRUE(title == "Velmara" || title.empty()) << title << " waits for somebody";
+            ASSERT_TRUE(title == "Velmara" || title.empty() ||
+                        (title.size() > recording.size() &&
+                         title.compare(title.size() - recording.size(), recording.size(),
+                                       recording) == 0))
+                << title << " waits for somebody";
         ASSERT_LT(std::chrono::steady_clock::now(), limit) << "the run did not end";
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

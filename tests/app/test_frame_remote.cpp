@@ -6,7 +6,10 @@
 #include "CsvReader.h"
 #include "FrameOsc.h"
 #include "RecordingControl.h"
+#include "SessionBar.h"
 #include "UnattendedRun.h"
+
+#include <wx/dcclient.h>
 
 #include <lo/lo.h>
 
@@ -52,6 +55,32 @@ TEST_F(FrameRemoteTest, RecordStartMarkerAndStopActAsTheMenuDoes) {
         << frame->m_osc->Hub().Control().Ignored();
     ASSERT_TRUE(
         guitest::PumpUntil([&] { return frame->m_recording->Recorder().Status().rows > 10; }));
+    // What is on shows: remote control, the recording (dot and time in the bar and the title),
+    // each field whole at the first size.
+    auto* bar = dynamic_cast<SessionBar*>(frame->GetStatusBar());
+    ASSERT_NE(nullptr, bar);
+    ASSERT_TRUE(guitest::PumpUntil([&] {
+        return frame->GetTitle().StartsWith(wxString::FromUTF8("\xE2\x97\x8F REC 0:00:")) &&
+               bar->FullText(SessionBar::kSigns).StartsWith("Remote control on 127.0.0.1:");
+    })) << frame->GetTitle()
+        << " / " << bar->FullText(SessionBar::kSigns);
+    EXPECT_TRUE(frame->GetTitle().Contains(wxString::FromUTF8(" \xE2\x80\x93 Velmara")))
+        << frame->GetTitle();
+    EXPECT_TRUE(bar->RecordingDot());
+    EXPECT_TRUE(bar->Shown(SessionBar::kRecording).StartsWith("REC 0:00:"));
+    EXPECT_EQ(800, frame->GetSize().x);
+    wxClientDC dc(bar);
+    dc.SetFont(bar->GetFont());
+    for (int field = 0; field < SessionBar::kFields; ++field) {
+        wxRect r;
+        if (!bar->FieldRect(field, r)) {
+            EXPECT_EQ(SessionBar::kReplay, field) << "only the replay is hidden";
+            continue;
+        }
+        const wxString shown = bar->Shown(field);
+        const int room = r.width - (field == SessionBar::kRecording ? 20 : 4);
+        EXPECT_LE(dc.GetTextExtent(shown).x, room) << "field " << field << " cuts " << shown;
+    }
     lo_send(to, "/velmara/marker", "s", "fist");
     ASSERT_TRUE(guitest::PumpUntil([&] { return frame->m_recording->MarkersSent() == 1; }));
     const uint64_t rowsAtMarker = frame->m_recording->Recorder().Status().rows;
@@ -59,6 +88,12 @@ TEST_F(FrameRemoteTest, RecordStartMarkerAndStopActAsTheMenuDoes) {
         [&] { return frame->m_recording->Recorder().Status().rows > rowsAtMarker + 40; }));
     lo_send(to, "/velmara/record/stop", "");
     ASSERT_TRUE(guitest::PumpUntil([&] { return !frame->m_recording->Recording(); }));
+    EXPECT_TRUE(guitest::PumpUntil([&] { return !frame->GetTitle().Contains("REC"); }))
+        << frame->GetTitle();
+    EXPECT_TRUE(frame->GetTitle().StartsWith("Velmara")) << frame->GetTitle();
+    EXPECT_TRUE(bar->Shown(SessionBar::kRecording).Contains("stopped"))
+        << bar->Shown(SessionBar::kRecording);
+    EXPECT_FALSE(bar->RecordingDot());
     lo_address_free(to);
     unsetenv("XDG_CONFIG_HOME");
 

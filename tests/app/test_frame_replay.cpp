@@ -3,6 +3,8 @@
 // end cleanly, never reach the project file, and a recording made meanwhile holds the same rows.
 #include "test_frame_support.h"
 
+#include "SessionBar.h"
+
 #include "CommandIds.h"
 #include "CsvReader.h"
 #include "FingerPanel.h"
@@ -143,27 +145,32 @@ TEST_F(FrameReplayTest, ReplayedGlovesStreamBesideTheProjectAndLeaveCleanly) {
     ASSERT_TRUE(frame->m_replay->Open(path));
     wxListCtrl* list = frame->m_gloveListPanel->m_list;
     ASSERT_EQ(4, list->GetItemCount());
+    // A replayed glove's port column says so (no port, never a device), its icon is its own.
     struct Row {
         int row;
         const char* label;
+        const char* port;
         const char* id;
-    } rows[] = {{0, "alpha", "1"},
-                {1, "beta", "2"},
-                {2, "left one (replay)", "3"},
-                {3, "right one (replay)", "4"}};
+    } rows[] = {{0, "alpha", "4", "1"},
+                {1, "beta", "4", "2"},
+                {2, "left one", "replay", "3"},
+                {3, "right one", "replay", "4"}};
     for (const Row& r : rows) {
         EXPECT_EQ(r.label, Cell(frame, r.row, 0));
+        EXPECT_EQ(r.port, Cell(frame, r.row, 2));
         EXPECT_EQ(r.id, Cell(frame, r.row, 3));
     }
     ASSERT_TRUE(guitest::PumpUntil(
         [&] {
-            return RowShows(frame, 2, StateIcon::Streaming) &&
-                   RowShows(frame, 3, StateIcon::Streaming);
+            return RowShows(frame, 2, StateIcon::ReplayPlaying) &&
+                   RowShows(frame, 3, StateIcon::ReplayPlaying);
         },
         kWaitMs));
     EXPECT_TRUE(RowShows(frame, 0, StateIcon::Stopped));
-    EXPECT_TRUE(frame->m_liveStatus->Rows().TipAt(2).Contains("replay of session.csv"))
-        << frame->m_liveStatus->Rows().TipAt(2);
+    const wxString tip = frame->m_liveStatus->Rows().TipAt(2);
+    EXPECT_TRUE(tip.StartsWith("Replay of left one \xC2\xB7 playing")) << tip;
+    EXPECT_TRUE(tip.Contains("replay of session.csv")) << tip;
+    EXPECT_FALSE(tip.Contains("COM")) << tip;
 
     // The finger panel draws the selected replayed glove's values as they change.
     struct Painted {
@@ -182,11 +189,20 @@ TEST_F(FrameReplayTest, ReplayedGlovesStreamBesideTheProjectAndLeaveCleanly) {
     ASSERT_NE(nullptr, shown);
     EXPECT_EQ(3, shown->id);
     EXPECT_TRUE(guitest::PumpUntil([&] { return painted->values.size() >= 5; }, kWaitMs));
-    EXPECT_TRUE(panel->Status().header.find("left one") == 0) << panel->Status().header;
+    EXPECT_EQ("Replay of left one \xC2\xB7 Right hand", panel->Status().header);
+    EXPECT_TRUE(panel->Status().replay);
+    EXPECT_EQ("", panel->Status().reason);
     EXPECT_FALSE(frame->m_gloveListPanel->m_startButton->IsEnabled());
-    wxStatusBar* bar = frame->GetStatusBar();
-    EXPECT_TRUE(bar->GetStatusText(LiveStatus::kReplayField).StartsWith("Replay 0:0"))
-        << bar->GetStatusText(LiveStatus::kReplayField);
+    auto* bar = dynamic_cast<SessionBar*>(frame->GetStatusBar());
+    ASSERT_NE(nullptr, bar);
+    EXPECT_TRUE(bar->FullText(SessionBar::kReplay).StartsWith("Replay of session.csv: 0:0"))
+        << bar->FullText(SessionBar::kReplay);
+    ASSERT_TRUE(guitest::PumpUntil(
+        [&] { return bar->FullText(SessionBar::kGlove).StartsWith("Replay of left one"); },
+        kWaitMs))
+        << bar->FullText(SessionBar::kGlove);
+    EXPECT_FALSE(bar->FullText(SessionBar::kGlove).Contains("COM"));
+    EXPECT_EQ("No glove sampling", bar->FullText(SessionBar::kCount)) << "a replay plays";
     const history::HistoryStore& store = frame->m_history->Store();
     ASSERT_TRUE(guitest::PumpUntil(
         [&] {
@@ -197,11 +213,13 @@ TEST_F(FrameReplayTest, ReplayedGlovesStreamBesideTheProjectAndLeaveCleanly) {
 
     Choose(frame, "Replay", "Pause / Play");
     EXPECT_TRUE(
-        guitest::PumpUntil([&] { return RowShows(frame, 2, StateIcon::Stopped); }, kWaitMs));
-    EXPECT_TRUE(bar->GetStatusText(LiveStatus::kReplayField).EndsWith(", paused"));
+        guitest::PumpUntil([&] { return RowShows(frame, 2, StateIcon::ReplayPaused); }, kWaitMs));
+    EXPECT_TRUE(bar->FullText(SessionBar::kReplay).EndsWith(", paused"));
+    EXPECT_TRUE(guitest::PumpUntil([&] { return panel->Status().reason == "Paused"; }, kWaitMs))
+        << panel->Status().reason;
     Choose(frame, "Replay", "Pause / Play");
     EXPECT_TRUE(
-        guitest::PumpUntil([&] { return RowShows(frame, 2, StateIcon::Streaming); }, kWaitMs));
+        guitest::PumpUntil([&] { return RowShows(frame, 2, StateIcon::ReplayPlaying); }, kWaitMs));
 
     // Saving writes the project's gloves only, so the file and the title mark stay as they were.
     ChooseMenu(frame, ID_MENU_SAVE);
@@ -217,7 +235,8 @@ TEST_F(FrameReplayTest, ReplayedGlovesStreamBesideTheProjectAndLeaveCleanly) {
     for (const auto& link : frame->m_links.All())
         EXPECT_FALSE(link->Replay()) << link->GloveId();
     EXPECT_EQ(nullptr, store.Find(3));
-    EXPECT_EQ("", bar->GetStatusText(LiveStatus::kReplayField));
+    EXPECT_EQ("", bar->FullText(SessionBar::kReplay));
+    EXPECT_EQ("", bar->Shown(SessionBar::kReplay));
 
     // Another replay opened over a playing one takes its place, ids included; the frame is
     // then closed while it plays (TearDown): the player stops before its records go.

@@ -3,6 +3,8 @@
 // note after a save, the unsaved mark in the title and Ctrl+S.
 #include "test_frame_support.h"
 
+#include "SessionBar.h"
+
 #include "AccPanel.h"
 #include "CommandIds.h"
 #include "FingerPanel.h"
@@ -30,8 +32,10 @@ std::string Reason(MyFrame* frame) {
     return frame->m_fingerPanel->Status().reason;
 }
 
+// What a status bar field says in full (its tooltip holds it where a short form shows).
 std::string StatusField(MyFrame* frame, int field) {
-    return std::string(frame->GetStatusBar()->GetStatusText(field).utf8_str());
+    auto* bar = dynamic_cast<SessionBar*>(frame->GetStatusBar());
+    return bar ? std::string(bar->FullText(field).utf8_str()) : std::string("no session bar");
 }
 
 bool Contains(const std::string& text, const std::string& part) {

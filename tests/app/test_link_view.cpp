@@ -1,5 +1,6 @@
 // The link view the frame shows, worked out from readings over time, and the status texts.
 #include "LinkView.h"
+#include "StatusLayout.h"
 #include "StatusText.h"
 
 #include <gtest/gtest.h>
@@ -118,6 +119,7 @@ TEST(StateIcons, EveryStateTheOperatorMustTellApartHasItsOwnIcon) {
         double age;
         bool learning;
         StateIcon icon;
+        bool replay = false;
     } cases[] = {
         {Feed::Stopped, 1, false, StateIcon::Stopped},
         {Feed::Stopped, 1, true, StateIcon::Stopped},
@@ -129,12 +131,17 @@ TEST(StateIcons, EveryStateTheOperatorMustTellApartHasItsOwnIcon) {
         {Feed::Gone, 2, false, StateIcon::Gone},
         {Feed::CannotOpen, -1, false, StateIcon::CannotOpen},
         {Feed::Stopping, 1, false, StateIcon::Stopping},
+        // A replay's glove plays or is paused (ended), never like a live glove.
+        {Feed::Streaming, 0, false, StateIcon::ReplayPlaying, true},
+        {Feed::Streaming, -1, false, StateIcon::ReplayPlaying, true},
+        {Feed::Stopped, 1, false, StateIcon::ReplayPaused, true},
     };
     for (const auto& c : cases) {
         LinkView v;
         v.feed = c.feed;
         v.age = c.age;
         v.learning = c.learning;
+        v.replay = c.replay;
         EXPECT_EQ(static_cast<int>(IconOf(v)), static_cast<int>(c.icon))
             << static_cast<int>(c.feed);
     }
@@ -144,6 +151,128 @@ TEST(StateIcons, EveryStateTheOperatorMustTellApartHasItsOwnIcon) {
             EXPECT_FALSE(IconColour(static_cast<StateIcon>(a)) ==
                          IconColour(static_cast<StateIcon>(b)))
                 << a << " vs " << b;
+}
+
+} // namespace
+
+namespace {
+
+const char* const kDot = " \xC2\xB7 ";
+
+// The short forms of the status bar's texts: what fits at 800 pixels.
+TEST(StatusText, ShortFormsKeepTheFiguresThatMatter) {
+    LinkView v;
+    v.feed = Feed::Streaming;
+    v.age = 0.04;
+    v.packetsPerSecond = 575.2;
+    const std::vector<std::string> live =
+        GloveStatusForms({"Demo right", 21, "/home/lab/.config/velmara/ports/COM21"}, v);
+    ASSERT_EQ(3u, live.size());
+    EXPECT_EQ(GloveStatusText({"Demo right", 21, "/home/lab/.config/velmara/ports/COM21"}, v),
+              live[0]);
+    EXPECT_EQ(std::string("Demo right") + kDot + "COM21" + kDot + "streaming" + kDot +
+                  "575/576 packets/s" + kDot + "0 reconnects",
+              live[1]);
+    EXPECT_EQ(std::string("Demo right") + kDot + "streaming" + kDot + "575/s", live[2]);
+
+    GloveIdentity replayed{"Demo right", 21, "/dev/pts/4"};
+    replayed.replay = true;
+    for (const Feed feed : {Feed::Streaming, Feed::Stopped}) {
+        v.feed = feed;
+        const char* state = feed == Feed::Streaming ? "playing" : "paused";
+        const std::vector<std::string> forms = GloveStatusForms(replayed, v);
+        ASSERT_EQ(3u, forms.size());
+        EXPECT_EQ(std::string("Replay of Demo right") + kDot + state + kDot + "575/576 packets/s" +
+                      kDot + "last packet 0.0 s ago",
+                  forms[0]);
+        EXPECT_EQ(std::string("Replay of Demo right") + kDot + state, forms[2]);
+        for (const std::string& f : forms)
+            EXPECT_EQ(std::string::npos, f.find("COM")) << "a replay has no port: " << f;
+    }
+
+    EXPECT_EQ((std::vector<std::string>{"No glove sampling", "0 sampling"}), SamplingCountForms(0));
+    EXPECT_EQ((std::vector<std::string>{"2 gloves sampling", "2 sampling"}), SamplingCountForms(2));
+    EXPECT_TRUE(SignForms(false, "127.0.0.1:9000", false, "127.0.0.1:9001").empty());
+    EXPECT_EQ((std::vector<std::string>{"OSC to 10.0.0.2:9000", "OSC"}),
+              SignForms(true, "10.0.0.2:9000", false, "127.0.0.1:9001"));
+    EXPECT_EQ(
+        (std::vector<std::string>{"Remote control on 127.0.0.1:9001", "Remote control", "RC"}),
+        SignForms(false, "10.0.0.2:9000", true, "127.0.0.1:9001"));
+    EXPECT_EQ((std::vector<std::string>{
+                  std::string("OSC to 10.0.0.2:9000") + kDot + "remote control on 127.0.0.1:9001",
+                  std::string("OSC") + kDot + "remote control", std::string("OSC") + kDot + "RC"}),
+              SignForms(true, "10.0.0.2:9000", true, "127.0.0.1:9001"));
+}
+
+// Seven pixels a character: near enough the status bar's font to weigh the texts.
+int Measure(const std::string& text) {
+    int chars = 0;
+    for (const char c : text)
+        chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80; // UTF-8 code points
+    return 7 * chars;
+}
+
+// The bar's layout at 800 pixels (and at 1920): which form of each field shows. The recording's
+// state always shows, the shown glove's state and rate next, the rest as room allows.
+TEST(StatusLayout, WhatShowsAt800Pixels) {
+    const std::vector<std::string> glove = {
+        std::string("Demo right") + kDot + "COM21 /home/lab/.config/velmara/ports/COM21" + kDot +
+            "streaming" + kDot + "575/576 packets/s" + kDot + "0 bytes discarded" + kDot +
+            "0 reconnects" + kDot + "last packet 0.0 s ago",
+        std::string("Demo right") + kDot + "COM21" + kDot + "streaming" + kDot +
+            "575/576 packets/s" + kDot + "0 reconnects",
+        std::string("Demo right") + kDot + "streaming" + kDot + "575/s"};
+    const std::vector<std::string> count = {"2 gloves sampling", "2 sampling"};
+    const std::vector<std::string> signs = {
+        std::string("OSC to 127.0.0.1:9000") + kDot + "remote control on 127.0.0.1:9001",
+        std::string("OSC") + kDot + "remote control", std::string("OSC") + kDot + "RC"};
+    const std::vector<std::string> replay = {"Replay of session-20270102.csv: 0:12 of 1:30 at 4x",
+                                             "Replay 0:12 of 1:30 at 4x", "Replay 0:12/1:30"};
+    const std::vector<std::string> recording = {
+        std::string("REC 0:01:05") + kDot + "37,440 rows" + kDot + "3.9 MB" + kDot + "3 markers",
+        std::string("REC 0:01:05") + kDot + "3 markers", "REC 0:01:05"};
+    const std::vector<std::string> stopped = {std::string("Recording stopped at 0:00:30") + kDot +
+                                                  "12,000 rows" + kDot + "1.2 MB",
+                                              "REC stopped at 0:00:30", "REC stopped"};
+    const std::vector<std::string> none;
+    struct Case {
+        const char* what;
+        int width;
+        std::vector<std::string> forms[kSessionFields];
+        int dot;
+        int form[kSessionFields]; // glove, count, signs, replay, recording; -1 hidden
+    };
+    const Case cases[] = {
+        {"one live glove", 800, {glove, count, none, none, none}, 0, {1, 0, -1, -1, -1}},
+        {"everything on", 800, {glove, count, signs, replay, recording}, 12, {2, 1, 2, 1, 1}},
+        {"a recording stopped", 800, {glove, count, none, none, stopped}, 0, {2, 0, -1, -1, 0}},
+        {"everything on, wide",
+         1920,
+         {glove, count, signs, replay, recording},
+         12,
+         {0, 0, 1, 1, 0}},
+    };
+    const int grip = 23;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<StatusFieldForms> fields = SessionBarFields(c.forms, c.dot, grip);
+        const StatusPlan plan = PlanStatusBar(fields, c.width, kSessionPadding, Measure);
+        ASSERT_EQ(static_cast<std::size_t>(kSessionFields), plan.form.size());
+        int total = 0;
+        for (int i = 0; i < kSessionFields; ++i) {
+            EXPECT_EQ(c.form[i], plan.form[i]) << "field " << i;
+            total += plan.widths[i];
+            if (plan.form[i] < 0) {
+                EXPECT_EQ(0, plan.widths[i]) << "field " << i;
+                continue;
+            }
+            // Room for the text shown, whole.
+            EXPECT_GE(plan.widths[i],
+                      Measure(c.forms[i][plan.form[i]]) + kSessionPadding + fields[i].extra)
+                << "field " << i;
+        }
+        EXPECT_EQ(c.width, total) << "the glove's field takes what is left";
+    }
 }
 
 } // namespace

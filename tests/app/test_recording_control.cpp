@@ -6,6 +6,7 @@
 #include "RecordingControl.h"
 #include "RecordingTestSupport.h"
 #include "ReplayControl.h"
+#include "SessionBar.h"
 #include "SessionText.h"
 
 #include <wx/button.h>
@@ -47,6 +48,34 @@ TEST(SessionTextTest, NamesAndStatusLines) {
     EXPECT_EQ("Replay 0:12 of 1:30, paused", ReplayStatusText(12500000, 89100000, 4, false, false));
     EXPECT_EQ("Replay 1:30 of 1:30, ended", ReplayStatusText(90000000, 90000000, 1, true, true));
     EXPECT_EQ("Replay 0:00 of 0:01 as fast as possible", ReplayStatusText(0, 10, 0, true, false));
+
+    // The status bar's forms, longest first; the recording's state is in every one.
+    const wxString dot = wxString::FromUTF8(" \xC2\xB7 ");
+    struct Forms {
+        rec::RecorderStatus s;
+        std::vector<wxString> forms;
+    } recordings[] = {
+        {{false, false, 0, 0, 0, 0}, {}}, // none yet
+        {{true, false, 65500000000LL, 37440, 3912345, 3},
+         {"REC 0:01:05" + dot + "37,440 rows" + dot + "3.9 MB" + dot + "3 markers",
+          "REC 0:01:05" + dot + "3 markers", "REC 0:01:05"}},
+        {{false, false, 30200000000LL, 12000, 1234567, 0},
+         {"Recording stopped at 0:00:30" + dot + "12,000 rows" + dot + "1.2 MB",
+          "REC stopped at 0:00:30", "REC stopped"}},
+        {{false, true, 1, 1, 1, 0}, {"Recording failed", "REC failed"}},
+    };
+    for (const Forms& f : recordings)
+        EXPECT_EQ(f.forms, RecordingStatusForms(f.s));
+    EXPECT_EQ((std::vector<wxString>{"Replay of a.csv: 0:12 of 1:30 at 4x",
+                                     "Replay 0:12 of 1:30 at 4x", "Replay 0:12/1:30"}),
+              ReplayStatusForms("a.csv", 12500000, 89100000, 4, true, false));
+    EXPECT_EQ((std::vector<wxString>{"Replay of a.csv: 0:12 of 1:30, paused",
+                                     "Replay 0:12 of 1:30, paused", "Paused 0:12/1:30"}),
+              ReplayStatusForms("a.csv", 12500000, 89100000, 4, false, false));
+    EXPECT_EQ("Replay ended", ReplayStatusForms("a.csv", 9, 9, 1, true, true).back());
+    EXPECT_EQ(wxString::FromUTF8("\xE2\x97\x8F REC 0:01:05 \xE2\x80\x93 Velmara *"),
+              WindowTitle("Velmara", 65, true));
+    EXPECT_EQ("Velmara (read-only)", WindowTitle("Velmara (read-only)", -1, false));
 }
 
 class RecordingControlTest : public ::testing::Test {
@@ -87,8 +116,8 @@ protected:
         guitest::Pump(50);
     }
     wxString Status() {
-        wxStatusBar* bar = frame->GetStatusBar();
-        return bar ? bar->GetStatusText(bar->GetFieldsCount() - 1) : wxString();
+        auto* bar = dynamic_cast<SessionBar*>(frame->GetStatusBar());
+        return bar ? bar->FullText(SessionBar::kRecording) : wxString();
     }
 
     // The command of the menu item labelled `label`, as the menu sends it.
@@ -155,9 +184,10 @@ TEST_F(RecordingControlTest, MenuItemsStatusAndKeyMarker) {
         b.Publish(FixedSample(200));
     }
     ASSERT_TRUE(guitest::PumpUntil([&] { return control->Recorder().Status().rows >= 10; }, 10000));
-    ASSERT_TRUE(guitest::PumpUntil([&] { return Status().StartsWith("Recording 0:00:0"); }, 5000))
+    ASSERT_TRUE(guitest::PumpUntil([&] { return Status().StartsWith("REC 0:00:0"); }, 5000))
         << Status();
-    EXPECT_TRUE(Status().Contains(" rows, ")) << Status();
+    EXPECT_TRUE(Status().Contains(" rows \xC2\xB7 ")) << Status();
+    EXPECT_TRUE(dynamic_cast<SessionBar*>(frame->GetStatusBar())->RecordingDot());
 
     // The key goes to the frame's focused window as an operator presses it.
     panel->SetFocus();
@@ -172,7 +202,9 @@ TEST_F(RecordingControlTest, MenuItemsStatusAndKeyMarker) {
     answer = true;
     control->Toggle(); // Ctrl+R while recording offers to stop it
     EXPECT_FALSE(control->Recording());
-    EXPECT_TRUE(Status().EndsWith(", stopped")) << Status();
+    EXPECT_TRUE(Status().StartsWith("Recording stopped at 0:00:0")) << Status();
+    EXPECT_TRUE(Status().EndsWith(" \xC2\xB7 1 marker")) << Status();
+    EXPECT_FALSE(dynamic_cast<SessionBar*>(frame->GetStatusBar())->RecordingDot());
 
     rec::Recording r;
     std::string error;
@@ -411,10 +443,15 @@ TEST(ReplayControlTest, OpensPlaysAndRestartsFromTheMenu) {
     ASSERT_TRUE(guitest::PumpUntil([&] { return control->Player()->Finished(); }, 10000));
     EXPECT_EQ(300, rows.load());
     EXPECT_FLOAT_EQ(0.0f, record.Snapshot().percent[2]) << "the calibration from row 100 on";
+    auto* status = dynamic_cast<SessionBar*>(frame->GetStatusBar());
+    ASSERT_NE(nullptr, status);
     ASSERT_TRUE(guitest::PumpUntil(
-        [&] { return frame->GetStatusBar()->GetStatusText(0) == "Replay 0:02 of 0:03, ended"; },
+        [&] {
+            return status->FullText(SessionBar::kReplay) ==
+                   "Replay of good.csv: 0:02 of 0:03, ended";
+        },
         5000))
-        << frame->GetStatusBar()->GetStatusText(0);
+        << status->FullText(SessionBar::kReplay);
 
     choose("Replay", "Speed 4x");
     choose("Replay", "Restart");
