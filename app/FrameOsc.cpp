@@ -1,8 +1,7 @@
 #include "FrameOsc.h"
 
-#include "GloveListPanel.h"
-#include "MyFrame.h"
 #include "RecordingControl.h"
+#include "Session.h"
 #include "SessionText.h"
 #include "StreamingDialog.h"
 
@@ -10,15 +9,17 @@
 #include <wx/log.h>
 #include <wx/stdpaths.h>
 
-FrameOsc::FrameOsc(MyFrame& frame, StreamListing streams)
-    : m_frame(frame), m_hub(&frame, this, std::move(streams)) {
+FrameOsc::FrameOsc(wxWindow* window, Session& session, RecordingControl& recording)
+    : m_window(window), m_session(session), m_recording(recording),
+      // The streamer asks on its own thread; the session's listing may be read from any.
+      m_hub(window, this, [&session] { return session.Streams(); }) {
     const std::string problems = m_hub.Apply(LoadOscSettings(OscSettingsPath()));
     if (!problems.empty())
         wxLogWarning("%s", wxString::FromUTF8(problems));
 }
 
 void FrameOsc::OpenDialog() {
-    StreamingDialog dialog(&m_frame, m_hub, OscSettingsPath());
+    StreamingDialog dialog(m_window, m_hub, OscSettingsPath());
     dialog.ShowModal();
 }
 
@@ -40,37 +41,23 @@ void FrameOsc::StartRecording(const std::string& fileName) {
                                      : wxString::FromUTF8(fileName));
     if (file.IsRelative())
         file.MakeAbsolute(wxStandardPaths::Get().GetDocumentsDir());
-    m_frame.m_recording->Start(file.GetFullPath());
+    m_recording.Start(file.GetFullPath());
 }
 
 void FrameOsc::StopRecording() {
-    if (m_frame.m_recording->Recording())
-        m_frame.m_recording->Stop();
+    if (m_recording.Recording())
+        m_recording.Stop();
 }
 
 void FrameOsc::PlaceMarker(const std::string& text) {
-    m_frame.m_recording->Marker(wxString::FromUTF8(text));
+    m_recording.Marker(wxString::FromUTF8(text));
 }
 
 // As the glove list's Start and Stop buttons do, for any glove of the project.
 void FrameOsc::StartSampling(int gloveId) {
-    DataGlove* glove = m_frame.m_project.FindGlove(gloveId);
-    if (glove == nullptr)
-        return;
-    const std::shared_ptr<GloveLink> link = m_frame.m_links.Find(gloveId);
-    if (link && link->Running())
-        return; // sampling already, or its previous run has not let go yet
-    glove->sampling = true;
-    m_frame.StartSamplingOf(glove);
-    m_frame.m_gloveListPanel->ShowLinkStates();
+    m_session.Start(gloveId);
 }
 
 void FrameOsc::StopSampling(int gloveId) {
-    DataGlove* glove = m_frame.m_project.FindGlove(gloveId);
-    if (glove == nullptr)
-        return;
-    if (const std::shared_ptr<GloveLink> link = m_frame.m_links.Find(gloveId))
-        link->Stop();
-    glove->sampling = false;
-    m_frame.m_gloveListPanel->ShowLinkStates();
+    m_session.Stop(gloveId);
 }

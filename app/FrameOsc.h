@@ -1,17 +1,20 @@
 // The frame's side of streaming and remote control: the hub with the remembered settings, the
 // Tools > Streaming... dialog, the --osc stream of one run, and the remote commands carried out
-// through the frame's own operations.
+// through the same operations as the window's.
 #pragma once
 
 #include "OscHub.h"
 #include "OscOption.h"
 
-class MyFrame;
+class RecordingControl;
+class Session;
+class wxWindow;
 
 class FrameOsc : public RemoteActions {
 public:
-    // Applies the remembered settings.
-    FrameOsc(MyFrame& frame, StreamListing streams);
+    // Applies the remembered settings. `window` parents the dialog and takes the remote
+    // commands to the GUI thread; it, the session and the recording commands outlive this.
+    FrameOsc(wxWindow* window, Session& session, RecordingControl& recording);
 
     void OpenDialog();
     // Streams every sampling glove at every packet to `to` for this run, without remembering it.
@@ -25,6 +28,8 @@ public:
     void StopSampling(int gloveId) override;
 
 private:
-    MyFrame& m_frame;
+    wxWindow* m_window;
+    Session& m_session;
+    RecordingControl& m_recording;
     OscHub m_hub;
 };

@@ -1,7 +1,7 @@
 #include "HistoryPane.h"
 
 #include "HistoryPanel.h"
-#include "Project.h"
+#include "Session.h"
 
 #include <wx/aui/aui.h>
 #include <wx/frame.h>
@@ -9,8 +9,8 @@
 
 #include <set>
 
-HistoryPane::HistoryPane(wxFrame* frame, wxAuiManager& mgr, Project& project)
-    : m_frame(frame), m_mgr(mgr), m_project(project), m_timer(this) {
+HistoryPane::HistoryPane(wxFrame* frame, wxAuiManager& mgr, Session& session)
+    : m_frame(frame), m_mgr(mgr), m_session(session), m_timer(this) {
     m_panel = new HistoryPanel(frame);
     m_mgr.AddPane(m_panel, wxAuiPaneInfo()
                                .Name("History")
@@ -22,11 +22,14 @@ HistoryPane::HistoryPane(wxFrame* frame, wxAuiManager& mgr, Project& project)
                                .BestSize(380, 400)
                                .MinSize(240, 220)
                                .FloatingSize(640, 420));
-    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Tick(); });
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { RefreshDisplay(); });
+    m_session.Subscribe(this);
+    Follow();
     m_timer.Start(kTickMs);
 }
 
 HistoryPane::~HistoryPane() {
+    m_session.Unsubscribe(this);
     m_timer.Stop();
 }
 
@@ -43,10 +46,7 @@ void HistoryPane::AddMenuItem(wxMenu* view) {
 
 void HistoryPane::SetStreamSource(StreamListing source) {
     m_source = std::move(source);
-}
-
-void HistoryPane::SetOtherIds(std::function<std::vector<int>()> ids) {
-    m_otherIds = std::move(ids);
+    Follow();
 }
 
 void HistoryPane::RefreshDisplay() {
@@ -55,31 +55,36 @@ void HistoryPane::RefreshDisplay() {
     m_panel->RefreshDisplay();
 }
 
-void HistoryPane::Tick() {
-    if (m_source) {
-        // A glove no longer sampling keeps its history (a chart shows its stop as a gap); a
-        // glove removed from the project loses it.
-        for (const GloveStream& g : m_source())
-            if (g.ring)
-                m_store.Follow(g.gloveId, g.ring);
-        std::set<int> known;
-        for (std::size_t i = 0; i < m_project.m_gloves.GetCount(); ++i)
-            known.insert(m_project.m_gloves[i].id);
-        if (m_otherIds)
-            for (const int id : m_otherIds())
-                known.insert(id);
-        for (const int id : m_store.Ids())
-            if (!known.count(id)) {
-                if (m_panel->Trace() == m_store.Find(id))
-                    m_panel->ShowTrace(nullptr, 0);
-                m_store.Forget(id);
-            }
-    }
+void HistoryPane::Follow() {
+    // A glove no longer sampling keeps its history (a chart shows its stop as a gap); a glove
+    // removed from the project, or a replayed one whose replay ended, loses it.
+    for (const GloveStream& g : m_source ? m_source() : m_session.Streams())
+        if (g.ring)
+            m_store.Follow(g.gloveId, g.ring);
+    std::set<int> known;
+    for (const SessionGlove& g : m_session.Gloves())
+        if (g.kind != SessionGlove::Kind::Stopping)
+            known.insert(g.record->id);
+    for (const int id : m_store.Ids())
+        if (!known.count(id)) {
+            if (m_panel->Trace() == m_store.Find(id))
+                m_panel->ShowTrace(nullptr, 0);
+            m_store.Forget(id);
+        }
+}
+
+void HistoryPane::GlovesChanged() {
+    Follow();
+    RefreshDisplay();
+}
+
+void HistoryPane::ReplayChanged() {
+    Follow();
     RefreshDisplay();
 }
 
 void HistoryPane::ShowSelected() {
-    const DataGlove* glove = m_project.m_selectedGlove.load();
+    const DataGlove* glove = m_session.GetProject().m_selectedGlove.load();
     const int type = glove ? glove->type : 0;
     const history::TraceHistory* trace = glove ? m_store.Find(glove->id) : nullptr;
     if (trace == m_panel->Trace() && type == m_shownType)

@@ -1,9 +1,12 @@
 // The frame's History pane and what feeds it: the last minute of every sampling glove, drained
 // from the gloves' sample streams on the GUI thread, and the selected glove's history shown.
+// Which streams it follows and which glove it shows follow the session's changes; its own timer
+// only takes the new samples.
 #pragma once
 
 #include "GloveStream.h"
 #include "HistoryStore.h"
+#include "SessionListener.h"
 
 #include <wx/event.h>
 #include <wx/timer.h>
@@ -13,29 +16,29 @@
 #include <vector>
 
 class HistoryPanel;
-class Project;
+class Session;
 class wxAuiManager;
 class wxFrame;
 class wxMenu;
 
 constexpr int ID_MENU_VIEW_HISTORY = 6120;
 
-class HistoryPane : public wxEvtHandler { // GUI thread only
+class HistoryPane : public wxEvtHandler, private SessionListener { // GUI thread only
 public:
-    // Creates the panel in `frame` and docks it right of the centre pane, shown.
-    HistoryPane(wxFrame* frame, wxAuiManager& mgr, Project& project);
+    // Creates the panel in `frame` and docks it right of the centre pane, shown. The session
+    // outlives the pane.
+    HistoryPane(wxFrame* frame, wxAuiManager& mgr, Session& session);
     ~HistoryPane() override;
 
     // Appends "History" to the View menu; the item shows the pane again when it was closed.
     void AddMenuItem(wxMenu* view);
-    // The streams to follow (every listed one that has a ring); asked at every tick.
+    // The streams to follow (every listed one that has a ring): the session's unless set;
+    // asked whenever the session's gloves or links change.
     void SetStreamSource(StreamListing source);
-    // Ids of gloves shown beside the project's (a replay's); their history stays while listed.
-    void SetOtherIds(std::function<std::vector<int>()> ids);
     // New samples of the selected glove: take them and repaint (at the display's pace).
     void RefreshDisplay();
-    // One tick: follow the gloves that sample, take their samples, show the selected glove's.
-    void Tick();
+    // Follows the listed streams; a glove that has left the session loses its history.
+    void Follow();
 
     HistoryPanel* Panel() const { return m_panel; }
     const history::HistoryStore& Store() const { return m_store; }
@@ -44,14 +47,17 @@ public:
 
 private:
     void ShowSelected();
+    void GlovesChanged() override;
+    void LinkStatesChanged() override { Follow(); }
+    void SelectionChanged() override { RefreshDisplay(); }
+    void ReplayChanged() override;
 
     wxFrame* m_frame;
     wxAuiManager& m_mgr;
-    Project& m_project;
+    Session& m_session;
     HistoryPanel* m_panel = nullptr;
     history::HistoryStore m_store;
     StreamListing m_source;
-    std::function<std::vector<int>()> m_otherIds;
     wxTimer m_timer;
     int m_shownType = 0; // hand type the panel names the fingers for
 };

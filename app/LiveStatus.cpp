@@ -2,17 +2,18 @@
 
 #include "AccPanel.h"
 #include "FingerPanel.h"
-#include "FrameOsc.h"
 #include "GloveListPanel.h"
-#include "MyFrame.h"
+#include "OscHub.h"
 #include "RecordingControl.h"
 #include "SerialPort.h"
+#include "Session.h"
 #include "SessionBar.h"
 #include "SessionText.h"
 #include "StatusText.h"
 #include "SteadyClock.h"
 #include "WindowsDir.h"
 
+#include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/statusbr.h>
 #include <wx/translation.h>
@@ -48,47 +49,46 @@ std::string DeviceOf(const GloveLink* link, int comport) {
 }
 } // namespace
 
-LiveStatus::LiveStatus(MyFrame* frame)
-    : m_frame(frame), m_timer(this), m_rows(frame->m_gloveListPanel->m_list) {
+LiveStatus::LiveStatus(wxFrame* frame, Session& session, GloveListPanel* list, FingerPanel* finger,
+                       AccPanel* acc)
+    : m_frame(frame), m_session(session), m_list(list), m_finger(finger), m_acc(acc), m_timer(this),
+      m_rows(list->m_list) {
     // The replay's and the recording's fields are their controls'; this class writes the rest.
     SessionStatusBar(m_frame);
     m_baseTitle = m_frame->GetTitle();
     MarkSaved();
     Bind(wxEVT_TIMER, &LiveStatus::OnTimer, this);
-    m_frame->Bind(wxEVT_LIST_ITEM_SELECTED, &LiveStatus::OnRowSelected, this);
-    m_frame->m_gloveListPanel->m_rowStatusTip = [this](long row) {
-        return m_rows.TipAt(static_cast<int>(row));
-    };
+    m_list->m_rowStatusTip = [this](long row) { return m_rows.TipAt(static_cast<int>(row)); };
+    m_session.Subscribe(this);
     m_timer.Start(kTickMs);
 }
 
 LiveStatus::~LiveStatus() {
-    m_frame->m_gloveListPanel->m_rowStatusTip = nullptr;
+    m_session.Unsubscribe(this);
+    m_list->m_rowStatusTip = nullptr;
     m_timer.Stop();
-    m_frame->Unbind(wxEVT_LIST_ITEM_SELECTED, &LiveStatus::OnRowSelected, this);
 }
 
 void LiveStatus::OnTimer(wxTimerEvent& WXUNUSED(event)) {
     Tick();
 }
 
-void LiveStatus::OnRowSelected(wxListEvent& event) {
-    event.Skip();
-    // The list has made the row's glove the selected one: show its own values now, marked
-    // as they deserve, instead of whatever glove was drawn before.
+void LiveStatus::SelectionChanged() {
+    // Show the newly selected glove's own values now, marked as they deserve, instead of
+    // whatever glove was drawn before.
     Tick();
-    m_frame->m_fingerPanel->Refresh(false);
-    m_frame->m_accPanel->Refresh(false);
+    m_finger->Refresh(false);
+    m_acc->Refresh(false);
 }
 
 void LiveStatus::Tick() {
     const long long nowMs = NowMs();
-    const DataGlove* shown = m_frame->m_project.m_selectedGlove;
+    const DataGlove* shown = m_session.GetProject().m_selectedGlove;
     int sampling = 0;
     LinkView shownView;
     m_views.clear();
     const GloveLink* shownLink = nullptr;
-    for (const std::shared_ptr<GloveLink>& link : m_frame->m_links.All()) {
+    for (const std::shared_ptr<GloveLink>& link : m_session.Links().All()) {
         const LinkView v = ViewOfLink(*link);
         m_views[link->GloveId()] = v;
         // A replay plays, it does not sample.
@@ -119,8 +119,8 @@ void LiveStatus::Tick() {
             gloveForms.push_back(Text(form));
         gloveTip = Text(RowTipText(identity, shownView));
     }
-    m_frame->m_fingerPanel->SetStatus(status);
-    m_frame->m_accPanel->SetStatus(status);
+    m_finger->SetStatus(status);
+    m_acc->SetStatus(status);
 
     SessionBar* bar = SessionStatusBar(m_frame);
     if (nowMs < m_noteUntilMs)
@@ -134,17 +134,18 @@ void LiveStatus::Tick() {
     ShowSigns(bar);
 
     const rec::RecorderStatus recording =
-        m_frame->m_recording ? m_frame->m_recording->Recorder().Status() : rec::RecorderStatus{};
+        recordingStatus ? recordingStatus() : rec::RecorderStatus{};
     m_recordingSeconds = recording.running ? recording.durationNs / 1000000000 : -1;
-    ShowUnsaved(m_frame->m_project.FileBytes() != m_savedBytes);
+    ShowUnsaved(m_session.GetProject().FileBytes() != m_savedBytes);
 }
 
 void LiveStatus::ShowSigns(SessionBar* bar) {
-    if (!m_frame->m_osc) {
+    const OscHub* osc = oscHub ? oscHub() : nullptr;
+    if (!osc) {
         bar->SetForms(SessionBar::kSigns, {});
         return;
     }
-    const OscHub& hub = m_frame->m_osc->Hub();
+    const OscHub& hub = *osc;
     const OscSettings& settings = hub.Current();
     const bool streaming = hub.Streamer() != nullptr;
     const bool control = hub.Control().Running();
@@ -166,13 +167,13 @@ void LiveStatus::ShowSigns(SessionBar* bar) {
 
 void LiveStatus::ShowRows() {
     // Rows are matched to gloves by the id each row carries: the list may be in any order.
-    wxListCtrl* list = m_frame->m_gloveListPanel->m_list;
+    wxListCtrl* list = m_list->m_list;
     const int rows = list->GetItemCount();
     for (int row = 0; row < rows; ++row) {
         // A removed glove still stopping has a row and a link but no project record.
         const int id = static_cast<int>(list->GetItemData(row));
-        const std::shared_ptr<GloveLink> link = m_frame->m_links.Find(id);
-        const DataGlove* record = link ? &link->Record() : m_frame->m_project.FindGlove(id);
+        const std::shared_ptr<GloveLink> link = m_session.Links().Find(id);
+        const DataGlove* record = link ? &link->Record() : m_session.GetProject().FindGlove(id);
         if (!record)
             continue;
         const DataGlove& g = *record;
@@ -200,7 +201,7 @@ LinkView LiveStatus::ViewOf(int gloveId) const {
 void LiveStatus::Saved(bool ok) {
     if (ok)
         MarkSaved();
-    const int gloves = static_cast<int>(m_frame->m_project.m_gloves.GetCount());
+    const int gloves = static_cast<int>(m_session.GetProject().m_gloves.GetCount());
     ShowNote(Text(SaveNote(ok, gloves, ProjectFilePath())));
 }
 
@@ -211,7 +212,7 @@ void LiveStatus::ShowNote(const wxString& text) {
 }
 
 void LiveStatus::MarkSaved() {
-    m_savedBytes = m_frame->m_project.FileBytes();
+    m_savedBytes = m_session.GetProject().FileBytes();
     ShowUnsaved(false);
 }
 

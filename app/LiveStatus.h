@@ -1,30 +1,40 @@
 // The frame's account of what is true now: the status bar (the shown glove's link and how many
 // gloves sample), the live displays' header and stale marking, the note after a save and the
-// unsaved-changes mark in the title. Refreshed twice a second by its own timer, on a row
-// selection and after a save; it repaints the live displays only when what they say changes.
+// unsaved-changes mark in the title. Refreshed when the session tells of a change (a selection,
+// a link's state, gloves that come or go), after a save, and twice a second by its own timer for
+// the figures that age; it repaints the live displays only when what they say changes.
 #pragma once
 
 #include "LinkView.h"
+#include "Recorder.h"
 #include "RowStates.h"
+#include "SessionListener.h"
 
 #include <wx/event.h>
 #include <wx/string.h>
 #include <wx/timer.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
-class MyFrame;
+class AccPanel;
+class OscHub;
+class FingerPanel;
+class GloveListPanel;
+class Session;
 class SessionBar;
-class wxListEvent;
+class wxFrame;
 
-class LiveStatus : public wxEvtHandler {
+class LiveStatus : public wxEvtHandler, private SessionListener {
 public:
     static constexpr int kTickMs = 500;
 
-    // Adds the status bar to `frame` and starts the timer. The frame outlives this object.
-    explicit LiveStatus(MyFrame* frame);
+    // Adds the status bar to `frame` and starts the timer. The frame, its panels and the
+    // session outlive this object.
+    LiveStatus(wxFrame* frame, Session& session, GloveListPanel* list, FingerPanel* finger,
+               AccPanel* acc);
     ~LiveStatus() override;
 
     // Reads every glove and updates the status bar, the displays' marks and the title.
@@ -36,6 +46,10 @@ public:
     // The project as loaded or saved last: the title mark compares against it.
     void MarkSaved();
 
+    // Where the signs and the title's recording time come from; unset or null: none. GUI thread.
+    std::function<const OscHub*()> oscHub;
+    std::function<rec::RecorderStatus()> recordingStatus;
+
     // The view of glove `gloveId` as the last refresh saw it.
     LinkView ViewOf(int gloveId) const;
     const RowStates& Rows() const { return m_rows; }
@@ -43,12 +57,19 @@ public:
 
 private:
     void OnTimer(wxTimerEvent& event);
-    void OnRowSelected(wxListEvent& event);
+    void GlovesChanged() override { Tick(); }
+    void LinkStatesChanged() override { Tick(); }
+    void SelectionChanged() override;
+    void ReplayChanged() override { Tick(); }
     void ShowUnsaved(bool unsaved);
     void ShowRows();
     void ShowSigns(SessionBar* bar);
 
-    MyFrame* m_frame;
+    wxFrame* m_frame;
+    Session& m_session;
+    GloveListPanel* m_list;
+    FingerPanel* m_finger;
+    AccPanel* m_acc;
     wxTimer m_timer;
     // All members are used on the GUI thread only.
     std::map<int, LinkView> m_views;

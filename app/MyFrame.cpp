@@ -17,9 +17,6 @@
 #include "RecordingControl.h"
 #include "RecordingSources.h"
 #include "ReplayControl.h"
-#include "ReplayGloves.h"
-#include "SamplingThread.h"
-#include "SamplingThreads.h"
 #include "UnattendedRun.h"
 
 #include <wx/accel.h>
@@ -45,7 +42,6 @@ wxBEGIN_EVENT_TABLE(MyFrame, wxFrame)
     EVT_COMMAND(ID_GLOVE_ADDED, wxEVT_NULL, MyFrame::OnRefreshGloveList)
     EVT_COMMAND(ID_START_SAMPLING, wxEVT_NULL, MyFrame::OnStartSampling)
     EVT_COMMAND(ID_REFRESH_DISPLAYS, wxEVT_NULL, MyFrame::OnRefreshDisplays)
-    EVT_COMMAND(ID_LINK_STATE_CHANGED, wxEVT_NULL, MyFrame::OnLinkStates)
 wxEND_EVENT_TABLE();
 // clang-format on
 
@@ -53,7 +49,6 @@ namespace {
 const wxPoint kPanelPos(10, 10);
 const wxSize kPanelSize(200, 200);
 const int kCloseGraceMs = 1000;
-const int kThreadPollMs = 20;
 
 // Paints windows that were just shown (the busy notice) without dispatching input or the
 // program's own queued events, which must not run in the middle of the close sequence.
@@ -66,19 +61,7 @@ void PaintPendingWindows() {
 MyFrame::MyFrame()
     : wxFrame(nullptr, wxID_ANY, _("Velmara"), wxDefaultPosition, wxDefaultSize,
               wxDEFAULT_FRAME_STYLE),
-      m_mgr(nullptr, wxAUI_MGR_DEFAULT) {
-    // Called on sampling threads: they only queue work for this (the GUI) thread.
-    LinkEvents& events = m_links.Events();
-    events.onDisplayValues = [this] {
-        if (m_refreshGate.Request())
-            wxQueueEvent(this, new wxCommandEvent(wxEVT_NULL, ID_REFRESH_DISPLAYS));
-    };
-    events.onStateChange = [this] {
-        wxQueueEvent(this, new wxCommandEvent(wxEVT_NULL, ID_LINK_STATE_CHANGED));
-    };
-    events.onMessage = [this](const char* text, const std::string& detail) {
-        CallAfter([text, detail] { ShowMessage(OperatorMessage(text, detail)); });
-    };
+      m_mgr(nullptr, wxAUI_MGR_DEFAULT), m_session(SessionOptions()) {
     // The toolkit makes a drawing context for the frame at every frame the displays paint, and
     // that asks the theme for the frame's font and colours each time: they are set once, as
     // they are.
@@ -130,8 +113,7 @@ MyFrame::MyFrame()
                                      .Position(0)
                                      .TopDockable(false)
                                      .BottomDockable(false));
-    m_history = std::make_unique<HistoryPane>(this, m_mgr, m_project);
-    m_history->SetStreamSource([this] { return m_links.Streams(); });
+    m_history = std::make_unique<HistoryPane>(this, m_mgr, m_session);
     // Any display's paint lets the next refresh in.
     for (wxWindow* display :
          {static_cast<wxWindow*>(m_fingerPanel), static_cast<wxWindow*>(m_accPanel),
@@ -146,55 +128,44 @@ MyFrame::MyFrame()
     CreateMenus();
     m_history->AddMenuItem(m_viewMenu);
 
-    m_project.m_gloves.Clear();
-    m_project.Open();
-    if (m_project.ReadOnly())
+    Project& project = m_session.GetProject();
+    project.m_gloves.Clear();
+    project.Open();
+    if (project.ReadOnly())
         SetTitle(wxString::Format(_("%s (read-only)"), GetTitle()));
-    m_addGlovePanel->m_project = &m_project;
-    m_gloveListPanel->m_project = &m_project;
-    m_gloveListPanel->m_links = &m_links;
-    SyncLinks();
-    m_gloveListPanel->RefreshList();
-    m_osc = std::make_unique<FrameOsc>(*this, [this] { return m_links.Streams(); });
-    m_liveStatus = std::make_unique<LiveStatus>(this);
+    m_addGlovePanel->m_project = &project;
+    m_gloveListPanel->SetSession(&m_session);
+    m_session.SyncLinks(); // the glove list fills its rows from the gloves loaded
+    m_liveStatus =
+        std::make_unique<LiveStatus>(this, m_session, m_gloveListPanel, m_fingerPanel, m_accPanel);
     // With the rows' state icons in place, and over any stored layout: the Glove List always
     // shows at least one whole row, so its keys work at every size.
     m_mgr.GetPane(m_gloveListPanel).MinSize(-1, m_gloveListPanel->HeightForOneRow());
     m_mgr.GetPane(m_addGlovePanel).MinSize(-1, m_addGlovePanel->HeightForButton());
     m_mgr.Update();
-    m_replayGloves = std::make_unique<ReplayGloves>(m_project, m_links);
-    m_history->SetOtherIds([this] {
-        std::vector<int> ids;
-        if (m_replayGloves)
-            for (const DataGlove* glove : m_replayGloves->Records())
-                ids.push_back(glove->id);
-        return ids;
-    });
     // The recording's line goes into the status bar's last field, after the bar exists.
     m_recording = std::make_unique<RecordingControl>(
         this,
-        [this] {
-            return RecordedGloves(m_project, m_replayGloves ? m_replayGloves->Records()
-                                                            : std::vector<const DataGlove*>{});
-        },
-        [this] { return m_links.Streams(); },
-        [this] {
-            const DataGlove* glove = m_project.m_selectedGlove;
-            return glove ? glove->id : -1;
-        });
+        [this] { return RecordedGloves(m_session.GetProject(), m_session.Replay().Records()); },
+        [this] { return m_session.Streams(); }, [this] { return m_session.SelectedId(); });
     m_recording->InsertMenuItems(m_fileMenu, 1); // after Save Data, before Exit
     m_recording->keyTextsPath = MarkerKeysPath();
     m_recording->SetKeyTexts(LoadMarkerTexts(m_recording->keyTextsPath));
     m_recording->onNote = [this](const wxString& text) { m_liveStatus->ShowNote(text); };
+    m_osc = std::make_unique<FrameOsc>(this, m_session, *m_recording);
+    // Read at each of its refreshes: streaming ends before the frame does.
+    m_liveStatus->oscHub = [this]() -> const OscHub* { return m_osc ? &m_osc->Hub() : nullptr; };
+    m_liveStatus->recordingStatus = [this] { return m_recording->Recorder().Status(); };
     m_replay = std::make_unique<ReplayControl>(
         this,
         [this](const rec::GloveInfo& info) {
             const wxString name = wxFileName(m_replay->Path()).GetFullName();
-            return m_replayGloves->RecordFor(info, "replay of " + name.utf8_string());
+            return m_session.Replay().RecordFor(info, "replay of " + name.utf8_string());
         },
-        // On the player's thread: the link only posts to this frame, as a sampling thread does.
-        [this](const rec::ReplayGlove& glove) { m_replayGloves->Delivered(glove); });
-    m_replay->onChanged = [this] { OnReplayChanged(); };
+        // On the player's thread: the link only posts to the GUI thread, as a sampling thread
+        // does.
+        [this](const rec::ReplayGlove& glove) { m_session.Replay().Delivered(glove); });
+    m_replay->onChanged = [this] { m_session.FollowReplay(m_replay->Player()); };
     m_replay->InsertMenuItems(m_fileMenu, 5); // after Marker Keys..., before Exit
     m_dockPaint = std::make_unique<DockPaint>(
         this, std::vector<wxWindow*>{m_fingerPanel, m_accPanel, m_history->Panel()});
@@ -204,14 +175,16 @@ MyFrame::~MyFrame() {
     m_dockPaint.reset();
     // The player writes into the replayed records: it ends before they go.
     m_replay.reset();
-    m_replayGloves.reset();
     // Their timers must not fire into a frame that is being taken apart.
     m_liveStatus.reset();
     m_osc.reset();
     m_history.reset();
+    // The panels go after the members, the session among them: the list lets go of it now.
+    m_gloveListPanel->SetSession(nullptr);
     m_mgr.UnInit();
-    // Only when the frame goes without its close sequence: the records must outlive the threads.
-    StopAndReclaimThreads();
+    // Only when the frame goes without its close sequence: the threads post to this frame, so
+    // they are joined while it is whole.
+    m_session.StopAllAndJoin(0);
 }
 
 void MyFrame::CreatePanels() {
@@ -219,8 +192,8 @@ void MyFrame::CreatePanels() {
     m_gloveListPanel = new GloveListPanel(this, wxID_ANY, kPanelPos, kPanelSize, 0);
     m_fingerPanel = new FingerPanel(this, wxID_ANY, kPanelPos, kPanelSize, 0);
     m_accPanel = new AccPanel(this, wxID_ANY, kPanelPos, kPanelSize, 0);
-    m_fingerPanel->m_project = &m_project;
-    m_accPanel->m_project = &m_project;
+    m_fingerPanel->m_project = &m_session.GetProject();
+    m_accPanel->m_project = &m_session.GetProject();
 }
 
 void MyFrame::CreateMenus() {
@@ -246,7 +219,7 @@ void MyFrame::CreateMenus() {
 void MyFrame::OnMenu(wxCommandEvent& event) {
     switch (event.GetId()) {
     case ID_MENU_SAVE:
-        m_liveStatus->Saved(m_project.Save());
+        m_liveStatus->Saved(m_session.GetProject().Save());
         break;
     case ID_MENU_EXIT:
         Close();
@@ -290,21 +263,17 @@ void MyFrame::OnClose(wxCloseEvent& event) {
     m_replay->Close();   // its gloves leave the list before anything else goes
     m_recording->Stop(); // the file is complete before the gloves stop
     SaveLayout(*this, m_mgr);
-    m_project.Save();
-    m_project.StopAllSampling();
+    m_session.GetProject().Save();
     {
         // The GUI thread is blocked from here until every thread has let go of its port.
         wxBusyCursor busyCursor;
-        wxBusyInfo notice(_("Stopping sampling..."), this);
-        PaintPendingWindows();
-        wxMilliSleep(kCloseGraceMs);
-        WaitWhileRunning(g_samplingThreads, m_threadCount, kThreadPollMs);
+        std::unique_ptr<wxBusyInfo> notice;
+        m_session.StopAllAndJoin(kCloseGraceMs, [&] {
+            notice = std::make_unique<wxBusyInfo>(_("Stopping sampling..."), this);
+            PaintPendingWindows();
+        });
     }
-    JoinAndDeleteAll(g_samplingThreads, m_threadCount);
-    m_threadCount = 0;
-    m_project.m_selectedGlove = nullptr;
-    m_project.RemoveAllGloves();
-    SyncLinks();
+    m_session.RemoveAllGloves();
     Destroy();
 }
 
@@ -316,16 +285,29 @@ void MyFrame::SaveAndStopWithoutDisplay() {
         m_replay->CloseWithoutDisplay();
     if (m_recording)
         m_recording->StopWithoutDisplay(); // the file is complete before the gloves stop
-    m_project.Save();
-    StopAndReclaimThreads();
+    m_session.GetProject().Save();
+    m_session.StopAllAndJoin(0);
 }
 
-void MyFrame::StopAndReclaimThreads() {
-    if (m_threadCount == 0)
-        return;
-    m_project.StopAllSampling();
-    JoinAndDeleteAll(g_samplingThreads, m_threadCount);
-    m_threadCount = 0;
+Session::Options MyFrame::SessionOptions() {
+    Session::Options options;
+    options.threadTable = g_samplingThreads;
+    // On sampling and replay threads: they only queue work for this (the GUI) thread.
+    options.onDisplayValues = [this] {
+        if (m_refreshGate.Request())
+            wxQueueEvent(this, new wxCommandEvent(wxEVT_NULL, ID_REFRESH_DISPLAYS));
+    };
+    return options;
+}
+
+void MyFrame::StreamForThisRun(const HostPort& to) {
+    m_osc->StreamForThisRun(to);
+}
+
+void MyFrame::StartUnattendedRun(const RunOptions& options) {
+    if (UnattendedRun::Wanted(options))
+        m_unattended = std::make_unique<UnattendedRun>(this, m_session, m_gloveListPanel,
+                                                       *m_recording, options);
 }
 
 void MyFrame::OnSize(wxSizeEvent& WXUNUSED(event)) {
@@ -337,63 +319,19 @@ void MyFrame::OnPaint(wxPaintEvent& event) {
 }
 
 void MyFrame::OnRefreshGloveList(wxCommandEvent& WXUNUSED(event)) {
-    SyncLinks();
-    m_gloveListPanel->RefreshList();
-}
-
-void MyFrame::SyncLinks() {
-    std::vector<DataGlove*> records;
-    for (size_t i = 0; i < m_project.m_gloves.GetCount(); ++i)
-        records.push_back(&m_project.m_gloves.Item(i));
-    m_links.Keep(records);
-    for (DataGlove* record : records)
-        m_links.Attach(*record);
-}
-
-void MyFrame::OnLinkStates(wxCommandEvent& WXUNUSED(event)) {
-    // Taken first so that a change during the update queues the next notification.
-    m_links.Events().TakeStateNotice();
-    m_gloveListPanel->ShowLinkStates();
-    if (m_liveStatus)
-        m_liveStatus->Tick(); // a state change shows at once, not at the next refresh
-}
-
-void MyFrame::OnReplayChanged() {
-    if (!m_replayGloves->Follow(m_replay->Player()))
-        return;
-    m_gloveListPanel->RefreshList();
-    m_history->Tick(); // an ended replay's history goes with its gloves
-    m_liveStatus->Tick();
+    m_session.SyncLinks(); // the glove list rebuilds its rows from the session
 }
 
 void MyFrame::OnStartSampling(wxCommandEvent& WXUNUSED(event)) {
-    if (m_project.m_selectedGlove.load() != nullptr)
+    if (m_session.GetProject().m_selectedGlove.load() != nullptr)
         StartSampling();
 }
 
 void MyFrame::StartSampling() {
-    StartSamplingOf(m_project.m_selectedGlove);
-}
-
-void MyFrame::StartSamplingOf(DataGlove* glove) {
-    if (!glove || m_closing)
+    if (m_closing)
         return;
-    // Entries of threads that have ended are reused, so sampling can be started any number of
-    // times; only a full table of live threads refuses.
-    m_threadCount = ReclaimEndedThreads(g_samplingThreads, m_threadCount);
-    if (m_threadCount >= kSamplingThreadSlots) {
-        wxLogError(_("Can't create sampling thread!"));
-        return;
-    }
-    const std::shared_ptr<GloveLink> link = m_links.Attach(*glove);
-    if (link->Running())
-        return; // its previous run has not let go yet; Start stays disabled until it has
-    SamplingThread* thread = link->Start();
-    if (!thread) {
-        wxLogError(_("Can't create sampling thread!"));
-        return;
-    }
-    g_samplingThreads[m_threadCount++] = thread;
+    if (const DataGlove* glove = m_session.GetProject().m_selectedGlove.load())
+        m_session.Start(glove->id);
 }
 
 void MyFrame::OnRefreshDisplays(wxCommandEvent& WXUNUSED(event)) {

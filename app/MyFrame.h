@@ -2,9 +2,8 @@
 // notifications, the sampling threads it starts, and the orderly close.
 #pragma once
 
-#include "GloveLinks.h"
-#include "Project.h"
 #include "RefreshGate.h"
+#include "Session.h"
 
 #include <wx/aui/aui.h>
 #include <wx/frame.h>
@@ -20,8 +19,9 @@ class FingerPanel;
 class GloveListPanel;
 class RecordingControl;
 class ReplayControl;
-class ReplayGloves;
 class UnattendedRun;
+struct HostPort;
+struct RunOptions;
 class HistoryPane;
 class LiveStatus;
 class wxMenu;
@@ -36,8 +36,9 @@ public:
     void CreateMenus();
     // Starts a sampling thread for the selected glove.
     void StartSampling();
-    // Starts a sampling thread for `glove`, already marked as sampling.
-    void StartSamplingOf(DataGlove* glove);
+    // What the command line asked for: streaming out for this run, the unattended run.
+    void StreamForThisRun(const HostPort& to);
+    void StartUnattendedRun(const RunOptions& options);
 
     // What the close sequence does for the gloves and the file, for an end without a display:
     // saves, stops every glove and waits for the threads; touches no window.
@@ -50,11 +51,6 @@ public:
     void OnRefreshGloveList(wxCommandEvent& event);
     void OnStartSampling(wxCommandEvent& event);
     void OnRefreshDisplays(wxCommandEvent& event);
-    void OnLinkStates(wxCommandEvent& event);
-    // The replay started, ended or moved on: the list shows its gloves, their links follow it.
-    void OnReplayChanged();
-    // Makes the links match the project's records: one per record, none for a removed one.
-    void SyncLinks();
 
     wxMenuBar* m_menuBar = nullptr;
     wxMenu* m_fileMenu = nullptr;
@@ -67,23 +63,19 @@ public:
     AccPanel* m_accPanel = nullptr;
     // The History pane and its feed; made after the prescribed panes.
     std::unique_ptr<HistoryPane> m_history;
-    // Panels and sampling threads keep pointers into it: it never moves.
-    Project m_project;
-    // One link per glove record; its callbacks post to this frame.
-    GloveLinks m_links;
-    // Entries of g_samplingThreads in use; only the GUI thread touches it.
-    int m_threadCount = 0;
     // Paces the refreshes the sampling threads queue to the displays' paints; safe from any
     // thread.
     RefreshGate m_refreshGate;
+    // The project, the glove links, the sampling threads (in g_samplingThreads) and a replay's
+    // gloves, with the operations on them. Panels and threads keep pointers into its project:
+    // held by value, it never moves.
+    Session m_session;
     // Streaming out and remote control; ended first when the frame closes. GUI thread only.
     std::unique_ptr<FrameOsc> m_osc;
-    // The records and links of a replay's gloves, beside the project's; GUI thread (see there).
-    std::unique_ptr<ReplayGloves> m_replayGloves;
     // File > Start/Stop Recording and Marker; made after the links and records it reads.
     std::unique_ptr<RecordingControl> m_recording;
-    // File > Replay Recording... and the Replay menu; its player writes into m_replayGloves'
-    // records, so it goes first. GUI thread.
+    // File > Replay Recording... and the Replay menu; its player writes into the session's
+    // replay records, so it goes first. GUI thread.
     std::unique_ptr<ReplayControl> m_replay;
     // What the command line asked for (timed close); null for an ordinary start. GUI thread.
     std::unique_ptr<UnattendedRun> m_unattended;
@@ -94,7 +86,7 @@ public:
 
 private:
     void ShowPane(wxWindow* panel);
-    void StopAndReclaimThreads();
+    Session::Options SessionOptions();
 
     // The close sequence blocks the GUI thread; this keeps it from being entered twice and
     // keeps new threads from starting meanwhile. GUI thread only.

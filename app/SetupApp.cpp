@@ -4,12 +4,10 @@
 #include "CloseThroughDialogs.h"
 #include "CommandLine.h"
 #include "ExitCodes.h"
-#include "FrameOsc.h"
 #include "Messages.h"
 #include "MyFrame.h"
 #include "OperatorOutput.h"
 #include "ShutdownWatch.h"
-#include "UnattendedRun.h"
 
 #include <wx/log.h>
 #include <wx/weakref.h>
@@ -53,8 +51,8 @@ bool SetupApp::OnInit() {
             weakFrame->SaveAndStopWithoutDisplay();
     });
     if (g_runOptions.streamOsc)
-        frame->m_osc->StreamForThisRun(g_runOptions.oscTo);
-    StartUnattendedRun(frame, g_runOptions);
+        frame->StreamForThisRun(g_runOptions.oscTo);
+    frame->StartUnattendedRun(g_runOptions);
     return true;
 }
 

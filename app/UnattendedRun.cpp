@@ -4,11 +4,12 @@
 #include "ExitCodes.h"
 #include "GloveListPanel.h"
 #include "Messages.h"
-#include "MyFrame.h"
 #include "ProfileMatch.h"
 #include "ProfileStore.h"
 #include "RecordingControl.h"
+#include "Session.h"
 
+#include <wx/frame.h>
 #include <wx/intl.h>
 #include <wx/listctrl.h>
 #include <wx/weakref.h>
@@ -16,7 +17,7 @@
 namespace {
 // The --profile profiles, each on the run's gloves of its hand. A problem the check before the
 // window could not see (a file changed since) is told, and the gloves keep their calibration.
-void ApplyProfiles(MyFrame* frame, const RunOptions& options) {
+void ApplyProfiles(Session& session, const RunOptions& options) {
     if (options.profiles.empty())
         return;
     const calib::ProfileStore store(calib::ProfileStore::DefaultDir());
@@ -32,7 +33,7 @@ void ApplyProfiles(MyFrame* frame, const RunOptions& options) {
     }
     std::vector<calib::RunGlove> run;
     for (int id : options.sample)
-        if (const DataGlove* glove = frame->m_project.FindGlove(id))
+        if (const DataGlove* glove = session.GetProject().FindGlove(id))
             run.push_back({id, glove->type});
     std::vector<calib::ProfileChoice> choices;
     if (!calib::MatchProfiles(profiles, run, &choices, &why)) {
@@ -40,39 +41,30 @@ void ApplyProfiles(MyFrame* frame, const RunOptions& options) {
         return;
     }
     for (const calib::ProfileChoice& c : choices)
-        calib::ApplyProfile(profiles[c.profile], *frame->m_project.FindGlove(c.gloveId),
-                            frame->m_links.Find(c.gloveId).get());
+        calib::ApplyProfile(profiles[c.profile], *session.GetProject().FindGlove(c.gloveId),
+                            session.Links().Find(c.gloveId).get());
 }
 } // namespace
 
-UnattendedRun::UnattendedRun(MyFrame* frame, const RunOptions& options)
-    : m_frame(frame), m_closeTimer(this) {
+UnattendedRun::UnattendedRun(wxFrame* frame, Session& session, GloveListPanel* list,
+                             RecordingControl& recording, const RunOptions& options)
+    : m_frame(frame), m_list(list), m_closeTimer(this) {
     Bind(wxEVT_TIMER, &UnattendedRun::OnCloseTimer, this);
-    ApplyProfiles(frame, options); // before any glove samples
-
-    for (int id : options.sample) {
-        DataGlove* glove = frame->m_project.FindGlove(id);
-        if (!glove) {
+    ApplyProfiles(session, options); // before any glove samples
+    // As the glove list's Start Sampling does it, for each glove in turn; a glove asked for
+    // twice starts once.
+    for (int id : options.sample)
+        if (session.Start(id) == Session::StartResult::NoGlove)
             ShowMessage(wxString::Format(_("There is no glove with id %d to sample."), id));
-            continue;
-        }
-        if (glove->sampling)
-            continue;
-        // As the glove list's Start Sampling does it, for each glove in turn.
-        frame->m_project.m_selectedGlove = glove;
-        glove->sampling = true;
-        frame->StartSampling();
-    }
     if (!options.sample.empty()) {
-        frame->m_gloveListPanel->RefreshList();
+        list->RefreshList();
         ShowFirst(options.sample);
     }
     if (!options.record.empty()) {
         // The run goes on as its options say; its exit code tells the script what happened.
-        frame->m_recording->onFailure = [] { exitcode::Raise(exitcode::kRecordingFailed); };
-        frame->m_recording->Start(wxString::FromUTF8(options.record), options.overwrite
-                                                                          ? rec::CreateMode::Replace
-                                                                          : rec::CreateMode::New);
+        recording.onFailure = [] { exitcode::Raise(exitcode::kRecordingFailed); };
+        recording.Start(wxString::FromUTF8(options.record),
+                        options.overwrite ? rec::CreateMode::Replace : rec::CreateMode::New);
     }
     if (options.seconds > 0)
         m_closeTimer.StartOnce(static_cast<int>(options.seconds * 1000));
@@ -80,7 +72,7 @@ UnattendedRun::UnattendedRun(MyFrame* frame, const RunOptions& options)
 
 // The first glove asked for is the one on the displays, selected in the list as if clicked.
 void UnattendedRun::ShowFirst(const std::vector<int>& ids) {
-    wxListCtrl* list = m_frame->m_gloveListPanel->m_list;
+    wxListCtrl* list = m_list->m_list;
     for (int id : ids)
         for (int row = 0; row < list->GetItemCount(); ++row)
             if (static_cast<int>(list->GetItemData(row)) == id) {
@@ -93,15 +85,13 @@ void UnattendedRun::ShowFirst(const std::vector<int>& ids) {
 
 void UnattendedRun::OnCloseTimer(wxTimerEvent& WXUNUSED(event)) {
     // Nobody may be there to answer a dialog someone left open: it is cancelled first.
-    wxWeakRef<MyFrame> frame(m_frame);
+    wxWeakRef<wxFrame> frame(m_frame);
     CloseThroughDialogs([frame] {
         if (frame)
             frame->Close(true);
     });
 }
 
-void StartUnattendedRun(MyFrame* frame, const RunOptions& options) {
-    if (options.sample.empty() && options.record.empty() && options.seconds == 0)
-        return;
-    frame->m_unattended = std::make_unique<UnattendedRun>(frame, options);
+bool UnattendedRun::Wanted(const RunOptions& options) {
+    return !options.sample.empty() || !options.record.empty() || options.seconds != 0;
 }

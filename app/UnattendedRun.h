@@ -9,19 +9,26 @@
 
 #include <vector>
 
-class MyFrame;
+class GloveListPanel;
+class RecordingControl;
+class Session;
+class wxFrame;
 
 class UnattendedRun : public wxEvtHandler {
 public:
-    UnattendedRun(MyFrame* frame, const RunOptions& options);
+    // `frame` closes when the time is up; it owns this run, and everything given here outlives
+    // it.
+    UnattendedRun(wxFrame* frame, Session& session, GloveListPanel* list,
+                  RecordingControl& recording, const RunOptions& options);
+
+    // Whether `options` ask for anything beyond opening the window.
+    static bool Wanted(const RunOptions& options);
 
 private:
     void ShowFirst(const std::vector<int>& ids);
     void OnCloseTimer(wxTimerEvent& event);
 
-    MyFrame* m_frame;
+    wxFrame* m_frame;
+    GloveListPanel* m_list;
     wxTimer m_closeTimer;
 };
-
-// Starts the run on `frame` (which owns it) when `options` ask for anything.
-void StartUnattendedRun(MyFrame* frame, const RunOptions& options);

@@ -19,5 +19,4 @@ enum CommandId {
     ID_MENU_VIEW_GLOVE_LIST = 6014,
     ID_MENU_VIEW_ACC_PANEL = 6015,
     ID_MENU_TOOLS_STREAMING = 6016,
-    ID_LINK_STATE_CHANGED = 6101, // glove links -> frame: some link changed its state
 };

@@ -2,10 +2,10 @@
 
 #include "CommandIds.h"
 #include "GloveLink.h"
-#include "GloveLinks.h"
 #include "GloveListLayout.h"
 #include "Messages.h"
 #include "Project.h"
+#include "Session.h"
 
 #include <wx/button.h>
 #include <wx/dcclient.h>
@@ -40,19 +40,6 @@ wxString RowLabel(const wxString& label) {
 wxButton* MakeButton(wxWindow* parent, int id, const wxString& label) {
     return new wxButton(parent, id, label, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
                         "button");
-}
-
-// Takes glove `id` out of the project without deleting it; nullptr when there is none.
-std::unique_ptr<DataGlove> TakeOut(Project& project, int id) {
-    for (size_t i = 0; i < project.m_gloves.GetCount(); ++i) {
-        DataGlove* g = &project.m_gloves.Item(i);
-        if (g->id != id)
-            continue;
-        if (project.m_selectedGlove.load() == g)
-            project.m_selectedGlove = nullptr;
-        return std::unique_ptr<DataGlove>(project.m_gloves.Detach(i));
-    }
-    return nullptr;
 }
 
 // Self Calibration learns from packets: only a link that is open and streaming (or briefly
@@ -187,7 +174,9 @@ void GloveListPanel::OnListMotion(wxMouseEvent& event) {
         rows->SetToolTip(tip);
 }
 
-GloveListPanel::~GloveListPanel() = default;
+GloveListPanel::~GloveListPanel() {
+    SetSession(nullptr);
+}
 
 void GloveListPanel::ShowSamplingState(bool sampling) {
     m_stopButton->Enable(sampling);
@@ -196,10 +185,17 @@ void GloveListPanel::ShowSamplingState(bool sampling) {
 }
 
 std::shared_ptr<GloveLink> GloveListPanel::LinkOf(const DataGlove& glove) const {
-    if (!m_links)
-        return nullptr;
-    std::shared_ptr<GloveLink> link = m_links->Find(glove.id);
+    std::shared_ptr<GloveLink> link = m_session ? m_session->LinkOf(glove.id) : nullptr;
     return link && &link->Record() == &glove ? link : nullptr;
+}
+
+void GloveListPanel::SetSession(Session* session) {
+    if (m_session)
+        m_session->Unsubscribe(this);
+    m_session = session;
+    m_project = session ? &session->GetProject() : nullptr;
+    if (m_session)
+        m_session->Subscribe(this);
 }
 
 void GloveListPanel::UpdateButtons() {
@@ -221,69 +217,55 @@ void GloveListPanel::UpdateButtons() {
     m_selfCalButton->Enable(sampling && CanCalibrate(link.get()));
 }
 
-void GloveListPanel::AddRow(long row, const DataGlove& g, RowKind kind) {
-    wxString label = RowLabel(g.label);
-    if (kind == RowKind::Stopping)
-        label += _(" (stopping)");
-    row = m_list->InsertItem(row, label, 0);
-    m_list->SetItemData(row, g.id);
-    m_list->SetItem(row, 1, g.type == 0 ? _("Right") : _("Left"));
-    // A replayed glove has no port: its place says what it is, where a long label cannot
-    // push it out of sight.
-    m_list->SetItem(row, 2,
-                    kind == RowKind::Replay ? _("replay") : wxString::Format("%d", g.comport));
-    m_list->SetItem(row, 3, wxString::Format("%d", g.id));
+void GloveListPanel::AddRows(bool linkRowsOnly) {
+    if (!m_session)
+        return;
+    for (const SessionGlove& g : m_session->Gloves()) {
+        if (linkRowsOnly && g.kind == SessionGlove::Kind::Project)
+            continue;
+        const DataGlove& record = *g.record;
+        wxString label = RowLabel(record.label);
+        if (g.kind == SessionGlove::Kind::Stopping)
+            label += _(" (stopping)");
+        const long row = m_list->InsertItem(m_list->GetItemCount(), label, 0);
+        m_list->SetItemData(row, record.id);
+        m_list->SetItem(row, 1, record.type == 0 ? _("Right") : _("Left"));
+        // A replayed glove has no port: its place says what it is, where a long label cannot
+        // push it out of sight.
+        m_list->SetItem(row, 2,
+                        g.kind == SessionGlove::Kind::Replay
+                            ? _("replay")
+                            : wxString::Format("%d", record.comport));
+        m_list->SetItem(row, 3, wxString::Format("%d", record.id));
+    }
 }
 
 void GloveListPanel::RefreshList() {
-    const size_t count = m_project->m_gloves.GetCount();
     m_list->DeleteAllItems();
     m_tipRow = -1;
-    for (size_t i = 0; i < count; ++i)
-        AddRow(static_cast<long>(i), m_project->m_gloves.Item(i), RowKind::Project);
-    AddLinkRows();
+    AddRows(false);
     m_selectedId = -1;
 }
 
-void GloveListPanel::AddLinkRows() {
-    if (!m_links)
-        return;
-    // A replay's gloves after the project's, then removed gloves still stopping.
-    const auto links = m_links->All();
-    for (const auto& link : links)
-        if (link->Replay())
-            AddRow(m_list->GetItemCount(), link->Record(), RowKind::Replay);
-    for (const auto& link : links)
-        if (link->Retired())
-            AddRow(m_list->GetItemCount(), link->Record(), RowKind::Stopping);
-}
-
 void GloveListPanel::ShowLinkStates() {
-    if (m_links && m_links->DropRetired()) {
-        // Only the rows of gloves that are gone: the operator's selection stays.
-        const size_t kept = m_project->m_gloves.GetCount();
-        for (long row = m_list->GetItemCount() - 1; row >= static_cast<long>(kept); --row)
+    // A removed glove whose thread has let go has left the session: only the rows after the
+    // project's are rebuilt, so the operator's selection stays.
+    const long kept = m_project ? static_cast<long>(m_project->m_gloves.GetCount()) : 0;
+    if (m_session && m_list->GetItemCount() != static_cast<long>(m_session->Gloves().size())) {
+        for (long row = m_list->GetItemCount() - 1; row >= kept; --row)
             m_list->DeleteItem(row);
-        AddLinkRows();
+        AddRows(true);
     }
     UpdateButtons();
 }
 
 void GloveListPanel::OnItemSelected(wxListEvent& event) {
-    // The frame follows the selection too: it shows the glove's own values and state.
     event.Skip();
     const int id = static_cast<int>(static_cast<long>(event.GetData()));
-    DataGlove* glove = m_project->FindGlove(id);
-    if (!glove && m_links)
-        if (const std::shared_ptr<GloveLink> link = m_links->Find(id); link && link->Replay())
-            glove = &link->Record();
-    if (!glove)
-        return; // a removed glove that is still stopping
+    // A removed glove that is still stopping cannot be selected.
+    if (!m_session || !m_session->Select(id))
+        return;
     m_selectedId = id;
-    m_project->m_selectedGlove = glove;
-    if (m_links)
-        m_links->ShowOnDisplay(id);
-    UpdateButtons();
 }
 
 void GloveListPanel::OnRemoveButton(wxCommandEvent&) {
@@ -291,42 +273,20 @@ void GloveListPanel::OnRemoveButton(wxCommandEvent&) {
         ShowMessage(wxGetTranslation("Glove not selected"));
         return;
     }
-    DataGlove* glove = m_project->FindGlove(m_selectedId);
-    const std::shared_ptr<GloveLink> link = glove ? LinkOf(*glove) : nullptr;
-    const bool wasSelected = glove && glove == m_project->m_selectedGlove.load();
-    std::unique_ptr<DataGlove> record = TakeOut(*m_project, m_selectedId);
-    if (!record) {
+    // The GUI thread never waits for a sampling thread: a record still in use stays with its
+    // link until the thread has let go, its row showing it stopping meanwhile. A removal
+    // rebuilds the list through the session.
+    if (!m_session || m_session->Remove(m_selectedId) != Session::RemoveResult::Removed) {
         ShowMessage(wxGetTranslation("Cannot remove the selected glove"));
         RefreshList();
-        return;
     }
-    // The GUI thread never waits for a sampling thread: a record still in use goes to its link,
-    // which keeps it until the thread has let go; the row shows it stopping meanwhile.
-    record->sampling = false;
-    if (link && (link->Running() || record->users > 0))
-        link->Retire(std::move(record));
-    if (m_links) {
-        std::vector<DataGlove*> records;
-        for (size_t i = 0; i < m_project->m_gloves.GetCount(); ++i)
-            records.push_back(&m_project->m_gloves.Item(i));
-        m_links->Keep(records);
-    }
-    record.reset();
-    if (wasSelected) {
-        if (m_links)
-            m_links->ShowOnDisplay(-1);
-        ShowSamplingState(false);
-    }
-    RefreshList();
 }
 
 void GloveListPanel::OnStartButton(wxCommandEvent&) {
     DataGlove* glove = m_project->m_selectedGlove;
-    if (!glove)
+    // The previous run may not have let go yet, or a replay plays the glove.
+    if (!glove || !m_session || !m_session->CanStart(glove->id))
         return;
-    const std::shared_ptr<GloveLink> link = LinkOf(*glove);
-    if (link && (link->Running() || link->Replay()))
-        return; // the previous run has not let go yet, or a replay plays it
     glove->sampling = true;
     ShowSamplingState(true);
     wxCommandEvent evt(wxEVT_NULL, ID_START_SAMPLING);
@@ -338,8 +298,8 @@ void GloveListPanel::OnStopButton(wxCommandEvent&) {
     DataGlove* glove = m_project->m_selectedGlove;
     if (!glove)
         return;
-    if (const std::shared_ptr<GloveLink> link = LinkOf(*glove))
-        link->Stop();
+    if (m_session)
+        m_session->Stop(glove->id);
     glove->sampling = false;
     UpdateButtons();
 }

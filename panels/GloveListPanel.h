@@ -2,6 +2,7 @@
 #pragma once
 
 #include "SerialDiscovery.h"
+#include "SessionListener.h"
 
 #include <wx/panel.h>
 
@@ -13,17 +14,21 @@ class wxListCtrl;
 class wxListEvent;
 class DataGlove;
 class GloveLink;
-class GloveLinks;
 class Project;
+class Session;
 
-class GloveListPanel : public wxPanel {
+class GloveListPanel : public wxPanel, private SessionListener {
 public:
     GloveListPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                    long style);
     ~GloveListPanel() override;
 
-    // Rebuilds every row from the project, plus a replay's gloves and the removed gloves still
-    // stopping; selects no row.
+    // The gloves the panel lists and acts on; set by the frame right after construction (which
+    // also gives m_project), and the panel follows its changes from then on. GUI thread only.
+    void SetSession(Session* session);
+
+    // Rebuilds every row from the session's gloves: the project's, a replay's and the removed
+    // gloves still stopping; selects no row.
     void RefreshList();
     // A link changed its state: drops the rows of removed gloves whose thread has let go and
     // updates the buttons for the selected glove.
@@ -42,10 +47,8 @@ public:
     wxButton* m_stopButton = nullptr;
     wxButton* m_selfCalButton = nullptr;
     wxListCtrl* m_list = nullptr;
-    // The frame's project and glove links; set by the frame right after construction. GUI
-    // thread only.
+    // The session's project; set with the session. GUI thread only.
     Project* m_project = nullptr;
-    GloveLinks* m_links = nullptr;
     // id of the glove whose row was selected since the last rebuild; -1 when none.
     int m_selectedId = -1;
     // Where the row tooltips look for the gloves' devices. GUI thread only.
@@ -66,13 +69,16 @@ private:
     void OnListChar(wxKeyEvent& event);
     long m_tipRow = -1;   // the row whose tooltip shows; GUI thread only
     wxString m_deviceTip; // that row's device line, looked up when the pointer arrived
+    void GlovesChanged() override { RefreshList(); }
+    void LinkStatesChanged() override { ShowLinkStates(); }
+    void SelectionChanged() override { UpdateButtons(); }
     void ShowSamplingState(bool sampling);
     // The buttons for the selected glove: its sampling flag and its link's state.
     void UpdateButtons();
     std::shared_ptr<GloveLink> LinkOf(const DataGlove& glove) const;
-    enum class RowKind { Project, Replay, Stopping };
-    void AddRow(long row, const DataGlove& g, RowKind kind);
-    void AddLinkRows();
+    void AddRows(bool linkRowsOnly);
+
+    Session* m_session = nullptr;
 
     wxDECLARE_EVENT_TABLE();
 };

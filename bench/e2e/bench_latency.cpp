@@ -93,7 +93,8 @@ public:
         delete wxLog::SetActiveTarget(new wxLogStderr);
         m_frame = new MyFrame();
         for (int i = 0; i < g_opt.gloves; ++i)
-            m_frame->m_project.AddGlove(wxString::Format("glove%d", i + 1), i + 1, i % 2);
+            m_frame->m_session.GetProject().AddGlove(wxString::Format("glove%d", i + 1), i + 1,
+                                                     i % 2);
         m_frame->m_gloveListPanel->RefreshList();
         m_frame->m_fingerPanel->PushEventHandler(&m_finger);
         m_frame->m_accPanel->PushEventHandler(&m_acc);
@@ -184,7 +185,7 @@ private:
     // As the operator does: select each glove's row and press Start Sampling, then select the
     // glove to watch.
     void StartAll() {
-        Project& project = m_frame->m_project;
+        Project& project = m_frame->m_session.GetProject();
         for (int i = 0; i < g_opt.gloves; ++i) {
             SelectRow(i);
             if (project.m_selectedGlove.load() != &project.m_gloves.Item(size_t(i))) {
@@ -200,8 +201,8 @@ private:
         SelectRow(g_opt.selected);
         DataGlove* watched = project.m_selectedGlove.load();
         if (watched)
-            m_link = m_frame->m_links.Find(watched->id);
-        if (!m_link || !m_link->Running() || m_frame->m_threadCount != g_opt.gloves) {
+            m_link = m_frame->m_session.Links().Find(watched->id);
+        if (!m_link || !m_link->Running() || m_frame->m_session.ThreadCount() != g_opt.gloves) {
             std::fprintf(stderr, "sampling did not start for every glove\n");
             m_ok = false;
             return;
@@ -219,7 +220,7 @@ private:
             m_finger.m_onPaint = [this] { m_frame->m_refreshGate.Painted(); };
         }
         if (g_opt.refresh == e2e::Refresh::None)
-            m_frame->m_links.ShowOnDisplay(-1);
+            m_frame->m_session.Links().ShowOnDisplay(-1);
         if (g_opt.liveStatusOff) {
             m_frame->m_liveStatus.reset(); // its timer with it; nothing here calls it again
             // Without it the displays have no header and no stale mark, as before it was made.

@@ -163,18 +163,20 @@ protected:
         add = new AddGlovePanel(frame, wxID_ANY, wxPoint(0, 0), wxSize(300, 200), 0);
         list = new GloveListPanel(frame, wxID_ANY, wxPoint(0, 250), wxSize(300, 300), 0);
         add->m_project = &project;
-        list->m_project = &project;
+        list->SetSession(&session);
         list->RefreshList();
+        // The frame's part: 6008 brings the session's links up to date, and the list follows.
         frame->onNotify = [this](int id) {
             if (id == ID_GLOVE_ADDED)
-                list->RefreshList();
+                session.SyncLinks();
         };
         frame->Show();
         guitest::Pump(50);
     }
     void TearDown() override { DestroyFrame(frame); }
 
-    Project project;
+    Session session;
+    Project& project = session.GetProject();
     NotifyRecorder* frame = nullptr;
     AddGlovePanel* add = nullptr;
     GloveListPanel* list = nullptr;

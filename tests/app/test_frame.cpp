@@ -173,19 +173,19 @@ TEST_F(FrameTest, LoadsTheProjectFileAndListsItsGloves) {
         p.Save();
     }
     MyFrame* frame = Open();
-    ASSERT_EQ(2u, frame->m_project.m_gloves.GetCount());
+    ASSERT_EQ(2u, frame->m_session.GetProject().m_gloves.GetCount());
     ASSERT_EQ(2, frame->m_gloveListPanel->m_list->GetItemCount());
     EXPECT_EQ("left one", frame->m_gloveListPanel->m_list->GetItemText(0, 0));
     EXPECT_EQ("right one", frame->m_gloveListPanel->m_list->GetItemText(1, 0));
-    EXPECT_EQ(&frame->m_project, frame->m_addGlovePanel->m_project);
-    EXPECT_EQ(&frame->m_project, frame->m_fingerPanel->m_project);
-    EXPECT_EQ(&frame->m_project, frame->m_accPanel->m_project);
+    EXPECT_EQ(&frame->m_session.GetProject(), frame->m_addGlovePanel->m_project);
+    EXPECT_EQ(&frame->m_session.GetProject(), frame->m_fingerPanel->m_project);
+    EXPECT_EQ(&frame->m_session.GetProject(), frame->m_accPanel->m_project);
     EXPECT_TRUE(guitest::Messages().empty());
 }
 
 TEST_F(FrameTest, SaveDataWritesTheProjectFile) {
     MyFrame* frame = Open();
-    frame->m_project.AddGlove("abc", 3, 1);
+    frame->m_session.GetProject().AddGlove("abc", 3, 1);
     ChooseMenu(frame, ID_MENU_SAVE);
     const std::vector<uint8_t> bytes = ReadFileBytes(m_dir.ProjectFile());
     const ParsedProject parsed = DecodeProject(bytes.data(), bytes.size());
@@ -211,7 +211,7 @@ TEST_F(FrameTest, SecondInstanceIsReadOnlyAndNeverSaves) {
     ASSERT_EQ(1u, guitest::Messages().size());
     EXPECT_NE(wxNOT_FOUND, guitest::Messages()[0].Find("read-only"));
     EXPECT_EQ(1, frame->m_gloveListPanel->m_list->GetItemCount()) << "their gloves are shown";
-    frame->m_project.AddGlove("mine", 4, 0);
+    frame->m_session.GetProject().AddGlove("mine", 4, 0);
     ChooseMenu(frame, ID_MENU_SAVE);
     frame->Close(true);
     ASSERT_TRUE(WaitUntilGone());
@@ -222,7 +222,7 @@ TEST_F(FrameTest, SecondInstanceIsReadOnlyAndNeverSaves) {
 // The added-glove notification rebuilds the list (the add-glove panel's path).
 TEST_F(FrameTest, GloveAddedNotificationRefreshesTheList) {
     MyFrame* frame = Open();
-    frame->m_project.AddGlove("new", 5, 0);
+    frame->m_session.GetProject().AddGlove("new", 5, 0);
     EXPECT_EQ(0, frame->m_gloveListPanel->m_list->GetItemCount());
     wxCommandEvent added(wxEVT_NULL, ID_GLOVE_ADDED);
     frame->GetEventHandler()->ProcessEvent(added);
@@ -231,27 +231,28 @@ TEST_F(FrameTest, GloveAddedNotificationRefreshesTheList) {
 
 TEST_F(FrameTest, StartNotificationWithoutSelectedGloveDoesNothing) {
     MyFrame* frame = Open();
-    frame->m_project.AddGlove("unselected", 1, 0);
-    frame->m_project.m_gloves.Item(0).sampling = true;
+    frame->m_session.GetProject().AddGlove("unselected", 1, 0);
+    frame->m_session.GetProject().m_gloves.Item(0).sampling = true;
     wxCommandEvent start(wxEVT_NULL, ID_START_SAMPLING);
     frame->GetEventHandler()->ProcessEvent(start);
     guitest::Pump(50);
-    EXPECT_EQ(0, frame->m_threadCount);
+    EXPECT_EQ(0, frame->m_session.ThreadCount());
     EXPECT_EQ(nullptr, g_samplingThreads[0]);
-    EXPECT_EQ(0, frame->m_project.m_gloves.Item(0).users.load());
+    EXPECT_EQ(0, frame->m_session.GetProject().m_gloves.Item(0).users.load());
     EXPECT_TRUE(guitest::Messages().empty());
 }
 
 // With no thread ever started, the close box still waits a second, saves and goes.
 TEST_F(FrameTest, CloseWithoutThreadsWaitsOneSecondAndSaves) {
     MyFrame* frame = Open();
-    frame->m_project.AddGlove("kept", 2, 0);
+    frame->m_session.GetProject().AddGlove("kept", 2, 0);
     const auto begin = Clock::now();
     frame->Close(); // not forced: as the close box
     const long ms = ElapsedMs(begin);
     EXPECT_GE(ms, 1000);
     EXPECT_LT(ms, 10000) << "no further wait without threads (bound generous for a busy machine)";
-    EXPECT_EQ(0u, frame->m_project.m_gloves.GetCount()) << "gloves are deleted on close";
+    EXPECT_EQ(0u, frame->m_session.GetProject().m_gloves.GetCount())
+        << "gloves are deleted on close";
     ASSERT_TRUE(WaitUntilGone());
     const std::vector<uint8_t> bytes = ReadFileBytes(m_dir.ProjectFile());
     const ParsedProject parsed = DecodeProject(bytes.data(), bytes.size());
@@ -312,12 +313,13 @@ TEST_F(FrameTest, ExitItemRunsTheCloseSequence) {
     EXPECT_EQ(4u, ReadFileBytes(m_dir.ProjectFile()).size()) << "an empty project was saved";
 }
 
-// The table refuses a start only when every entry holds a live thread, and never overruns.
+// The table refuses a start only when every entry holds a live thread, and never overruns. The
+// program-wide table is filled with stand-ins, as the session reads it.
 TEST_F(FrameTest, FullTableOfLiveThreadsRefusesWithTheLogError) {
     MyFrame* frame = Open();
-    frame->m_project.AddGlove("g", 1, 0);
-    DataGlove* glove = &frame->m_project.m_gloves.Item(0);
-    frame->m_project.m_selectedGlove = glove;
+    frame->m_session.GetProject().AddGlove("g", 1, 0);
+    DataGlove* glove = &frame->m_session.GetProject().m_gloves.Item(0);
+    frame->m_session.GetProject().m_selectedGlove = glove;
     // Stand-ins for live threads: never run, so the frame must neither join nor reuse them.
     std::vector<std::unique_ptr<SamplingThread>> live;
     auto standIn = std::make_shared<GloveLink>(*glove, std::make_shared<LinkEvents>());
@@ -326,20 +328,18 @@ TEST_F(FrameTest, FullTableOfLiveThreadsRefusesWithTheLogError) {
         live.back()->m_running = true;
         g_samplingThreads[i] = live.back().get();
     }
-    frame->m_threadCount = kSamplingThreadSlots;
     {
         LogRecorder log;
         wxCommandEvent start(wxEVT_NULL, ID_START_SAMPLING);
         frame->GetEventHandler()->ProcessEvent(start);
         EXPECT_EQ(1, log.Count(wxLOG_Error, "Can't create sampling thread!"));
     }
-    EXPECT_EQ(kSamplingThreadSlots, frame->m_threadCount);
+    EXPECT_EQ(kSamplingThreadSlots, frame->m_session.ThreadCount());
     for (int i = 0; i < kSamplingThreadSlots; ++i)
         ASSERT_EQ(live[i].get(), g_samplingThreads[i]) << "entry " << i;
     EXPECT_EQ(0, glove->users.load());
     for (int i = 0; i < kSamplingThreadSlots; ++i)
         g_samplingThreads[i] = nullptr;
-    frame->m_threadCount = 0;
 }
 
 } // namespace

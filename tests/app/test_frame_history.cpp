@@ -23,7 +23,8 @@ void Publish(SampleRing& ring, uint64_t from, int n, float thumb) {
 
 TEST_F(FrameTest, HistoryFollowsEverySamplingGloveAndShowsTheSelectedOne) {
     MyFrame* frame = Open();
-    Project& project = frame->m_project;
+    Session& session = frame->m_session;
+    Project& project = session.GetProject();
     project.AddGlove("left", 3, 1);
     project.AddGlove("right", 4, 0);
     DataGlove& left = project.m_gloves[0];
@@ -35,6 +36,7 @@ TEST_F(FrameTest, HistoryFollowsEverySamplingGloveAndShowsTheSelectedOne) {
         std::vector<GloveStream>{{left.id, leftRing, LinkState::Streaming, "", false, {}},
                                  {right.id, rightRing, LinkState::Streaming, "", false, {}}});
     frame->m_history->SetStreamSource([streams] { return *streams; });
+    session.SyncLinks(); // the gloves were added: the pane follows their streams
     Publish(*leftRing, 0, 300, 10);
     Publish(*rightRing, 0, 200, 90);
 
@@ -47,10 +49,10 @@ TEST_F(FrameTest, HistoryFollowsEverySamplingGloveAndShowsTheSelectedOne) {
     }));
     EXPECT_EQ(pane.Panel()->Trace(), nullptr);
 
-    project.m_selectedGlove = &left;
+    ASSERT_TRUE(session.Select(left.id));
     ASSERT_TRUE(guitest::PumpUntil([&] { return pane.Panel()->Trace() == store.Find(left.id); }));
     EXPECT_EQ(pane.Panel()->Trace()->Newest().value[history::kFinger0], 10.0f);
-    project.m_selectedGlove = &right;
+    ASSERT_TRUE(session.Select(right.id));
     ASSERT_TRUE(guitest::PumpUntil([&] { return pane.Panel()->Trace() == store.Find(right.id); }));
 
     // New samples of the selected glove reach it with the displays' refresh.
@@ -63,12 +65,11 @@ TEST_F(FrameTest, HistoryFollowsEverySamplingGloveAndShowsTheSelectedOne) {
     // A glove that stops sampling keeps its history; a removed glove loses it, and the pane
     // lets go of it first.
     streams->erase(streams->begin());
-    project.m_selectedGlove = &left;
+    ASSERT_TRUE(session.Select(left.id));
     ASSERT_TRUE(guitest::PumpUntil([&] { return pane.Panel()->Trace() == store.Find(left.id); }));
     EXPECT_NE(store.Find(left.id), nullptr);
     const int leftId = left.id;
-    project.m_selectedGlove = nullptr;
-    ASSERT_TRUE(project.RemoveGlove(leftId));
+    ASSERT_EQ(Session::RemoveResult::Removed, session.Remove(leftId));
     ASSERT_TRUE(guitest::PumpUntil([&] { return store.Find(leftId) == nullptr; }));
     EXPECT_EQ(pane.Panel()->Trace(), nullptr);
     EXPECT_NE(store.Find(right.id), nullptr);

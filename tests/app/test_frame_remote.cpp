@@ -3,11 +3,11 @@
 // command line.
 #include "test_frame_support.h"
 
+#include "CommandLine.h"
 #include "CsvReader.h"
 #include "FrameOsc.h"
 #include "RecordingControl.h"
 #include "SessionBar.h"
-#include "UnattendedRun.h"
 
 #include <wx/dcclient.h>
 
@@ -23,12 +23,12 @@ TEST_F(FrameRemoteTest, RecordStartMarkerAndStopActAsTheMenuDoes) {
     VirtualGlove sim(kStreamPort, VirtualGlove::Fixed());
     ASSERT_TRUE(sim.Ok());
     MyFrame* frame = Open();
-    frame->m_project.AddGlove("remote", kStreamPort, 0);
+    frame->m_session.GetProject().AddGlove("remote", kStreamPort, 0);
     frame->m_gloveListPanel->RefreshList();
     StartFromList(frame, 0);
-    const int gloveId = frame->m_project.m_gloves.Item(0).id;
+    const int gloveId = frame->m_session.GetProject().m_gloves.Item(0).id;
     ASSERT_TRUE(guitest::PumpUntil([&] {
-        const std::shared_ptr<GloveLink> link = frame->m_links.Find(gloveId);
+        const std::shared_ptr<GloveLink> link = frame->m_session.Links().Find(gloveId);
         return link && link->Stats().packets > 5;
     }));
 
@@ -118,16 +118,16 @@ TEST_F(FrameRemoteTest, UnattendedRunShowsTheFirstGloveAskedFor) {
     VirtualGlove second(kStreamPort + 1, VirtualGlove::Fixed());
     ASSERT_TRUE(first.Ok() && second.Ok());
     MyFrame* frame = Open();
-    frame->m_project.AddGlove("one", kStreamPort, 0);
-    frame->m_project.AddGlove("two", kStreamPort + 1, 1);
+    frame->m_session.GetProject().AddGlove("one", kStreamPort, 0);
+    frame->m_session.GetProject().AddGlove("two", kStreamPort + 1, 1);
     frame->m_gloveListPanel->RefreshList();
-    const int one = frame->m_project.m_gloves.Item(0).id;
-    const int two = frame->m_project.m_gloves.Item(1).id;
+    const int one = frame->m_session.GetProject().m_gloves.Item(0).id;
+    const int two = frame->m_session.GetProject().m_gloves.Item(1).id;
 
     RunOptions options;
     options.sample = {two, one};
-    StartUnattendedRun(frame, options);
-    const auto linkOf = [&](int id) { return frame->m_links.Find(id); };
+    frame->StartUnattendedRun(options);
+    const auto linkOf = [&](int id) { return frame->m_session.Links().Find(id); };
     ASSERT_TRUE(guitest::PumpUntil([&] {
         return linkOf(one) && linkOf(two) && linkOf(one)->Stats().packets > 5 &&
                linkOf(two)->Stats().packets > 5;
@@ -136,8 +136,8 @@ TEST_F(FrameRemoteTest, UnattendedRunShowsTheFirstGloveAskedFor) {
     const long selected = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
     ASSERT_GE(selected, 0) << "no row selected";
     EXPECT_EQ(two, static_cast<int>(list->GetItemData(selected)));
-    ASSERT_NE(nullptr, frame->m_project.m_selectedGlove.load());
-    EXPECT_EQ(two, frame->m_project.m_selectedGlove.load()->id);
+    ASSERT_NE(nullptr, frame->m_session.GetProject().m_selectedGlove.load());
+    EXPECT_EQ(two, frame->m_session.GetProject().m_selectedGlove.load()->id);
     EXPECT_TRUE(linkOf(two)->OnDisplay()) << "its packets must repaint the displays";
     EXPECT_FALSE(linkOf(one)->OnDisplay());
 }

@@ -81,7 +81,7 @@ protected:
     MyFrame* OpenWith(const std::vector<const char*>& labels) {
         MyFrame* frame = Open();
         for (const char* label : labels)
-            frame->m_project.AddGlove(label, 4, 0);
+            frame->m_session.GetProject().AddGlove(label, 4, 0);
         frame->m_gloveListPanel->RefreshList();
         // Room for the list's rows, which the Add Glove pane shares its dock with.
         frame->m_mgr.GetPane("Add Glove").Hide();
@@ -178,14 +178,14 @@ TEST_F(FrameReplayTest, ReplayedGlovesStreamBesideTheProjectAndLeaveCleanly) {
     };
     auto painted = std::make_shared<Painted>();
     FingerPanel* panel = frame->m_fingerPanel;
-    Project* project = &frame->m_project;
+    Project* project = &frame->m_session.GetProject();
     panel->Bind(wxEVT_PAINT, [painted, project](wxPaintEvent& e) {
         if (const DataGlove* g = project->m_selectedGlove.load())
             painted->values.insert(g->Snapshot().percent[0]);
         e.Skip();
     });
     Click(frame, 2);
-    const DataGlove* shown = frame->m_project.m_selectedGlove.load();
+    const DataGlove* shown = frame->m_session.GetProject().m_selectedGlove.load();
     ASSERT_NE(nullptr, shown);
     EXPECT_EQ(3, shown->id);
     EXPECT_TRUE(guitest::PumpUntil([&] { return painted->values.size() >= 5; }, kWaitMs));
@@ -225,14 +225,15 @@ TEST_F(FrameReplayTest, ReplayedGlovesStreamBesideTheProjectAndLeaveCleanly) {
     ChooseMenu(frame, ID_MENU_SAVE);
     EXPECT_EQ(saved, ReadFileBytes(m_dir.ProjectFile()));
     EXPECT_FALSE(frame->m_liveStatus->Unsaved());
-    frame->m_project.AddGlove("gamma", 6, 1);
-    EXPECT_EQ(5, frame->m_project.m_gloves.Last().id) << "the replay's ids stay its own";
+    frame->m_session.GetProject().AddGlove("gamma", 6, 1);
+    EXPECT_EQ(5, frame->m_session.GetProject().m_gloves.Last().id)
+        << "the replay's ids stay its own";
 
     Choose(frame, "Replay", "End Replay");
-    EXPECT_EQ(nullptr, frame->m_project.m_selectedGlove.load());
+    EXPECT_EQ(nullptr, frame->m_session.GetProject().m_selectedGlove.load());
     EXPECT_EQ(3, list->GetItemCount());
     EXPECT_EQ("gamma", Cell(frame, 2, 0));
-    for (const auto& link : frame->m_links.All())
+    for (const auto& link : frame->m_session.Links().All())
         EXPECT_FALSE(link->Replay()) << link->GloveId();
     EXPECT_EQ(nullptr, store.Find(3));
     EXPECT_EQ("", bar->FullText(SessionBar::kReplay));
@@ -273,7 +274,7 @@ TEST_F(FrameReplayTest, ReplayWhileRecordingGivesTheSameRowsAgain) {
     ASSERT_TRUE(rec::LoadRecording(original, &a, &error)) << error;
     ASSERT_TRUE(rec::LoadRecording(again, &b, &error)) << error;
     for (const rec::GloveInfo& g : a.gloves) {
-        const int id = frame->m_replayGloves->IdOf(g.id);
+        const int id = frame->m_session.Replay().IdOf(g.id);
         ASSERT_NE(1, id) << "the project's glove keeps its id";
         const auto it = std::find_if(b.gloves.begin(), b.gloves.end(),
                                      [&](const rec::GloveInfo& h) { return h.id == id; });
@@ -285,7 +286,7 @@ TEST_F(FrameReplayTest, ReplayWhileRecordingGivesTheSameRowsAgain) {
     ASSERT_EQ(a.rows.size(), b.rows.size());
     for (std::size_t i = 0; i < a.rows.size(); ++i) {
         const rec::RecordedRow &x = a.rows[i], &y = b.rows[i];
-        ASSERT_EQ(frame->m_replayGloves->IdOf(x.gloveId), y.gloveId) << "row " << i;
+        ASSERT_EQ(frame->m_session.Replay().IdOf(x.gloveId), y.gloveId) << "row " << i;
         EXPECT_EQ(x.seq, y.seq) << "row " << i;
         for (int j = 0; j < 3; ++j)
             EXPECT_EQ(x.accRaw[j], y.accRaw[j]) << "row " << i;

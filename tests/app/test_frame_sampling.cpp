@@ -16,14 +16,14 @@ const int kStreamPort = 4;
 const int kMissingPort = 7;
 
 SamplingThread* ThreadOf(MyFrame* frame, const DataGlove* glove) {
-    for (int i = 0; i < frame->m_threadCount; ++i)
+    for (int i = 0; i < frame->m_session.ThreadCount(); ++i)
         if (&g_samplingThreads[i]->Link().Record() == glove)
             return g_samplingThreads[i];
     return nullptr;
 }
 
 uint64_t Packets(MyFrame* frame, const DataGlove* glove) {
-    const std::shared_ptr<GloveLink> link = frame->m_links.Find(glove->id);
+    const std::shared_ptr<GloveLink> link = frame->m_session.Links().Find(glove->id);
     return link ? link->Stats().packets : 0;
 }
 
@@ -37,10 +37,10 @@ TEST_F(FrameSamplingTest, SaveDataWhileSamplingLeavesTheThreadStreaming) {
     VirtualGlove sim(kStreamPort, VirtualGlove::Fixed());
     ASSERT_TRUE(sim.Ok());
     MyFrame* frame = Open();
-    frame->m_project.AddGlove("streaming", kStreamPort, 0);
+    frame->m_session.GetProject().AddGlove("streaming", kStreamPort, 0);
     frame->m_gloveListPanel->RefreshList();
     StartFromList(frame, 0);
-    DataGlove* glove = &frame->m_project.m_gloves.Item(0);
+    DataGlove* glove = &frame->m_session.GetProject().m_gloves.Item(0);
     ASSERT_TRUE(DecodedAtLeast(frame, glove, 5));
 
     ChooseMenu(frame, ID_MENU_SAVE);
@@ -64,10 +64,10 @@ TEST_F(FrameSamplingTest, CloseWhileStreamingStopsTheGloveAndSavesItsRanges) {
     VirtualGlove sim(kStreamPort, VirtualGlove::Fixed());
     ASSERT_TRUE(sim.Ok());
     MyFrame* frame = Open();
-    frame->m_project.AddGlove("calibrated", kStreamPort, 1);
+    frame->m_session.GetProject().AddGlove("calibrated", kStreamPort, 1);
     frame->m_gloveListPanel->RefreshList();
     StartFromList(frame, 0);
-    DataGlove* glove = &frame->m_project.m_gloves.Item(0);
+    DataGlove* glove = &frame->m_session.GetProject().m_gloves.Item(0);
     // Learn once the averaging window holds only the fixed values.
     ASSERT_TRUE(DecodedAtLeast(frame, glove, 15));
     Press(frame->m_gloveListPanel->m_selfCalButton);
@@ -85,9 +85,9 @@ TEST_F(FrameSamplingTest, CloseWhileStreamingStopsTheGloveAndSavesItsRanges) {
     ChooseMenu(frame, ID_MENU_EXIT);
     EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - begin).count(),
               1000);
-    EXPECT_EQ(0, frame->m_threadCount);
-    EXPECT_EQ(0u, frame->m_project.m_gloves.GetCount());
-    EXPECT_EQ(nullptr, frame->m_project.m_selectedGlove.load());
+    EXPECT_EQ(0, frame->m_session.ThreadCount());
+    EXPECT_EQ(0u, frame->m_session.GetProject().m_gloves.GetCount());
+    EXPECT_EQ(nullptr, frame->m_session.GetProject().m_selectedGlove.load());
     ASSERT_TRUE(WaitUntilGone());
     EXPECT_TRUE(guitest::PumpUntil([&] { return sim.Stats().stops.load() == 1; }, 20000));
     EXPECT_EQ(1u, sim.Stats().starts.load());
@@ -107,10 +107,10 @@ TEST_F(FrameSamplingTest, DestroyedFrameJoinsItsThreadsFirst) {
     VirtualGlove sim(kStreamPort, VirtualGlove::Fixed());
     ASSERT_TRUE(sim.Ok());
     MyFrame* frame = Open();
-    frame->m_project.AddGlove("streaming", kStreamPort, 0);
+    frame->m_session.GetProject().AddGlove("streaming", kStreamPort, 0);
     frame->m_gloveListPanel->RefreshList();
     StartFromList(frame, 0);
-    ASSERT_TRUE(DecodedAtLeast(frame, &frame->m_project.m_gloves.Item(0), 5));
+    ASSERT_TRUE(DecodedAtLeast(frame, &frame->m_session.GetProject().m_gloves.Item(0), 5));
     frame->Destroy();
     ASSERT_TRUE(WaitUntilGone(10000));
     EXPECT_EQ(nullptr, g_samplingThreads[0]);
@@ -137,7 +137,7 @@ TEST_F(FrameSamplingTest, RefreshNotificationsRepaintBothDisplays) {
         ++paints->acc;
         e.Skip();
     });
-    frame->m_project.AddGlove("shown", kStreamPort, 0);
+    frame->m_session.GetProject().AddGlove("shown", kStreamPort, 0);
     frame->m_gloveListPanel->RefreshList();
     guitest::Pump(100);
     *paints = Paints();
@@ -156,8 +156,8 @@ TEST_F(FrameSamplingTest, ManyStartStopCyclesStillStartSampling) {
     VirtualGlove sim(kStreamPort, VirtualGlove::Fixed());
     ASSERT_TRUE(sim.Ok());
     MyFrame* frame = Open();
-    frame->m_project.AddGlove("absent", kMissingPort, 0);
-    frame->m_project.AddGlove("present", kStreamPort, 0);
+    frame->m_session.GetProject().AddGlove("absent", kMissingPort, 0);
+    frame->m_session.GetProject().AddGlove("present", kStreamPort, 0);
     frame->m_gloveListPanel->RefreshList();
     LogRecorder log;
     SelectRow(frame, 0);
@@ -167,7 +167,7 @@ TEST_F(FrameSamplingTest, ManyStartStopCyclesStillStartSampling) {
         ASSERT_TRUE(guitest::PumpUntil([&] { return int(guitest::Messages().size()) == i + 1; }))
             << "cycle " << i;
         Press(frame->m_gloveListPanel->m_stopButton);
-        ASSERT_LE(frame->m_threadCount, kSamplingThreadSlots);
+        ASSERT_LE(frame->m_session.ThreadCount(), kSamplingThreadSlots);
         // Start comes back once the run has let go of the glove.
         ASSERT_TRUE(guitest::PumpUntil([&] {
             return frame->m_gloveListPanel->m_startButton->IsEnabled();
@@ -180,10 +180,10 @@ TEST_F(FrameSamplingTest, ManyStartStopCyclesStillStartSampling) {
 
     SelectRow(frame, 1);
     Press(frame->m_gloveListPanel->m_startButton);
-    DataGlove* present = &frame->m_project.m_gloves.Item(1);
+    DataGlove* present = &frame->m_session.GetProject().m_gloves.Item(1);
     EXPECT_TRUE(DecodedAtLeast(frame, present, 5));
     EXPECT_EQ(1u, sim.Stats().starts.load());
-    EXPECT_LT(frame->m_threadCount, 10) << "ended threads were not given back";
+    EXPECT_LT(frame->m_session.ThreadCount(), 10) << "ended threads were not given back";
 }
 
 } // namespace

@@ -3,11 +3,11 @@
 #pragma once
 
 #include "GloveListPanel.h"
-#include "GloveSimulator.h"
+#include "GloveOnThread.h"
 #include "GuiTest.h"
 #include "MyFrame.h"
 #include "ProjectFile.h"
-#include "ScratchDir.h"
+#include "ScopedWinDir.h"
 #include "SerialPort.h"
 
 #include <wx/button.h>
@@ -29,17 +29,6 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-class ScopedWinDir {
-public:
-    ScopedWinDir() { setenv("WINDIR", m_dir.Path().c_str(), 1); }
-    ~ScopedWinDir() { unsetenv("WINDIR"); }
-    const std::string& Dir() const { return m_dir.Path(); }
-    std::string ProjectFile() const { return m_dir.File("mirel.ini"); }
-
-private:
-    ScratchDir m_dir{"velmara-frame"};
-};
 
 inline std::vector<uint8_t> ReadFileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -73,21 +62,10 @@ private:
 };
 
 // A glove on a pseudo-terminal behind WINDIR/ports/COM<port>, served until destroyed.
-class VirtualGlove {
+class VirtualGlove : public glovesim::GloveOnThread {
 public:
-    VirtualGlove(int port, glovesim::SimOptions options)
-        : m_sim(options, PortLinkPath(port), [](const std::string&) {}) {
-        m_ok = m_sim.Start();
-        if (m_ok)
-            m_thread = std::thread([this] { m_sim.Run(m_stop); });
-    }
-    ~VirtualGlove() {
-        m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    bool Ok() const { return m_ok; }
-    const glovesim::SimStats& Stats() const { return m_sim.Stats(); }
+    VirtualGlove(int port, const glovesim::SimOptions& options)
+        : GloveOnThread(options, PortLinkPath(port)) {}
     // Fixed values, so that learnt calibration ranges are known in advance.
     static glovesim::SimOptions Fixed(double rate = 200) {
         glovesim::SimOptions o;
@@ -96,12 +74,6 @@ public:
         o.fixed = {{1000, -2000, 16384}, {100, 300, 500, 700, 900}};
         return o;
     }
-
-private:
-    glovesim::GloveSimulator m_sim;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
-    bool m_ok = false;
 };
 
 // Port n leads nowhere: a thread sampling it ends at once with the open message.

@@ -84,7 +84,7 @@ protected:
         const int ports[] = {kPortA, kPortB, kMissingPort};
         const char* labels[] = {"alpha", "beta", "gamma"};
         for (int i = 0; i < count; ++i)
-            frame->m_project.AddGlove(labels[i], ports[i], i % 2);
+            frame->m_session.GetProject().AddGlove(labels[i], ports[i], i % 2);
         frame->m_gloveListPanel->RefreshList();
         return frame;
     }
@@ -141,7 +141,7 @@ TEST_F(FrameTruthTest, SelectingAStoppedGloveShowsItsOwnValuesAtOnce) {
     MyFrame* frame = OpenWithGloves(2);
     StartFromList(frame, 0);
     ASSERT_TRUE(Streams(frame));
-    DataGlove* beta = &frame->m_project.m_gloves.Item(1);
+    DataGlove* beta = &frame->m_session.GetProject().m_gloves.Item(1);
 
     // The finger panel's own paints tell which glove they drew: a stopped glove's paint
     // carries its header and the "Stopped" mark, drawn without waiting for the timer.
@@ -159,7 +159,7 @@ TEST_F(FrameTruthTest, SelectingAStoppedGloveShowsItsOwnValuesAtOnce) {
         e.Skip();
     });
     SelectRow(frame, 1);
-    EXPECT_EQ(frame->m_project.m_selectedGlove.load(), beta);
+    EXPECT_EQ(frame->m_session.GetProject().m_selectedGlove.load(), beta);
     EXPECT_EQ(frame->m_fingerPanel->Status().header, "beta \xC2\xB7 Left hand \xC2\xB7 COM5")
         << "named on selection, not at the next tick";
     EXPECT_EQ(Reason(frame), "Stopped");
@@ -251,7 +251,7 @@ TEST_F(FrameTruthTest, EachRowShowsItsGlovesLinkState) {
     ASSERT_TRUE(falls.Ok());
     MakeMissingPort(kMissingPort);
     MyFrame* frame = OpenWithGloves(3);
-    frame->m_project.AddGlove("delta", 9, 0);
+    frame->m_session.GetProject().AddGlove("delta", 9, 0);
     frame->m_gloveListPanel->RefreshList();
     for (int row = 0; row < 3; ++row)
         StartFromList(frame, row);
@@ -295,7 +295,7 @@ TEST_F(FrameTruthTest, EachRowShowsItsGlovesLinkState) {
 TEST_F(FrameTruthTest, TitleMarkFollowsUnsavedChangesAndSaveLeavesANote) {
     MyFrame* frame = Open();
     const wxString title = frame->GetTitle();
-    frame->m_project.AddGlove("new", kPortA, 0);
+    frame->m_session.GetProject().AddGlove("new", kPortA, 0);
     EXPECT_TRUE(guitest::PumpUntil([&] { return frame->GetTitle() == title + " *"; }, kWaitMs))
         << frame->GetTitle();
     ChooseMenu(frame, ID_MENU_SAVE);
@@ -304,7 +304,7 @@ TEST_F(FrameTruthTest, TitleMarkFollowsUnsavedChangesAndSaveLeavesANote) {
     // A learnt range is a change too, and saving clears it again.
     const int mins[5] = {1, 2, 3, 4, 5};
     const int maxs[5] = {900, 900, 900, 900, 900};
-    frame->m_project.m_gloves.Item(0).SetRanges(mins, maxs);
+    frame->m_session.GetProject().m_gloves.Item(0).SetRanges(mins, maxs);
     EXPECT_TRUE(guitest::PumpUntil([&] { return frame->GetTitle() == title + " *"; }, kWaitMs));
     ChooseMenu(frame, ID_MENU_SAVE);
     EXPECT_EQ(frame->GetTitle(), title);
@@ -312,7 +312,7 @@ TEST_F(FrameTruthTest, TitleMarkFollowsUnsavedChangesAndSaveLeavesANote) {
 
 TEST_F(FrameTruthTest, FailedSaveSaysSoAndKeepsTheMark) {
     MyFrame* frame = Open();
-    frame->m_project.AddGlove("new", kPortA, 0);
+    frame->m_session.GetProject().AddGlove("new", kPortA, 0);
     // A directory under a plain file cannot exist: the save fails.
     const std::string blocker = m_dir.Dir() + "/plain";
     std::ofstream(blocker) << "x";
@@ -326,7 +326,7 @@ TEST_F(FrameTruthTest, FailedSaveSaysSoAndKeepsTheMark) {
 
 TEST_F(FrameTruthTest, CtrlSWritesTheProjectFile) {
     MyFrame* frame = Open();
-    frame->m_project.AddGlove("keyboard", kPortA, 0);
+    frame->m_session.GetProject().AddGlove("keyboard", kPortA, 0);
     ASSERT_NE(0, access(m_dir.ProjectFile().c_str(), F_OK));
     frame->m_gloveListPanel->m_list->SetFocus();
     guitest::Pump(50);

@@ -6,6 +6,7 @@
 #include "GloveListPanel.h"
 #include "GuiTest.h"
 #include "Project.h"
+#include "Session.h"
 
 #include <wx/button.h>
 #include <wx/frame.h>
@@ -63,20 +64,29 @@ inline void DestroyFrame(wxFrame* frame) {
     guitest::PumpUntil([] { return wxTopLevelWindows.empty(); }, 20000);
 }
 
-// One panel of type P on a NotifyRecorder, working on the test's own project.
+// What the frame gives each panel right after making it.
+inline void GiveSession(AddGlovePanel* panel, Session& session) {
+    panel->m_project = &session.GetProject();
+}
+inline void GiveSession(GloveListPanel* panel, Session& session) {
+    panel->SetSession(&session);
+}
+
+// One panel of type P on a NotifyRecorder, working on the test's own session.
 template <class P> class PanelTest : public ::testing::Test {
 protected:
     void SetUp() override {
         guitest::ClearMessages();
         frame = new NotifyRecorder;
         panel = new P(frame, wxID_ANY, wxPoint(10, 10), wxSize(200, 200), 0);
-        panel->m_project = &project;
+        GiveSession(panel, session);
         frame->Show();
         guitest::Pump(20);
     }
     void TearDown() override { DestroyFrame(frame); }
 
-    Project project;
+    Session session;
+    Project& project = session.GetProject();
     NotifyRecorder* frame = nullptr;
     P* panel = nullptr;
 };

@@ -1,11 +1,10 @@
 // Removing a glove while a real sampling thread streams it from a virtual glove.
 #include "test_glovelist_fixture.h"
 
-#include "GloveLinks.h"
-#include "GloveSimulator.h"
-#include "SamplingThread.h"
-#include "ScratchDir.h"
+#include "GloveOnThread.h"
+#include "ScopedWinDir.h"
 #include "SerialPort.h"
+#include "Session.h"
 
 #include <atomic>
 #include <chrono>
@@ -16,82 +15,32 @@
 
 namespace {
 
-class ScopedWinDir {
-public:
-    ScopedWinDir() { ::setenv("WINDIR", m_dir.Path().c_str(), 1); }
-    ~ScopedWinDir() { ::unsetenv("WINDIR"); }
-
-private:
-    ScratchDir m_dir{"velmara-mgmt"};
-};
-
-// A glove that streams on COM7 from its own thread until the test ends.
-class StreamingGlove {
-public:
-    StreamingGlove() : m_sim(glovesim::SimOptions{}, PortLinkPath(7), [](const std::string&) {}) {}
-    ~StreamingGlove() {
-        m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    bool Start() {
-        if (!m_sim.Start())
-            return false;
-        m_thread = std::thread([this] { m_sim.Run(m_stop); });
-        return true;
-    }
-    const glovesim::SimStats& Stats() const { return m_sim.Stats(); }
-    std::string Error() const { return m_sim.Error(); }
-
-private:
-    glovesim::GloveSimulator m_sim;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
-};
-
 class GloveListSamplingTest : public ::testing::Test {
 protected:
     void SetUp() override {
         guitest::ClearMessages();
-        ASSERT_TRUE(glove.Start()) << glove.Error();
+        ASSERT_TRUE(glove.Ok()) << glove.Error();
         frame = new NotifyRecorder;
         panel = new GloveListPanel(frame, wxID_ANY, wxPoint(10, 10), wxSize(200, 200), 0);
-        panel->m_project = &project;
-        panel->m_links = &links;
-        links.Events().onStateChange = [this] {
-            wxQueueEvent(frame, new wxCommandEvent(wxEVT_NULL, ID_LINK_STATE_CHANGED));
-        };
-        // The frame's part: a thread per 6009, the links' state notices to the list.
+        panel->SetSession(&session);
+        // The frame's part: a thread per 6009.
         frame->onNotify = [this](int id) {
-            if (id == ID_LINK_STATE_CHANGED) {
-                links.Events().TakeStateNotice();
-                panel->ShowLinkStates();
-            }
-            if (id != ID_START_SAMPLING)
-                return;
-            if (SamplingThread* t = links.Attach(*project.m_selectedGlove.load())->Start())
-                threads.push_back(t);
+            if (id == ID_START_SAMPLING)
+                starts.push_back(session.Start(session.SelectedId()));
         };
         frame->Show();
         guitest::Pump(20);
     }
-    void TearDown() override {
-        project.StopAllSampling();
-        for (const auto& link : links.All())
-            link->Stop();
-        for (SamplingThread* t : threads) {
-            t->Wait(); // joinable: joined even when it has already ended
-            delete t;
-        }
-        DestroyFrame(frame);
-    }
-    uint64_t Packets(int id) const { return links.Find(id)->Stats().packets; }
+    // The session, going after the panel, stops and joins what still runs.
+    void TearDown() override { DestroyFrame(frame); }
+    uint64_t Packets(int id) const { return session.Links().Find(id)->Stats().packets; }
 
     ScopedWinDir winDir;
-    StreamingGlove glove;
-    Project project;
-    GloveLinks links;
-    std::vector<SamplingThread*> threads;
+    // Streams on COM7 from its own thread until the test ends.
+    glovesim::GloveOnThread glove{glovesim::SimOptions{}, PortLinkPath(7)};
+    Session session;
+    Project& project = session.GetProject();
+    std::vector<Session::StartResult> starts;
     NotifyRecorder* frame = nullptr;
     GloveListPanel* panel = nullptr;
 };
@@ -105,10 +54,9 @@ TEST_F(GloveListSamplingTest, RemovingAStreamingGloveNeverWaitsForItsThread) {
     panel->RefreshList();
     SelectRow(panel->m_list, 0);
     Click(panel->m_startButton);
-    ASSERT_EQ(threads.size(), 1u);
-    SamplingThread* thread = threads[0];
+    ASSERT_EQ(starts, std::vector<Session::StartResult>{Session::StartResult::Started});
     ASSERT_TRUE(guitest::PumpUntil([&] { return Packets(1) >= 50; })) << Packets(1);
-    const std::shared_ptr<GloveLink> link = links.Find(1);
+    const std::shared_ptr<GloveLink> link = session.Links().Find(1);
     ASSERT_TRUE(guitest::PumpUntil([&] { return link->State() == LinkState::Streaming; }));
     EXPECT_EQ(States(panel), kSampling);
 
@@ -121,7 +69,7 @@ TEST_F(GloveListSamplingTest, RemovingAStreamingGloveNeverWaitsForItsThread) {
         ASSERT_TRUE(guitest::PumpUntil([&] { return glove.Stats().sent > sent + 20; }));
         EXPECT_LE(Packets(1), decoded + 1);
         Click(panel->m_removeButton);
-        EXPECT_TRUE(thread->m_running) << "the click waited for the thread";
+        EXPECT_TRUE(session.Running(1)) << "the click waited for the thread";
         ASSERT_EQ(project.m_gloves.GetCount(), 1u);
         EXPECT_EQ(project.m_gloves.Item(0).label, "Idle");
         ASSERT_EQ(panel->m_list->GetItemCount(), 2);
@@ -134,8 +82,8 @@ TEST_F(GloveListSamplingTest, RemovingAStreamingGloveNeverWaitsForItsThread) {
     }
     // Let go: the row and the link go with the thread.
     EXPECT_TRUE(guitest::PumpUntil([&] { return panel->m_list->GetItemCount() == 1; }, 20000));
-    EXPECT_FALSE(thread->m_running);
-    EXPECT_EQ(links.Find(1), nullptr);
+    EXPECT_FALSE(session.Running(1));
+    EXPECT_EQ(session.Links().Find(1), nullptr);
     EXPECT_EQ(Cell(panel->m_list, 0, 0), "Idle");
     EXPECT_TRUE(guitest::Messages().empty());
     // The glove was told to stop.

@@ -12,10 +12,6 @@
 
 namespace devtest {
 
-ScopedWinDir::ScopedWinDir() { ::setenv("WINDIR", m_dir.Path().c_str(), 1); }
-
-ScopedWinDir::~ScopedWinDir() { ::unsetenv("WINDIR"); }
-
 FrameStandIn::FrameStandIn() : events(std::make_shared<LinkEvents>()) {
     Bind(wxEVT_THREAD, &FrameStandIn::OnRefresh, this);
     m_oldSink = SetMessageSink([this](const wxString& text) { messages.push_back(text); });

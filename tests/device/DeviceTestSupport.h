@@ -2,12 +2,12 @@
 // records operator messages, and one glove sampled through its link.
 #pragma once
 
-#include "ScratchDir.h"
 #include "DataGlove.h"
 #include "GloveLink.h"
 #include "GlovePacket.h"
 #include "Messages.h"
 #include "SamplingThread.h"
+#include "ScopedWinDir.h"
 
 #include <wx/event.h>
 
@@ -19,17 +19,6 @@
 #include <vector>
 
 namespace devtest {
-
-// Sets WINDIR to a fresh directory for the test's life and removes it afterwards.
-class ScopedWinDir {
-public:
-    ScopedWinDir();
-    ~ScopedWinDir();
-    const std::string& Dir() const { return m_dir.Path(); }
-
-private:
-    ScratchDir m_dir{"velmara-device"};
-};
 
 // Plays the frame: its link callbacks queue a refresh unless one waits, and its refresh handler
 // clears the coalescing flag, as the frame's do. Counts refreshes queued (on the worker) and

@@ -15,7 +15,6 @@
 #include <unistd.h>
 
 using namespace std::chrono;
-using devtest::ScopedWinDir;
 using glovesim::VirtualPort;
 
 namespace {

@@ -29,7 +29,7 @@ public:
             return false;
         CallAfter([this] {
             MyFrame* frame = static_cast<MyFrame*>(GetTopWindow());
-            Project& project = frame->m_project;
+            Project& project = frame->m_session.GetProject();
             for (size_t i = 0; i < project.m_gloves.GetCount(); ++i) {
                 DataGlove& glove = project.m_gloves.Item(i);
                 project.m_selectedGlove = &glove;

@@ -2,16 +2,16 @@
 // into the real frame and panels, a virtual glove in its own process, and what the screen
 // shows and the project file holds checked at each step.
 #include "AddGlovePanel.h"
+#include "ChildProcess.h"
 #include "CommandIds.h"
 #include "DrawTextInBox.h"
 #include "FingerLayout.h"
 #include "FingerPanel.h"
 #include "GloveListPanel.h"
-#include "ChildProcess.h"
-#include "ScratchDir.h"
 #include "GuiTest.h"
 #include "MyFrame.h"
 #include "Operator.h"
+#include "ScratchDir.h"
 
 #include <wx/button.h>
 #include <wx/dcmemory.h>
@@ -144,7 +144,8 @@ protected:
         for (int v : kFingers)
             fingers += (fingers.empty() ? "" : ",") + std::to_string(v);
         args.push_back(fingers);
-        m_glove = std::make_unique<ChildProcess>(VELMARA_GLOVE_SIM, args, ChildProcess::StdoutOnly());
+        m_glove =
+            std::make_unique<ChildProcess>(VELMARA_GLOVE_SIM, args, ChildProcess::StdoutOnly());
         ASSERT_TRUE(m_glove->Started());
         ASSERT_TRUE(
             guitest::PumpUntil([&] { return m_glove->Said("waiting for ssss"); }, kTimeoutMs))
@@ -264,7 +265,7 @@ TEST_F(OperatorSession, AddSampleCalibrateSaveAndClose) {
 
     // Self Calibration learns the ranges from the steady readings.
     ASSERT_TRUE(m_hands.ClickCentre(list->m_selfCalButton));
-    DataGlove& glove = m_frame->m_project.m_gloves.Item(0);
+    DataGlove& glove = m_frame->m_session.GetProject().m_gloves.Item(0);
     auto learnt = [&] {
         const GloveValues v = glove.Snapshot();
         for (int f = 0; f < 5; ++f)

@@ -42,7 +42,7 @@ rec::GloveInfo InfoOf(const Lane& lane) {
 }
 
 TEST(GloveRecording, MadeFromTheVirtualGlovesWithMarkersAndGaps) {
-    devtest::ScopedWinDir dir;
+    ScopedWinDir dir;
     devtest::FrameStandIn frame;
     std::atomic<bool> stopSims{false};
     Lane lanes[2] = {{1, "left hand", 1, 71, 97, {}, {}, {}},

@@ -1,8 +1,9 @@
-// Shared fixtures for the glove tests: a private WINDIR and a message recorder.
+// Shared fixtures for the glove tests: a message recorder and file helpers (the private WINDIR
+// is the shared ScopedWinDir).
 #pragma once
 
 #include "Messages.h"
-#include "ScratchDir.h"
+#include "ScopedWinDir.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -12,16 +13,6 @@
 #include <iterator>
 #include <string>
 #include <vector>
-
-class ScopedWinDir {
-public:
-    ScopedWinDir() { setenv("WINDIR", m_dir.Path().c_str(), 1); }
-    const std::string& Dir() const { return m_dir.Path(); }
-    std::string File(const std::string& name = "mirel.ini") const { return m_dir.File(name); }
-
-private:
-    ScratchDir m_dir;
-};
 
 class MessageRecorder {
 public:

@@ -76,7 +76,7 @@ struct Lane {
 } // namespace
 
 TEST(Soak, EightGlovesAtLineRateLoseNothingAndStayFlat) {
-    devtest::ScopedWinDir dir;
+    ScopedWinDir dir;
     devtest::FrameStandIn frame;
     std::atomic<DataGlove*> current{nullptr};
     std::atomic<bool> stopSims{false};

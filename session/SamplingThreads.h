@@ -1,4 +1,4 @@
-// The table of sampling threads the frame has started. The entries are joinable threads that
+// The table of sampling threads the session has started. The entries are joinable threads that
 // only the GUI thread enters, waits for and deletes; a thread reports its end through
 // m_running, which it clears as its last action.
 #pragma once
