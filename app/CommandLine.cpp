@@ -57,6 +57,10 @@ void DeclareOwn(wxCmdLineParser& parser) {
                      wxCMD_LINE_VAL_STRING);
     parser.AddSwitch("", "overwrite",
                      "let --record replace an existing file (never one being recorded now)");
+    parser.AddOption("", "max-loss",
+                     "with --record: exit with 3 when a glove lost more than P % of its packets "
+                     "or of its time in gaps (default 0.1)",
+                     wxCMD_LINE_VAL_STRING);
     parser.AddOption("", "seconds", "close the program normally after this many seconds",
                      wxCMD_LINE_VAL_STRING);
     parser.AddOption("", "osc",
@@ -124,6 +128,18 @@ bool ReadRunOptions(const wxCmdLineParser& parser, const std::vector<int>* known
                                       text);
             return false;
         }
+    }
+    if (parser.Found("max-loss", &text)) {
+        double v = 0;
+        if (!text.ToCDouble(&v) || !(v >= 0 && v <= 100) || text.Strip(wxString::both) != text) {
+            *error = wxString::Format("--max-loss: '%s' is not a percentage from 0 to 100", text);
+            return false;
+        }
+        if (out->record.empty()) {
+            *error = "--max-loss: it judges a recording; give --record too";
+            return false;
+        }
+        out->maxLossPct = v;
     }
     if (parser.Found("seconds", &text)) {
         long v = 0;

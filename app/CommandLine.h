@@ -3,6 +3,7 @@
 // without a display). wxBase only.
 #pragma once
 
+#include "GloveTrack.h"
 #include "OscOption.h"
 
 #include <wx/cmdline.h>
@@ -18,8 +19,11 @@ struct RunOptions {
     std::vector<int> sample; // glove ids, in the given order
     std::string record;      // empty: no recording
     bool overwrite = false;  // --overwrite: an existing record file is replaced
-    long seconds = 0;        // 0: no timed close
-    bool streamOsc = false;  // --osc given: stream every sampling glove to oscTo
+    // --max-loss: a glove of the recording above this loss or gap time, in percent, ends the
+    // run with exit code 3.
+    double maxLossPct = report::kDefaultMaxLossPct;
+    long seconds = 0;       // 0: no timed close
+    bool streamOsc = false; // --osc given: stream every sampling glove to oscTo
     HostPort oscTo;
     // --profile: calibration profiles (at most one per hand) for the --sample gloves of their
     // hand, applied before sampling starts.

@@ -166,7 +166,7 @@ MyFrame::MyFrame()
         // does.
         [this](const rec::ReplayGlove& glove) { m_session.Replay().Delivered(glove); });
     m_replay->onChanged = [this] { m_session.FollowReplay(m_replay->Player()); };
-    m_replay->InsertMenuItems(m_fileMenu, 5); // after Marker Keys..., before Exit
+    m_replay->InsertMenuItems(m_fileMenu, 6); // after Open Last Report, before Exit
     m_dockPaint = std::make_unique<DockPaint>(
         this, std::vector<wxWindow*>{m_fingerPanel, m_accPanel, m_history->Panel()});
 }
@@ -273,6 +273,7 @@ void MyFrame::OnClose(wxCloseEvent& event) {
             PaintPendingWindows();
         });
     }
+    m_recording->FinishReports(); // written meanwhile on a thread of their own
     m_session.RemoveAllGloves();
     Destroy();
 }

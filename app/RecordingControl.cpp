@@ -81,6 +81,8 @@ RecordingControl::RecordingControl(wxFrame* frame, Gloves gloves, Streams stream
       m_timer(this), m_startId(wxWindow::NewControlId()), m_stopId(wxWindow::NewControlId()),
       m_markerId(wxWindow::NewControlId()), m_keysId(wxWindow::NewControlId()) {
     m_recorder = std::make_unique<rec::Recorder>([this] { return Source(); });
+    m_reports = std::make_unique<ReportLink>(frame);
+    m_reports->onWritten = [this] { ShowStatus(); };
     m_recorder->onFailed = [this](const std::string&) {
         // On the recorder's worker: the message belongs to the GUI thread.
         CallAfter([this] {
@@ -89,6 +91,7 @@ RecordingControl::RecordingControl(wxFrame* frame, Gloves gloves, Streams stream
             ShowMessage(wxString::FromUTF8(m_recorder->Error()));
             if (onFailure)
                 onFailure();
+            HandOverReport(); // of the rows the file kept
         });
     };
     ask = [this](const wxString& question, const wxString& yes, const wxString& no) {
@@ -108,6 +111,8 @@ RecordingControl::RecordingControl(wxFrame* frame, Gloves gloves, Streams stream
 RecordingControl::~RecordingControl() {
     m_keys->Unbind(wxEVT_CHAR_HOOK, &RecordingControl::OnCharHook, this);
     m_recorder->Stop();
+    HandOverReport();
+    m_reports.reset(); // waits for the reports
 }
 
 void RecordingControl::InsertMenuItems(wxMenu* file, size_t pos) {
@@ -116,6 +121,7 @@ void RecordingControl::InsertMenuItems(wxMenu* file, size_t pos) {
     file->Insert(pos + 1, m_stopId, _("Stop Recording"));
     file->Insert(pos + 2, m_markerId, _("Marker..."));
     file->Insert(pos + 3, m_keysId, _("Marker Keys..."));
+    m_reports->InsertMenuItem(file, pos + 4);
     UpdateMenuItems();
 }
 
@@ -168,6 +174,7 @@ bool RecordingControl::Start(const wxString& path, rec::CreateMode mode) {
             onFailure();
         return false;
     }
+    m_toReport = true;
     m_timer.Start(kStatusMs);
     ShowStatus();
     UpdateMenuItems();
@@ -179,12 +186,19 @@ void RecordingControl::Stop() {
     m_recorder->Stop();
     ShowStatus();
     UpdateMenuItems();
+    HandOverReport();
 }
 
 void RecordingControl::StopWithoutDisplay() {
-    // Completes the file; the status bar is not touched, as the display is gone.
+    // Completes the file and its report; the status bar is not touched, as the display is gone.
     m_timer.Stop();
     m_recorder->Stop();
+    HandOverReport();
+    m_reports->Finish(false);
+}
+
+void RecordingControl::FinishReports() {
+    m_reports->Finish(true);
 }
 
 bool RecordingControl::Recording() const {
@@ -295,7 +309,22 @@ void RecordingControl::ShowStatus() {
     wxString tip;
     if (s.bytes > 0 || s.running)
         tip = RecordingStatusText(s) + "\n" + wxString::FromUTF8(m_recorder->Path());
-    bar->SetForms(SessionBar::kRecording, RecordingStatusForms(s), tip);
+    std::vector<wxString> forms = RecordingStatusForms(s);
+    // Once the stopped recording's report is there, the field leads with its verdict.
+    const report::WriteResult* done = m_reports->ResultFor(m_recorder->Path());
+    if (!s.running && done) {
+        forms = ReportedForms(forms, *done);
+        tip = ReportTip(*done) + "\n" + tip;
+    }
+    bar->SetForms(SessionBar::kRecording, forms, tip);
+}
+
+void RecordingControl::HandOverReport() {
+    if (!m_toReport)
+        return;
+    m_toReport = false;
+    // The file may not say how long the recording ran after its last line; the recorder does.
+    m_reports->Add(m_recorder->Path(), m_recorder->Status().durationNs / 1000);
 }
 
 void RecordingControl::Note(const wxString& text) {

@@ -12,6 +12,7 @@
 
 #include "MarkerKeys.h"
 #include "Recorder.h"
+#include "ReportLink.h"
 
 #include <wx/event.h>
 #include <wx/timer.h>
@@ -58,8 +59,12 @@ public:
     // A recording that runs goes on: nothing is started then.
     bool Start(const wxString& path, rec::CreateMode mode = rec::CreateMode::New);
     void Stop();
-    // Stop for a lost display: the file is completed, no window is touched.
+    // Stop for a lost display: the file and its report are completed, no window is touched.
     void StopWithoutDisplay();
+    // GUI thread: waits until the reports of the stopped recordings are written (the close).
+    void FinishReports();
+    // Every stop hands the recording to this for its quality report.
+    ReportLink& Reports() { return *m_reports; }
     bool Recording() const;
     // Ctrl+R: asks for a file and starts; while recording, offers to stop instead.
     void Toggle();
@@ -99,6 +104,7 @@ private:
     void CopyGloves();
     void ShowStatus();
     void Note(const wxString& text);
+    void HandOverReport();
     std::vector<rec::SourceGlove> Source();
 
     wxFrame* m_frame;
@@ -108,6 +114,8 @@ private:
     Streams m_streams;
     Selected m_selected;
     std::unique_ptr<rec::Recorder> m_recorder;
+    std::unique_ptr<ReportLink> m_reports;
+    bool m_toReport = false; // a recording started whose report was not asked for; GUI thread
     wxTimer m_timer;
     int m_startId, m_stopId, m_markerId, m_keysId;
     wxMenu* m_menu = nullptr;

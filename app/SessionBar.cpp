@@ -12,7 +12,9 @@ namespace {
 const wxColour kDot(220, 30, 30);
 } // namespace
 
-SessionBar::SessionBar(wxWindow* parent) : wxStatusBar(parent, wxID_ANY) {
+// Without wxSTB_SHOW_TIPS: the bar sets its fields' tips itself, which that style forbids.
+SessionBar::SessionBar(wxWindow* parent)
+    : wxStatusBar(parent, wxID_ANY, wxSTB_DEFAULT_STYLE & ~wxSTB_SHOW_TIPS) {
     SetFieldsCount(1);
     Bind(wxEVT_SIZE, &SessionBar::OnSize, this);
     Bind(wxEVT_MOTION, &SessionBar::OnMotion, this);

@@ -93,3 +93,23 @@ std::vector<wxString> ReplayStatusForms(const wxString& file, int64_t positionUs
                                         : "Paused " + where;
     return {"Replay of " + file + ": " + middle.Mid(7), middle, shortest};
 }
+
+std::vector<wxString> ReportedForms(const std::vector<wxString>& forms,
+                                    const report::WriteResult& written) {
+    const wxString sep = wxString::FromUTF8(" \xC2\xB7 ");
+    const char* verdicts[] = {"Report: complete", "Report: gaps", "Report: losses above threshold"};
+    const wxString lead =
+        written.ok ? wxString(verdicts[static_cast<int>(written.verdict)]) : "Report not written";
+    std::vector<wxString> out;
+    for (const wxString& form : forms)
+        out.push_back(lead + sep + form);
+    out.push_back(lead);
+    return out;
+}
+
+wxString ReportTip(const report::WriteResult& written) {
+    if (!written.ok)
+        return "The report could not be written: " + wxString::FromUTF8(written.error);
+    return wxString::FromUTF8(written.verdictLine) + "\nClick to open " +
+           wxString::FromUTF8(written.htmlPath);
+}

@@ -3,11 +3,19 @@
 #pragma once
 
 #include "Recorder.h"
+#include "ReportWriter.h"
 
 #include <wx/datetime.h>
 #include <wx/string.h>
 
 #include <vector>
+
+// The recording's field once its report is written: the verdict in front of each form, and
+// alone as the shortest ("Report: gaps"); "Report not written" when it could not be.
+std::vector<wxString> ReportedForms(const std::vector<wxString>& forms,
+                                    const report::WriteResult& written);
+// Under the pointer: the verdict line and what a click opens, or why there is no report.
+wxString ReportTip(const report::WriteResult& written);
 
 // "velmara-20261216-013000.csv"
 wxString DefaultRecordingName(const wxDateTime& when);

@@ -63,6 +63,21 @@ UnattendedRun::UnattendedRun(wxFrame* frame, Session& session, GloveListPanel* l
     if (!options.record.empty()) {
         // The run goes on as its options say; its exit code tells the script what happened.
         recording.onFailure = [] { exitcode::Raise(exitcode::kRecordingFailed); };
+        report::Options quality;
+        quality.maxLossPct = options.maxLossPct;
+        ReportLink& reports = recording.Reports();
+        reports.SetOptions(quality);
+        reports.onBelowThreshold = [](const report::WriteResult& r) {
+            // Messages of an unattended run go to the standard error and the program log.
+            if (r.ok)
+                ShowMessage(wxString::Format(
+                    _("Recording quality of %s: %s. Report: %s"), wxString::FromUTF8(r.csvPath),
+                    wxString::FromUTF8(r.verdictLine), wxString::FromUTF8(r.htmlPath)));
+            else
+                ShowMessage(wxString::Format(_("The quality report could not be made: %s"),
+                                             wxString::FromUTF8(r.error)));
+            exitcode::Raise(exitcode::kBelowQuality);
+        };
         recording.Start(wxString::FromUTF8(options.record),
                         options.overwrite ? rec::CreateMode::Replace : rec::CreateMode::New);
     }

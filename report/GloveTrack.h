@@ -22,6 +22,10 @@ struct Options {
     double minGapS = 0.1;
     // A glove may take this long after its start to send its first packet.
     double startAllowanceS = 1.0;
+    // When the recording ended, in µs since its start, as the recorder that made it knows;
+    // -1: as far as the file tells (its end line, else its last line). A file cut short, or
+    // one from before the end line, does not say how long the recording ran on after it.
+    int64_t knownEndUs = -1;
 };
 
 enum class Verdict { Complete, Gaps, Losses };

@@ -41,7 +41,7 @@ public:
         out->origin = all.origin;
         // The loss lines came with the origin line: a file with neither predates them.
         out->lossesNoted = !all.origin.empty() || !all.lost.empty();
-        const int64_t endUs = std::max(all.endedUs, m_lastUs);
+        const int64_t endUs = std::max({all.endedUs, m_lastUs, out->options.knownEndUs});
         out->durationS = std::max<int64_t>(0, endUs) * 1e-6;
         // The gloves the file lists (or has rows of), in its order; lines about others are
         // left out.

@@ -9,10 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -110,6 +112,12 @@ TEST_F(CommandLineRunTest, HelpAndBadValuesAnswerWithoutADisplay) {
          "'Right S04' is a profile of a Right hand and no glove of the run is one (its gloves: 1 "
          "Left)"},
         {{"--sample", "1,2", "--profile", "Right S04,R2"}, 2, "are both profiles of a Right hand"},
+        {{"--max-loss", "0.5"}, 2, "--max-loss: it judges a recording; give --record too"},
+        {{"--record", m_dir + "/q.csv", "--max-loss", "x"},
+         2,
+         "--max-loss: 'x' is not a percentage from 0 to 100"},
+        {{"--record", m_dir + "/q.csv", "--max-loss", "101"}, 2, "is not a percentage"},
+        {{"--record", m_dir + "/q.csv", "--max-loss", "-0.1"}, 2, "is not a percentage"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
@@ -290,6 +298,47 @@ TEST_F(CommandLineRunTest, FailedRecordingEndsTheRunWithItsCodeAndNoWindowWaits)
     Project saved;
     saved.Load();
     EXPECT_EQ(2u, saved.m_gloves.GetCount());
+}
+
+// A glove whose cable is pulled during an unattended run: the exit code follows the loss
+// threshold, the verdict line goes to the standard error, and the report lies beside the file.
+TEST_F(CommandLineRunTest, ExitCodeFollowsTheLossThreshold) {
+    startup::XWindows x;
+    ASSERT_TRUE(x.Ok()) << "no X display";
+    struct Case {
+        std::vector<std::string> extra;
+        int code;
+    } cases[] = {{{}, 3}, {{"--max-loss", "0.1"}, 3}, {{"--max-loss", "100"}, 0}};
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extra.empty() ? std::string("default threshold") : c.extra[1]);
+        // Pulled after 300 packets (half a second), for longer than the rest of the run.
+        ChildProcess glove(
+            VELMARA_GLOVE_SIM,
+            {"--port", "51", "--fixed", "--unplug-after", "300", "--unplug-ms", "5000"},
+            ChildProcess::StdoutOnly());
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!glove.Said("waiting for ssss") && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(glove.Said("waiting for ssss"));
+        const std::string file = m_dir + "/quality-" + std::to_string(++run) + ".csv";
+        std::vector<std::string> args{"--sample", "1", "--record", file, "--seconds", "3"};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        ChildProcess child = Run(args);
+        ASSERT_TRUE(child.WaitExit(60000)) << "the run did not end";
+        const std::string out = child.Output();
+        EXPECT_EQ(c.code, child.ExitCode()) << out;
+        const bool told = out.find("losses above threshold: glove 1 \"left\"") != std::string::npos;
+        EXPECT_EQ(c.code == 3, told) << out;
+        // The report says what happened: the glove went away and stayed away.
+        std::ifstream json(m_dir + "/quality-" + std::to_string(run) + ".report.json");
+        const std::string text(std::istreambuf_iterator<char>(json), {});
+        EXPECT_NE(std::string::npos, text.find("\"cause\": \"unplug\"")) << text;
+        EXPECT_NE(std::string::npos,
+                  text.find(c.code == 3 ? "\"verdict\": \"losses\"" : "\"verdict\": \"gaps\""))
+            << text;
+        EXPECT_TRUE(std::ifstream(m_dir + "/quality-" + std::to_string(run) + ".report.html"));
+    }
 }
 
 } // namespace

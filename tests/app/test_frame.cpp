@@ -46,6 +46,7 @@ TEST_F(FrameTest, MenusCarryTheirLabelsAndIds) {
           {-1, "Stop Recording"},
           {-1, "Marker..."},
           {-1, "Marker Keys..."},
+          {-1, "Open Last Report"},
           {-1, "Replay Recording..."},
           {6012, "Exit"}}},
         {"View",

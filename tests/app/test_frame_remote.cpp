@@ -110,6 +110,14 @@ TEST_F(FrameRemoteTest, RecordStartMarkerAndStopActAsTheMenuDoes) {
     EXPECT_EQ("fist", recording.rows[marked[0]].marker);
     EXPECT_EQ(gloveId, recording.rows[marked[0]].gloveId);
     EXPECT_GE(marked[0], rowsAtMarker); // a row after the ones written when it was placed
+    // The remote stop wrote the recording's report beside it, as every stop does.
+    ASSERT_TRUE(
+        guitest::PumpUntil([&] { return !frame->m_recording->Reports().Results().empty(); }));
+    const report::WriteResult& done = frame->m_recording->Reports().Results().back();
+    EXPECT_TRUE(done.ok) << done.error;
+    EXPECT_EQ(file, done.csvPath);
+    EXPECT_TRUE(std::filesystem::exists(docs + "/remote.report.json"));
+    EXPECT_TRUE(std::filesystem::exists(docs + "/remote.report.html"));
 }
 
 // --sample 2,1: both stream, and glove 2 is the one shown, selected in the list as if clicked.

@@ -6,11 +6,14 @@
 #include "RecordingControl.h"
 #include "RecordingTestSupport.h"
 #include "ReplayControl.h"
+#include "ReportOutput.h"
+#include "ReportText.h"
 #include "SessionBar.h"
 #include "SessionText.h"
 
 #include <wx/button.h>
 #include <wx/dialog.h>
+#include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
@@ -22,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sys/resource.h>
 
@@ -169,12 +173,13 @@ protected:
 };
 
 TEST_F(RecordingControlTest, MenuItemsStatusAndKeyMarker) {
-    ASSERT_EQ(5u, menu->GetMenuItemCount());
-    EXPECT_EQ("Exit", menu->FindItemByPosition(4)->GetItemLabel());
+    ASSERT_EQ(6u, menu->GetMenuItemCount());
+    EXPECT_EQ("Exit", menu->FindItemByPosition(5)->GetItemLabel());
     EXPECT_EQ("Start Recording...\tCtrl+R", menu->FindItemByPosition(0)->GetItemLabel());
     EXPECT_EQ("Stop Recording", menu->FindItemByPosition(1)->GetItemLabel());
     EXPECT_EQ("Marker...", menu->FindItemByPosition(2)->GetItemLabel());
     EXPECT_EQ("Marker Keys...", menu->FindItemByPosition(3)->GetItemLabel());
+    EXPECT_EQ("Open Last Report", menu->FindItemByPosition(4)->GetItemLabel());
 
     const std::string path = dir.path + "/gui.csv";
     ASSERT_TRUE(control->Start(path));
@@ -240,9 +245,96 @@ TEST_F(RecordingControlTest, WriteFailureTellsTheOperator) {
     EXPECT_TRUE(guitest::Messages()[0].StartsWith("Recording stopped. Cannot write "))
         << guitest::Messages()[0];
     EXPECT_FALSE(control->Recording());
-    EXPECT_EQ("Recording failed", Status());
+    // The report of the rows the file kept may have come meanwhile, in front.
+    EXPECT_TRUE(Status().EndsWith("Recording failed")) << Status();
     EXPECT_FALSE(control->Start(dir.path + "/missing/x.csv"));
     EXPECT_EQ(2u, guitest::Messages().size());
+}
+
+// Every stop writes the report beside the recording; the recording's field then says its
+// verdict, and a click on the field, like File > Open Last Report, opens it in the browser.
+TEST_F(RecordingControlTest, EachStopWritesItsReportAndTheFieldOpensIt) {
+    std::vector<wxString> opened;
+    control->Reports().open = [&](const wxString& url) {
+        opened.push_back(url);
+        return true;
+    };
+    EXPECT_FALSE(Enabled("Open Last Report"));
+    std::vector<std::string> htmls;
+    for (const char* name : {"first", "second"}) {
+        SCOPED_TRACE(name);
+        const std::string csv = dir.path + "/" + name + ".csv";
+        ASSERT_TRUE(control->Start(csv));
+        for (int i = 0; i < 3; ++i)
+            PublishAndWait();
+        Choose("Stop Recording");
+        ASSERT_TRUE(guitest::PumpUntil([&] { return Status().StartsWith("Report: "); }, 20000))
+            << Status();
+        ASSERT_FALSE(control->Reports().Results().empty());
+        const report::WriteResult& done = control->Reports().Results().back();
+        ASSERT_TRUE(done.ok) << done.error;
+        EXPECT_EQ(csv, done.csvPath);
+        EXPECT_EQ(dir.path + "/" + name + ".report.html", done.htmlPath);
+        // What the field says is the report's verdict, as the file has it.
+        report::Report again;
+        std::string error;
+        ASSERT_TRUE(report::BuildReport(csv, {}, &again, &error)) << error;
+        EXPECT_EQ(again.verdict, done.verdict);
+        const char* said[] = {"Report: complete", "Report: gaps", "Report: losses above threshold"};
+        const wxString want = said[static_cast<int>(done.verdict)];
+        EXPECT_TRUE(Status().StartsWith(want + " \xC2\xB7 Recording stopped at 0:00:0"))
+            << Status();
+        EXPECT_EQ(wxNOT_FOUND, Status().Mid(7).Find("Report")) << Status();
+        // However narrow the field, the verdict shows; the tip says what a click opens.
+        auto* bar = dynamic_cast<SessionBar*>(frame->GetStatusBar());
+        EXPECT_TRUE(bar->Shown(SessionBar::kRecording).StartsWith(want))
+            << bar->Shown(SessionBar::kRecording);
+        EXPECT_TRUE(bar->TipOf(SessionBar::kRecording)
+                        .StartsWith(wxString::FromUTF8(done.verdictLine) + "\nClick to open " +
+                                    wxString::FromUTF8(done.htmlPath)))
+            << bar->TipOf(SessionBar::kRecording);
+        EXPECT_NE(std::string::npos,
+                  ReadFile(done.htmlPath).find(">" + report::HtmlText(done.verdictLine) + "</p>"));
+        EXPECT_EQ(wxString::FromUTF8(done.htmlPath), control->Reports().LastReport());
+        EXPECT_TRUE(Enabled("Open Last Report"));
+        htmls.push_back(done.htmlPath);
+    }
+    Choose("Open Last Report");
+    ASSERT_EQ(1u, opened.size());
+    EXPECT_EQ(wxFileName::FileNameToURL(wxFileName(wxString::FromUTF8(htmls[1]))), opened[0]);
+    EXPECT_TRUE(opened[0].StartsWith("file://")) << opened[0];
+
+    // A click into the recording's field, as the operator makes it.
+    auto* bar = dynamic_cast<SessionBar*>(frame->GetStatusBar());
+    wxRect field;
+    ASSERT_TRUE(bar->FieldRect(SessionBar::kRecording, field));
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(bar->ClientToScreen(field.GetPosition() + wxPoint(5, field.height / 2)));
+    guitest::Pump(100);
+    mouse.MouseClick();
+    ASSERT_TRUE(guitest::PumpUntil([&] { return opened.size() == 2; }, 10000));
+    EXPECT_EQ(opened[0], opened[1]);
+    // A click on another field opens nothing.
+    bar->SetForms(SessionBar::kGlove, {"the glove field"});
+    guitest::Pump(100);
+    ASSERT_TRUE(bar->FieldRect(SessionBar::kGlove, field));
+    mouse.MouseMove(bar->ClientToScreen(field.GetPosition() + wxPoint(5, field.height / 2)));
+    guitest::Pump(100);
+    mouse.MouseClick();
+    guitest::Pump(300);
+    EXPECT_EQ(2u, opened.size());
+    EXPECT_TRUE(guitest::Messages().empty());
+
+    // A browser that cannot be started, and a report that went away, are said.
+    control->Reports().open = [](const wxString&) { return false; };
+    Choose("Open Last Report");
+    ASSERT_EQ(1u, guitest::Messages().size());
+    EXPECT_TRUE(guitest::Messages()[0].StartsWith("No browser could be started"))
+        << guitest::Messages()[0];
+    ASSERT_EQ(0, std::remove(htmls[1].c_str()));
+    Choose("Open Last Report");
+    ASSERT_EQ(2u, guitest::Messages().size());
+    EXPECT_TRUE(guitest::Messages()[1].Contains("is not there any more")) << guitest::Messages()[1];
 }
 
 // Start Recording... while a recording runs never ends it: the item is off, a start from

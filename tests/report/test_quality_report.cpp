@@ -36,6 +36,7 @@ struct Case {
     report::Verdict verdict;
     std::vector<GloveWant> gloves;
     double maxLossPct = report::kDefaultMaxLossPct;
+    int64_t knownEndUs = -1;
 };
 
 std::string State(int64_t ns, int id, const char* word) {
@@ -199,6 +200,17 @@ const Case kCases[] = {
      },
      report::Verdict::Losses,
      {{1, 990, 0, 10, {}, 0, report::Verdict::Losses, 1.736111, 0.001}}},
+    {"unplugged and never back, the file ends with the state line, the recorder knows more",
+     [] {
+         RecordingText r({Glove(1, "Right")});
+         r.Rows(1, 0, 0, 576, 0);
+         r.Line(State(1050000000, 1, "gone"));
+         return r.Text();
+     },
+     report::Verdict::Losses,
+     {{1, 576, 0, 0, {{1.0, 2.0, "unplug"}}, 0, report::Verdict::Losses, 3.0, 0.001}},
+     report::kDefaultMaxLossPct,
+     3000000},
     {"the file's end line lies a second after the last rows",
      [] {
          RecordingText r({Glove(1, "Right")});
@@ -216,6 +228,7 @@ TEST(QualityReportTest, FiguresOfKnownRecordings) {
         SCOPED_TRACE(c.name);
         report::Options options;
         options.maxLossPct = c.maxLossPct;
+        options.knownEndUs = c.knownEndUs;
         report::Report r;
         std::string error;
         ASSERT_TRUE(report::BuildReportFromText(c.text(), "case.csv", options, &r, &error))
