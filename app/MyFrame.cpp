@@ -4,6 +4,7 @@
 #include "AddGlovePanel.h"
 #include "CommandIds.h"
 #include "DockPaint.h"
+#include "ExportControl.h"
 #include "FingerPanel.h"
 #include "FrameLayout.h"
 #include "FrameOsc.h"
@@ -167,11 +168,14 @@ MyFrame::MyFrame()
         [this](const rec::ReplayGlove& glove) { m_session.Replay().Delivered(glove); });
     m_replay->onChanged = [this] { m_session.FollowReplay(m_replay->Player()); };
     m_replay->InsertMenuItems(m_fileMenu, 6); // after Open Last Report, before Exit
+    m_export = std::make_unique<ExportControl>(this);
+    m_export->InsertMenuItems(m_fileMenu, m_fileMenu->GetMenuItemCount() - 1); // before Exit
     m_dockPaint = std::make_unique<DockPaint>(
         this, std::vector<wxWindow*>{m_fingerPanel, m_accPanel, m_history->Panel()});
 }
 
 MyFrame::~MyFrame() {
+    m_export.reset(); // joins its worker, whose answer comes to the frame's menu
     m_dockPaint.reset();
     // The player writes into the replayed records: it ends before they go.
     m_replay.reset();

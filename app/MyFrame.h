@@ -14,6 +14,7 @@
 class AccPanel;
 class AddGlovePanel;
 class DockPaint;
+class ExportControl;
 class FrameOsc;
 class FingerPanel;
 class GloveListPanel;
@@ -77,6 +78,8 @@ public:
     // File > Replay Recording... and the Replay menu; its player writes into the session's
     // replay records, so it goes first. GUI thread.
     std::unique_ptr<ReplayControl> m_replay;
+    // File > Export Recording...: EDF+ files from a recording, on a worker of its own.
+    std::unique_ptr<ExportControl> m_export;
     // What the command line asked for (timed close); null for an ordinary start. GUI thread.
     std::unique_ptr<UnattendedRun> m_unattended;
     // Status bar, stale marks and the unsaved mark; made last in the constructor.

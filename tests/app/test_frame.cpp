@@ -48,6 +48,7 @@ TEST_F(FrameTest, MenusCarryTheirLabelsAndIds) {
           {-1, "Marker Keys..."},
           {-1, "Open Last Report"},
           {-1, "Replay Recording..."},
+          {-1, "Export Recording..."},
           {6012, "Exit"}}},
         {"View",
          frame->m_viewMenu,

@@ -137,7 +137,8 @@ TEST_F(FrameReplayTest, ReplayedGlovesStreamBesideTheProjectAndLeaveCleanly) {
     ASSERT_FALSE(saved.empty());
     wxMenu* file = frame->m_fileMenu;
     const size_t items = file->GetMenuItemCount();
-    EXPECT_EQ("Replay Recording...", file->FindItemByPosition(items - 2)->GetItemLabelText());
+    // Export Recording... and Exit follow it.
+    EXPECT_EQ("Replay Recording...", file->FindItemByPosition(items - 3)->GetItemLabelText());
 
     // Ids 1 and 2, as the project's: 10 ms apart, so it plays for the whole test.
     const std::string path = WriteRecording(
