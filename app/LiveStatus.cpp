@@ -69,6 +69,11 @@ LiveStatus::~LiveStatus() {
     m_timer.Stop();
 }
 
+void LiveStatus::Suspend() {
+    m_session.Unsubscribe(this);
+    m_timer.Stop();
+}
+
 void LiveStatus::OnTimer(wxTimerEvent& WXUNUSED(event)) {
     Tick();
 }

@@ -45,6 +45,9 @@ public:
     void ShowNote(const wxString& text);
     // The project as loaded or saved last: the title mark compares against it.
     void MarkSaved();
+    // No refreshes from here on: the timer stops and the session's changes are not followed
+    // (what the benchmarks compare against).
+    void Suspend();
 
     // Where the signs and the title's recording time come from; unset or null: none. GUI thread.
     std::function<const OscHub*()> oscHub;

@@ -340,9 +340,33 @@ void MyFrame::StartSampling() {
 }
 
 void MyFrame::OnRefreshDisplays(wxCommandEvent& WXUNUSED(event)) {
+    RefreshDisplays();
+}
+
+void MyFrame::RefreshDisplays() {
     m_fingerPanel->RefreshDisplay();
     m_accPanel->RefreshDisplay();
     m_history->RefreshDisplay();
     m_refreshGate.Handled(m_fingerPanel->AwaitingPaint() || m_accPanel->AwaitingPaint() ||
                           m_history->Panel()->Canvas()->AwaitingPaint());
+}
+
+FrameParts MyFrame::Parts() {
+    FrameParts p;
+    p.menuBar = m_menuBar;
+    p.fileMenu = m_fileMenu;
+    p.viewMenu = m_viewMenu;
+    p.toolsMenu = m_toolsMenu;
+    p.mgr = &m_mgr;
+    p.addGlove = m_addGlovePanel;
+    p.gloveList = m_gloveListPanel;
+    p.finger = m_fingerPanel;
+    p.acc = m_accPanel;
+    p.history = m_history.get();
+    p.status = m_liveStatus.get();
+    p.recording = m_recording.get();
+    p.replay = m_replay.get();
+    p.osc = m_osc.get();
+    p.refreshGate = &m_refreshGate;
+    return p;
 }

@@ -1,5 +1,6 @@
 // The main window: pane manager with the four panels, File and View menus, the panels'
-// notifications, the sampling threads it starts, and the orderly close.
+// notifications, the sampling threads it starts, and the orderly close. What it shows and does
+// to the gloves goes through its session; callers get the session, never the frame's members.
 #pragma once
 
 #include "RefreshGate.h"
@@ -28,22 +29,50 @@ class LiveStatus;
 class wxMenu;
 class wxMenuBar;
 
+// The frame's windows and commands, for tests and benchmarks that drive it as the operator does
+// (press its buttons, choose its menus, read what it shows). Nothing here is owned by the
+// holder; every pointer lives as long as the frame.
+struct FrameParts {
+    wxMenuBar* menuBar = nullptr;
+    wxMenu* fileMenu = nullptr;
+    wxMenu* viewMenu = nullptr;
+    wxMenu* toolsMenu = nullptr;
+    wxAuiManager* mgr = nullptr;
+    AddGlovePanel* addGlove = nullptr;
+    GloveListPanel* gloveList = nullptr;
+    FingerPanel* finger = nullptr;
+    AccPanel* acc = nullptr;
+    HistoryPane* history = nullptr;
+    LiveStatus* status = nullptr;
+    RecordingControl* recording = nullptr;
+    ReplayControl* replay = nullptr;
+    FrameOsc* osc = nullptr; // null once the close sequence has begun
+    RefreshGate* refreshGate = nullptr;
+};
+
 class MyFrame : public wxFrame {
 public:
     MyFrame();
     ~MyFrame() override;
 
-    void CreatePanels();
-    void CreateMenus();
-    // Starts a sampling thread for the selected glove.
-    void StartSampling();
+    Session& GetSession() { return m_session; }
+    FrameParts Parts();
+
     // What the command line asked for: streaming out for this run, the unattended run.
     void StreamForThisRun(const HostPort& to);
     void StartUnattendedRun(const RunOptions& options);
+    // The selected glove has new values: the live displays repaint at their pace.
+    void RefreshDisplays();
 
     // What the close sequence does for the gloves and the file, for an end without a display:
     // saves, stops every glove and waits for the threads; touches no window.
     void SaveAndStopWithoutDisplay();
+
+private:
+    void CreatePanels();
+    void CreateMenus();
+    // Starts a sampling thread for the selected glove.
+    void StartSampling();
 
     void OnMenu(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
@@ -52,6 +81,8 @@ public:
     void OnRefreshGloveList(wxCommandEvent& event);
     void OnStartSampling(wxCommandEvent& event);
     void OnRefreshDisplays(wxCommandEvent& event);
+    void ShowPane(wxWindow* panel);
+    Session::Options SessionOptions();
 
     wxMenuBar* m_menuBar = nullptr;
     wxMenu* m_fileMenu = nullptr;
@@ -86,10 +117,6 @@ public:
     std::unique_ptr<LiveStatus> m_liveStatus;
     // In front of the pane manager: no dock art under the live displays' repaints.
     std::unique_ptr<DockPaint> m_dockPaint;
-
-private:
-    void ShowPane(wxWindow* panel);
-    Session::Options SessionOptions();
 
     // The close sequence blocks the GUI thread; this keeps it from being entered twice and
     // keeps new threads from starting meanwhile. GUI thread only.

@@ -93,18 +93,18 @@ public:
         delete wxLog::SetActiveTarget(new wxLogStderr);
         m_frame = new MyFrame();
         for (int i = 0; i < g_opt.gloves; ++i)
-            m_frame->m_session.GetProject().AddGlove(wxString::Format("glove%d", i + 1), i + 1,
-                                                     i % 2);
-        m_frame->m_gloveListPanel->RefreshList();
-        m_frame->m_fingerPanel->PushEventHandler(&m_finger);
-        m_frame->m_accPanel->PushEventHandler(&m_acc);
+            m_frame->GetSession().GetProject().AddGlove(wxString::Format("glove%d", i + 1), i + 1,
+                                                        i % 2);
+        m_frame->Parts().gloveList->RefreshList();
+        m_frame->Parts().finger->PushEventHandler(&m_finger);
+        m_frame->Parts().acc->PushEventHandler(&m_acc);
         // Above the pane manager, which the frame pushed when it took it on.
         m_frame->PushEventHandler(&m_framePaints);
         if (g_opt.directPanelPaint) {
             m_finger.m_instead = [this](wxPaintEvent&) {
-                return PaintDirect(m_frame->m_fingerPanel);
+                return PaintDirect(m_frame->Parts().finger);
             };
-            m_acc.m_instead = [this](wxPaintEvent&) { return PaintDirect(m_frame->m_accPanel); };
+            m_acc.m_instead = [this](wxPaintEvent&) { return PaintDirect(m_frame->Parts().acc); };
         }
         if (g_opt.skipLiveFramePaints)
             m_framePaints.m_instead = [this](wxPaintEvent&) { return OnlyUnderLiveDisplays(); };
@@ -152,25 +152,25 @@ private:
         OnGui([this] { Finish(); });
     }
 
-    void OnNotification(wxCommandEvent& event) {
+    void OnNotification(wxCommandEvent&) {
         const int64_t begin = e2e::NowNs();
         switch (g_opt.refresh) {
         case e2e::Refresh::AsIs:
         case e2e::Refresh::None:
-            m_frame->OnRefreshDisplays(event);
+            m_frame->RefreshDisplays();
             break;
         case e2e::Refresh::WakeOnly:
-            m_frame->m_refreshGate.Handled(false);
+            m_frame->Parts().refreshGate->Handled(false);
             break;
         case e2e::Refresh::EverySample:
-            m_frame->m_refreshGate.Painted();
-            m_frame->m_fingerPanel->RefreshDisplay();
-            m_frame->m_accPanel->RefreshDisplay();
-            m_frame->m_history->RefreshDisplay();
+            m_frame->Parts().refreshGate->Painted();
+            m_frame->Parts().finger->RefreshDisplay();
+            m_frame->Parts().acc->RefreshDisplay();
+            m_frame->Parts().history->RefreshDisplay();
             break;
         case e2e::Refresh::UntilPainted:
-            m_frame->m_fingerPanel->RefreshDisplay();
-            m_frame->m_accPanel->RefreshDisplay();
+            m_frame->Parts().finger->RefreshDisplay();
+            m_frame->Parts().acc->RefreshDisplay();
             break;
         }
         ++m_notifications;
@@ -178,14 +178,14 @@ private:
     }
 
     void SelectRow(int row) {
-        m_frame->m_gloveListPanel->m_list->SetItemState(row, wxLIST_STATE_SELECTED,
-                                                        wxLIST_STATE_SELECTED);
+        m_frame->Parts().gloveList->m_list->SetItemState(row, wxLIST_STATE_SELECTED,
+                                                         wxLIST_STATE_SELECTED);
     }
 
     // As the operator does: select each glove's row and press Start Sampling, then select the
     // glove to watch.
     void StartAll() {
-        Project& project = m_frame->m_session.GetProject();
+        Project& project = m_frame->GetSession().GetProject();
         for (int i = 0; i < g_opt.gloves; ++i) {
             SelectRow(i);
             if (project.m_selectedGlove.load() != &project.m_gloves.Item(size_t(i))) {
@@ -193,7 +193,7 @@ private:
                 m_ok = false;
                 return;
             }
-            wxButton* start = m_frame->m_gloveListPanel->m_startButton;
+            wxButton* start = m_frame->Parts().gloveList->m_startButton;
             wxCommandEvent press(wxEVT_BUTTON, start->GetId());
             press.SetEventObject(start);
             start->GetEventHandler()->ProcessEvent(press);
@@ -201,8 +201,8 @@ private:
         SelectRow(g_opt.selected);
         DataGlove* watched = project.m_selectedGlove.load();
         if (watched)
-            m_link = m_frame->m_session.Links().Find(watched->id);
-        if (!m_link || !m_link->Running() || m_frame->m_session.ThreadCount() != g_opt.gloves) {
+            m_link = m_frame->GetSession().Links().Find(watched->id);
+        if (!m_link || !m_link->Running() || m_frame->GetSession().ThreadCount() != g_opt.gloves) {
             std::fprintf(stderr, "sampling did not start for every glove\n");
             m_ok = false;
             return;
@@ -211,21 +211,21 @@ private:
         m_acc.Watch(m_link.get());
         if (g_opt.refresh == e2e::Refresh::UntilPainted && g_opt.maxHz > 0) {
             m_clearTimer.Bind(wxEVT_TIMER,
-                              [this](wxTimerEvent&) { m_frame->m_refreshGate.Painted(); });
+                              [this](wxTimerEvent&) { m_frame->Parts().refreshGate->Painted(); });
             // The paint lands on the next frame-clock tick after the flag is cleared.
             const int delayMs = std::max(1, 1000 / g_opt.maxHz - 4);
             m_finger.m_onPaint = [this, delayMs] { m_clearTimer.StartOnce(delayMs); };
         } else if (g_opt.refresh == e2e::Refresh::UntilPainted) {
             // Before the paint reads the values: a newer packet queues the next paint.
-            m_finger.m_onPaint = [this] { m_frame->m_refreshGate.Painted(); };
+            m_finger.m_onPaint = [this] { m_frame->Parts().refreshGate->Painted(); };
         }
         if (g_opt.refresh == e2e::Refresh::None)
-            m_frame->m_session.Links().ShowOnDisplay(-1);
+            m_frame->GetSession().Links().ShowOnDisplay(-1);
         if (g_opt.liveStatusOff) {
-            m_frame->m_liveStatus.reset(); // its timer with it; nothing here calls it again
+            m_frame->Parts().status->Suspend(); // its timer stops, it follows nothing more
             // Without it the displays have no header and no stale mark, as before it was made.
-            m_frame->m_fingerPanel->SetStatus(display::ShownStatus());
-            m_frame->m_accPanel->SetStatus(display::ShownStatus());
+            m_frame->Parts().finger->SetStatus(display::ShownStatus());
+            m_frame->Parts().acc->SetStatus(display::ShownStatus());
         }
     }
 
@@ -242,11 +242,11 @@ private:
         w.gloveCpu = e2e::ThreadCpuSeconds(m_gloves->ThreadId());
         w.xCpu = e2e::ProcessCpuSeconds(g_opt.xpid);
         w.frameSize = m_frame->GetSize();
-        w.fingerSize = m_frame->m_fingerPanel->IsShownOnScreen()
-                           ? m_frame->m_fingerPanel->GetClientSize()
+        w.fingerSize = m_frame->Parts().finger->IsShownOnScreen()
+                           ? m_frame->Parts().finger->GetClientSize()
                            : wxSize();
-        w.accSize = m_frame->m_accPanel->IsShownOnScreen() ? m_frame->m_accPanel->GetClientSize()
-                                                           : wxSize();
+        w.accSize = m_frame->Parts().acc->IsShownOnScreen() ? m_frame->Parts().acc->GetClientSize()
+                                                            : wxSize();
         w.begin = e2e::NowNs();
         m_finger.Arm();
         m_acc.Arm();
@@ -269,8 +269,8 @@ private:
         std::vector<wxRect> clip;
         if (!e2e::ClipRectangles(dc, &clip))
             return false;
-        const wxRect finger = m_frame->m_fingerPanel->GetRect();
-        const wxRect acc = m_frame->m_accPanel->GetRect();
+        const wxRect finger = m_frame->Parts().finger->GetRect();
+        const wxRect acc = m_frame->Parts().acc->GetRect();
         for (const wxRect& r : clip)
             if (!finger.Contains(r) && !acc.Contains(r))
                 return false;
@@ -298,8 +298,8 @@ private:
         m_finger.m_onPaint = nullptr;
         m_frame->PopEventHandler();
         m_frame->Unbind(kNotification, &LatencyApp::OnNotification, this, ID_REFRESH_DISPLAYS);
-        m_frame->m_accPanel->PopEventHandler();
-        m_frame->m_fingerPanel->PopEventHandler();
+        m_frame->Parts().acc->PopEventHandler();
+        m_frame->Parts().finger->PopEventHandler();
         m_frame->Close();
     }
 

@@ -28,7 +28,7 @@ TEST_F(FrameTest, MenusCarryTheirLabelsAndIds) {
     MyFrame* frame = Open();
     EXPECT_EQ("Velmara", frame->GetTitle());
     wxMenuBar* bar = frame->GetMenuBar();
-    ASSERT_EQ(frame->m_menuBar, bar);
+    ASSERT_EQ(frame->Parts().menuBar, bar);
     struct Item {
         int id;
         const char* label;
@@ -40,7 +40,7 @@ TEST_F(FrameTest, MenusCarryTheirLabelsAndIds) {
     };
     const Menu menus[] = {
         {"File",
-         frame->m_fileMenu,
+         frame->Parts().fileMenu,
          {{6011, "Save Data"},
           {-1, "Start Recording...\tCtrl+R"},
           {-1, "Stop Recording"},
@@ -51,12 +51,12 @@ TEST_F(FrameTest, MenusCarryTheirLabelsAndIds) {
           {-1, "Export Recording..."},
           {6012, "Exit"}}},
         {"View",
-         frame->m_viewMenu,
+         frame->Parts().viewMenu,
          {{6013, "Add Glove"},
           {6014, "Glove List"},
           {6015, "Acceleration Panel"},
           {ID_MENU_VIEW_HISTORY, "History"}}},
-        {"Tools", frame->m_toolsMenu, {{6016, "Streaming..."}}},
+        {"Tools", frame->Parts().toolsMenu, {{6016, "Streaming..."}}},
     };
     // The Replay menu's own items are the replay commands' (see their tests).
     ASSERT_EQ(4u, bar->GetMenuCount());
@@ -82,7 +82,7 @@ TEST_F(FrameTest, MenusCarryTheirLabelsAndIds) {
 
 TEST_F(FrameTest, PanesComeInOrderWithTheirPlacement) {
     MyFrame* frame = Open();
-    wxAuiPaneInfoArray& panes = frame->m_mgr.GetAllPanes();
+    wxAuiPaneInfoArray& panes = frame->Parts().mgr->GetAllPanes();
     ASSERT_EQ(5u, panes.GetCount());
     struct Expect {
         wxWindow* window;
@@ -91,16 +91,16 @@ TEST_F(FrameTest, PanesComeInOrderWithTheirPlacement) {
         bool top, bottom, left, right, caption, close, floatable;
     };
     const Expect expected[] = {
-        {frame->m_addGlovePanel, "Add Glove", wxAUI_DOCK_LEFT, false, false, true, true, true, true,
-         true},
-        {frame->m_gloveListPanel, "Glove List", wxAUI_DOCK_LEFT, false, false, true, true, true,
+        {frame->Parts().addGlove, "Add Glove", wxAUI_DOCK_LEFT, false, false, true, true, true,
          true, true},
-        {frame->m_accPanel, "Acceleration Panel", wxAUI_DOCK_BOTTOM, true, true, false, false, true,
+        {frame->Parts().gloveList, "Glove List", wxAUI_DOCK_LEFT, false, false, true, true, true,
          true, true},
-        {frame->m_fingerPanel, "Finger Panel", wxAUI_DOCK_CENTER, false, false, false, false, false,
-         false, false},
-        {frame->m_history->Panel(), "History", wxAUI_DOCK_RIGHT, true, true, true, true, true, true,
-         true},
+        {frame->Parts().acc, "Acceleration Panel", wxAUI_DOCK_BOTTOM, true, true, false, false,
+         true, true, true},
+        {frame->Parts().finger, "Finger Panel", wxAUI_DOCK_CENTER, false, false, false, false,
+         false, false, false},
+        {frame->Parts().history->Panel(), "History", wxAUI_DOCK_RIGHT, true, true, true, true, true,
+         true, true},
     };
     for (size_t i = 0; i < 5; ++i) {
         const wxAuiPaneInfo& p = panes.Item(i);
@@ -124,10 +124,10 @@ TEST_F(FrameTest, PanesComeInOrderWithTheirPlacement) {
     EXPECT_EQ(wxSize(400, 200), panes.Item(2).min_size);
     EXPECT_EQ(wxSize(450, 200), panes.Item(2).floating_size);
     // The left column and the bottom row start about as large as the panels were made.
-    EXPECT_NEAR(200, frame->m_addGlovePanel->GetSize().x, 10);
-    EXPECT_NEAR(200, frame->m_accPanel->GetSize().y, 10);
-    EXPECT_LT(frame->m_addGlovePanel->GetScreenPosition().y,
-              frame->m_gloveListPanel->GetScreenPosition().y);
+    EXPECT_NEAR(200, frame->Parts().addGlove->GetSize().x, 10);
+    EXPECT_NEAR(200, frame->Parts().acc->GetSize().y, 10);
+    EXPECT_LT(frame->Parts().addGlove->GetScreenPosition().y,
+              frame->Parts().gloveList->GetScreenPosition().y);
 }
 
 // Each View item brings its closed pane back where it was; on a visible pane it changes nothing.
@@ -137,33 +137,33 @@ TEST_F(FrameTest, ViewItemsShowClosedPanesAgain) {
         int id;
         wxWindow* panel;
     };
-    const Case cases[] = {{ID_MENU_VIEW_ADD_GLOVE, frame->m_addGlovePanel},
-                          {ID_MENU_VIEW_GLOVE_LIST, frame->m_gloveListPanel},
-                          {ID_MENU_VIEW_ACC_PANEL, frame->m_accPanel},
-                          {ID_MENU_VIEW_HISTORY, frame->m_history->Panel()}};
+    const Case cases[] = {{ID_MENU_VIEW_ADD_GLOVE, frame->Parts().addGlove},
+                          {ID_MENU_VIEW_GLOVE_LIST, frame->Parts().gloveList},
+                          {ID_MENU_VIEW_ACC_PANEL, frame->Parts().acc},
+                          {ID_MENU_VIEW_HISTORY, frame->Parts().history->Panel()}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
-        wxAuiPaneInfo& pane = frame->m_mgr.GetPane(c.panel);
+        wxAuiPaneInfo& pane = frame->Parts().mgr->GetPane(c.panel);
         const int direction = pane.dock_direction;
         const wxRect before = pane.rect;
 
         ChooseMenu(frame, c.id); // visible already: nothing moves
         guitest::Pump(30);
         EXPECT_TRUE(pane.IsShown());
-        EXPECT_EQ(before, frame->m_mgr.GetPane(c.panel).rect);
+        EXPECT_EQ(before, frame->Parts().mgr->GetPane(c.panel).rect);
 
-        frame->m_mgr.ClosePane(pane); // what the pane's close button does
-        frame->m_mgr.Update();
+        frame->Parts().mgr->ClosePane(pane); // what the pane's close button does
+        frame->Parts().mgr->Update();
         guitest::Pump(30);
         ASSERT_FALSE(c.panel->IsShown());
 
         ChooseMenu(frame, c.id);
         guitest::Pump(30);
-        EXPECT_TRUE(frame->m_mgr.GetPane(c.panel).IsShown());
+        EXPECT_TRUE(frame->Parts().mgr->GetPane(c.panel).IsShown());
         EXPECT_TRUE(c.panel->IsShown());
-        EXPECT_EQ(direction, frame->m_mgr.GetPane(c.panel).dock_direction);
-        EXPECT_FALSE(frame->m_mgr.GetPane(c.panel).IsFloating());
-        EXPECT_EQ(before, frame->m_mgr.GetPane(c.panel).rect);
+        EXPECT_EQ(direction, frame->Parts().mgr->GetPane(c.panel).dock_direction);
+        EXPECT_FALSE(frame->Parts().mgr->GetPane(c.panel).IsFloating());
+        EXPECT_EQ(before, frame->Parts().mgr->GetPane(c.panel).rect);
     }
 }
 
@@ -175,19 +175,19 @@ TEST_F(FrameTest, LoadsTheProjectFileAndListsItsGloves) {
         p.Save();
     }
     MyFrame* frame = Open();
-    ASSERT_EQ(2u, frame->m_session.GetProject().m_gloves.GetCount());
-    ASSERT_EQ(2, frame->m_gloveListPanel->m_list->GetItemCount());
-    EXPECT_EQ("left one", frame->m_gloveListPanel->m_list->GetItemText(0, 0));
-    EXPECT_EQ("right one", frame->m_gloveListPanel->m_list->GetItemText(1, 0));
-    EXPECT_EQ(&frame->m_session.GetProject(), frame->m_addGlovePanel->m_project);
-    EXPECT_EQ(&frame->m_session.GetProject(), frame->m_fingerPanel->m_project);
-    EXPECT_EQ(&frame->m_session.GetProject(), frame->m_accPanel->m_project);
+    ASSERT_EQ(2u, frame->GetSession().GetProject().m_gloves.GetCount());
+    ASSERT_EQ(2, frame->Parts().gloveList->m_list->GetItemCount());
+    EXPECT_EQ("left one", frame->Parts().gloveList->m_list->GetItemText(0, 0));
+    EXPECT_EQ("right one", frame->Parts().gloveList->m_list->GetItemText(1, 0));
+    EXPECT_EQ(&frame->GetSession().GetProject(), frame->Parts().addGlove->m_project);
+    EXPECT_EQ(&frame->GetSession().GetProject(), frame->Parts().finger->m_project);
+    EXPECT_EQ(&frame->GetSession().GetProject(), frame->Parts().acc->m_project);
     EXPECT_TRUE(guitest::Messages().empty());
 }
 
 TEST_F(FrameTest, SaveDataWritesTheProjectFile) {
     MyFrame* frame = Open();
-    frame->m_session.GetProject().AddGlove("abc", 3, 1);
+    frame->GetSession().GetProject().AddGlove("abc", 3, 1);
     ChooseMenu(frame, ID_MENU_SAVE);
     const std::vector<uint8_t> bytes = ReadFileBytes(m_dir.ProjectFile());
     const ParsedProject parsed = DecodeProject(bytes.data(), bytes.size());
@@ -212,8 +212,8 @@ TEST_F(FrameTest, SecondInstanceIsReadOnlyAndNeverSaves) {
     EXPECT_EQ("Velmara (read-only)", frame->GetTitle());
     ASSERT_EQ(1u, guitest::Messages().size());
     EXPECT_NE(wxNOT_FOUND, guitest::Messages()[0].Find("read-only"));
-    EXPECT_EQ(1, frame->m_gloveListPanel->m_list->GetItemCount()) << "their gloves are shown";
-    frame->m_session.GetProject().AddGlove("mine", 4, 0);
+    EXPECT_EQ(1, frame->Parts().gloveList->m_list->GetItemCount()) << "their gloves are shown";
+    frame->GetSession().GetProject().AddGlove("mine", 4, 0);
     ChooseMenu(frame, ID_MENU_SAVE);
     frame->Close(true);
     ASSERT_TRUE(WaitUntilGone());
@@ -224,36 +224,36 @@ TEST_F(FrameTest, SecondInstanceIsReadOnlyAndNeverSaves) {
 // The added-glove notification rebuilds the list (the add-glove panel's path).
 TEST_F(FrameTest, GloveAddedNotificationRefreshesTheList) {
     MyFrame* frame = Open();
-    frame->m_session.GetProject().AddGlove("new", 5, 0);
-    EXPECT_EQ(0, frame->m_gloveListPanel->m_list->GetItemCount());
+    frame->GetSession().GetProject().AddGlove("new", 5, 0);
+    EXPECT_EQ(0, frame->Parts().gloveList->m_list->GetItemCount());
     wxCommandEvent added(wxEVT_NULL, ID_GLOVE_ADDED);
     frame->GetEventHandler()->ProcessEvent(added);
-    EXPECT_EQ(1, frame->m_gloveListPanel->m_list->GetItemCount());
+    EXPECT_EQ(1, frame->Parts().gloveList->m_list->GetItemCount());
 }
 
 TEST_F(FrameTest, StartNotificationWithoutSelectedGloveDoesNothing) {
     MyFrame* frame = Open();
-    frame->m_session.GetProject().AddGlove("unselected", 1, 0);
-    frame->m_session.GetProject().m_gloves.Item(0).sampling = true;
+    frame->GetSession().GetProject().AddGlove("unselected", 1, 0);
+    frame->GetSession().GetProject().m_gloves.Item(0).sampling = true;
     wxCommandEvent start(wxEVT_NULL, ID_START_SAMPLING);
     frame->GetEventHandler()->ProcessEvent(start);
     guitest::Pump(50);
-    EXPECT_EQ(0, frame->m_session.ThreadCount());
+    EXPECT_EQ(0, frame->GetSession().ThreadCount());
     EXPECT_EQ(nullptr, g_samplingThreads[0]);
-    EXPECT_EQ(0, frame->m_session.GetProject().m_gloves.Item(0).users.load());
+    EXPECT_EQ(0, frame->GetSession().GetProject().m_gloves.Item(0).users.load());
     EXPECT_TRUE(guitest::Messages().empty());
 }
 
 // With no thread ever started, the close box still waits a second, saves and goes.
 TEST_F(FrameTest, CloseWithoutThreadsWaitsOneSecondAndSaves) {
     MyFrame* frame = Open();
-    frame->m_session.GetProject().AddGlove("kept", 2, 0);
+    frame->GetSession().GetProject().AddGlove("kept", 2, 0);
     const auto begin = Clock::now();
     frame->Close(); // not forced: as the close box
     const long ms = ElapsedMs(begin);
     EXPECT_GE(ms, 1000);
     EXPECT_LT(ms, 10000) << "no further wait without threads (bound generous for a busy machine)";
-    EXPECT_EQ(0u, frame->m_session.GetProject().m_gloves.GetCount())
+    EXPECT_EQ(0u, frame->GetSession().GetProject().m_gloves.GetCount())
         << "gloves are deleted on close";
     ASSERT_TRUE(WaitUntilGone());
     const std::vector<uint8_t> bytes = ReadFileBytes(m_dir.ProjectFile());
@@ -268,7 +268,8 @@ TEST_F(FrameTest, CloseDuringARecordingAsksFirst) {
     MyFrame* frame = Open();
     std::vector<wxString> asked;
     bool answer = false;
-    frame->m_recording->ask = [&](const wxString& question, const wxString& yes, const wxString&) {
+    frame->Parts().recording->ask = [&](const wxString& question, const wxString& yes,
+                                        const wxString&) {
         asked.push_back(question + " / " + yes);
         return answer;
     };
@@ -277,19 +278,20 @@ TEST_F(FrameTest, CloseDuringARecordingAsksFirst) {
     EXPECT_TRUE(asked.empty());
 
     frame = Open();
-    frame->m_recording->ask = [&](const wxString& question, const wxString& yes, const wxString&) {
+    frame->Parts().recording->ask = [&](const wxString& question, const wxString& yes,
+                                        const wxString&) {
         asked.push_back(question + " / " + yes);
         return answer;
     };
     const std::string path = m_dir.Dir() + "/closing.csv";
-    ASSERT_TRUE(frame->m_recording->Start(path));
+    ASSERT_TRUE(frame->Parts().recording->Start(path));
     frame->Close();
     ASSERT_EQ(1u, asked.size());
     EXPECT_EQ("A recording is running. Stop it and close the program? / Stop Recording and Close",
               asked[0]);
     guitest::Pump(100);
     ASSERT_TRUE(m_frame) << "Keep Recording keeps the window";
-    EXPECT_TRUE(frame->m_recording->Recording());
+    EXPECT_TRUE(frame->Parts().recording->Recording());
     answer = true;
     frame->Close();
     EXPECT_EQ(2u, asked.size());
@@ -297,11 +299,11 @@ TEST_F(FrameTest, CloseDuringARecordingAsksFirst) {
     EXPECT_TRUE(wxFileExists(path));
 
     frame = Open();
-    frame->m_recording->ask = [&](const wxString&, const wxString&, const wxString&) {
+    frame->Parts().recording->ask = [&](const wxString&, const wxString&, const wxString&) {
         ADD_FAILURE() << "a forced close asked";
         return false;
     };
-    ASSERT_TRUE(frame->m_recording->Start(m_dir.Dir() + "/forced.csv"));
+    ASSERT_TRUE(frame->Parts().recording->Start(m_dir.Dir() + "/forced.csv"));
     frame->Close(true);
     ASSERT_TRUE(WaitUntilGone());
 }
@@ -319,9 +321,9 @@ TEST_F(FrameTest, ExitItemRunsTheCloseSequence) {
 // program-wide table is filled with stand-ins, as the session reads it.
 TEST_F(FrameTest, FullTableOfLiveThreadsRefusesWithTheLogError) {
     MyFrame* frame = Open();
-    frame->m_session.GetProject().AddGlove("g", 1, 0);
-    DataGlove* glove = &frame->m_session.GetProject().m_gloves.Item(0);
-    frame->m_session.GetProject().m_selectedGlove = glove;
+    frame->GetSession().GetProject().AddGlove("g", 1, 0);
+    DataGlove* glove = &frame->GetSession().GetProject().m_gloves.Item(0);
+    frame->GetSession().GetProject().m_selectedGlove = glove;
     // Stand-ins for live threads: never run, so the frame must neither join nor reuse them.
     std::vector<std::unique_ptr<SamplingThread>> live;
     auto standIn = std::make_shared<GloveLink>(*glove, std::make_shared<LinkEvents>());
@@ -336,7 +338,7 @@ TEST_F(FrameTest, FullTableOfLiveThreadsRefusesWithTheLogError) {
         frame->GetEventHandler()->ProcessEvent(start);
         EXPECT_EQ(1, log.Count(wxLOG_Error, "Can't create sampling thread!"));
     }
-    EXPECT_EQ(kSamplingThreadSlots, frame->m_session.ThreadCount());
+    EXPECT_EQ(kSamplingThreadSlots, frame->GetSession().ThreadCount());
     for (int i = 0; i < kSamplingThreadSlots; ++i)
         ASSERT_EQ(live[i].get(), g_samplingThreads[i]) << "entry " << i;
     EXPECT_EQ(0, glove->users.load());

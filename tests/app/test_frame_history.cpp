@@ -23,7 +23,7 @@ void Publish(SampleRing& ring, uint64_t from, int n, float thumb) {
 
 TEST_F(FrameTest, HistoryFollowsEverySamplingGloveAndShowsTheSelectedOne) {
     MyFrame* frame = Open();
-    Session& session = frame->m_session;
+    Session& session = frame->GetSession();
     Project& project = session.GetProject();
     project.AddGlove("left", 3, 1);
     project.AddGlove("right", 4, 0);
@@ -35,12 +35,12 @@ TEST_F(FrameTest, HistoryFollowsEverySamplingGloveAndShowsTheSelectedOne) {
     auto streams = std::make_shared<std::vector<GloveStream>>(
         std::vector<GloveStream>{{left.id, leftRing, LinkState::Streaming, "", false, {}},
                                  {right.id, rightRing, LinkState::Streaming, "", false, {}}});
-    frame->m_history->SetStreamSource([streams] { return *streams; });
+    frame->Parts().history->SetStreamSource([streams] { return *streams; });
     session.SyncLinks(); // the gloves were added: the pane follows their streams
     Publish(*leftRing, 0, 300, 10);
     Publish(*rightRing, 0, 200, 90);
 
-    HistoryPane& pane = *frame->m_history;
+    HistoryPane& pane = *frame->Parts().history;
     const history::HistoryStore& store = pane.Store();
     // The pane's own timer takes the samples, with or without a selected glove.
     ASSERT_TRUE(guitest::PumpUntil([&] {

@@ -21,20 +21,20 @@ TEST_F(FrameLayoutTest, SizePositionAndPanesComeBackOnTheNextStart) {
     MyFrame* first = Open();
     EXPECT_EQ(first->GetSize(), wxSize(800, 600)) << "first start";
     first->SetSize(wxRect(30, 40, 900, 700));
-    first->m_mgr.GetPane("Acceleration Panel").Hide();
-    first->m_mgr.GetPane("Glove List").BestSize(180, 420);
-    first->m_mgr.Update();
+    first->Parts().mgr->GetPane("Acceleration Panel").Hide();
+    first->Parts().mgr->GetPane("Glove List").BestSize(180, 420);
+    first->Parts().mgr->Update();
     guitest::Pump(50);
-    const wxString perspective = first->m_mgr.SavePerspective();
+    const wxString perspective = first->Parts().mgr->SavePerspective();
     const wxRect rect = first->GetRect();
     CloseAndWait(first);
 
     MyFrame* second = Open();
     EXPECT_EQ(second->GetSize(), wxSize(900, 700));
     EXPECT_EQ(second->GetPosition(), rect.GetPosition());
-    EXPECT_FALSE(second->m_mgr.GetPane("Acceleration Panel").IsShown());
-    EXPECT_TRUE(second->m_mgr.GetPane("Glove List").IsShown());
-    EXPECT_EQ(second->m_mgr.SavePerspective(), perspective);
+    EXPECT_FALSE(second->Parts().mgr->GetPane("Acceleration Panel").IsShown());
+    EXPECT_TRUE(second->Parts().mgr->GetPane("Glove List").IsShown());
+    EXPECT_EQ(second->Parts().mgr->SavePerspective(), perspective);
 }
 
 TEST_F(FrameLayoutTest, AStoredLayoutThatDoesNotFitIsIgnored) {
@@ -52,7 +52,7 @@ TEST_F(FrameLayoutTest, AStoredLayoutThatDoesNotFitIsIgnored) {
         MyFrame* frame = Open();
         EXPECT_EQ(frame->GetSize(), wxSize(800, 600)) << c.name;
         for (const char* pane : {"Add Glove", "Glove List", "Acceleration Panel", "Finger Panel"})
-            EXPECT_TRUE(frame->m_mgr.GetPane(pane).IsShown()) << c.name << ": " << pane;
+            EXPECT_TRUE(frame->Parts().mgr->GetPane(pane).IsShown()) << c.name << ": " << pane;
         frame->Destroy();
         ASSERT_TRUE(WaitUntilGone());
     }
@@ -70,10 +70,10 @@ TEST_F(FrameLayoutTest, TheFirstSizeShowsAWholeRowAndTheAddButton) {
     }
     MyFrame* frame = Open();
     ASSERT_EQ(frame->GetSize(), wxSize(800, 600));
-    wxListCtrl* list = frame->m_gloveListPanel->m_list;
+    wxListCtrl* list = frame->Parts().gloveList->m_list;
     ASSERT_TRUE(guitest::PumpUntil([&] { return list->GetCountPerPage() >= 1; }, 5000))
         << "the list is " << list->GetClientSize().y << " high";
-    const AddGlovePanel* add = frame->m_addGlovePanel;
+    const AddGlovePanel* add = frame->Parts().addGlove;
     EXPECT_LE(add->m_addButton->GetRect().GetBottom(), add->GetClientSize().y - 1)
         << "Add Data Glove is cut off";
 

@@ -23,20 +23,20 @@ TEST_F(FrameRemoteTest, RecordStartMarkerAndStopActAsTheMenuDoes) {
     VirtualGlove sim(kStreamPort, VirtualGlove::Fixed());
     ASSERT_TRUE(sim.Ok());
     MyFrame* frame = Open();
-    frame->m_session.GetProject().AddGlove("remote", kStreamPort, 0);
-    frame->m_gloveListPanel->RefreshList();
+    frame->GetSession().GetProject().AddGlove("remote", kStreamPort, 0);
+    frame->Parts().gloveList->RefreshList();
     StartFromList(frame, 0);
-    const int gloveId = frame->m_session.GetProject().m_gloves.Item(0).id;
+    const int gloveId = frame->GetSession().GetProject().m_gloves.Item(0).id;
     ASSERT_TRUE(guitest::PumpUntil([&] {
-        const std::shared_ptr<GloveLink> link = frame->m_session.Links().Find(gloveId);
+        const std::shared_ptr<GloveLink> link = frame->GetSession().Links().Find(gloveId);
         return link && link->Stats().packets > 5;
     }));
 
-    OscSettings settings = frame->m_osc->Hub().Current();
+    OscSettings settings = frame->Parts().osc->Hub().Current();
     settings.control = true;
     settings.controlPort = 0; // any free port on loopback
-    ASSERT_EQ("", frame->m_osc->Hub().Apply(settings));
-    const int port = frame->m_osc->Hub().Control().Port();
+    ASSERT_EQ("", frame->Parts().osc->Hub().Apply(settings));
+    const int port = frame->Parts().osc->Hub().Control().Port();
     ASSERT_GT(port, 0);
     lo_address to = lo_address_new("127.0.0.1", std::to_string(port).c_str());
 
@@ -49,12 +49,12 @@ TEST_F(FrameRemoteTest, RecordStartMarkerAndStopActAsTheMenuDoes) {
     setenv("XDG_CONFIG_HOME", m_dir.Dir().c_str(), 1);
     const std::string file = docs + "/remote.csv";
     lo_send(to, "/velmara/record/start", "s", "remote.csv");
-    ASSERT_TRUE(guitest::PumpUntil([&] { return frame->m_recording->Recording(); }))
+    ASSERT_TRUE(guitest::PumpUntil([&] { return frame->Parts().recording->Recording(); }))
         << (guitest::Messages().empty() ? wxString("no message") : guitest::Messages()[0])
-        << " received " << frame->m_osc->Hub().Control().Received() << " ignored "
-        << frame->m_osc->Hub().Control().Ignored();
-    ASSERT_TRUE(
-        guitest::PumpUntil([&] { return frame->m_recording->Recorder().Status().rows > 10; }));
+        << " received " << frame->Parts().osc->Hub().Control().Received() << " ignored "
+        << frame->Parts().osc->Hub().Control().Ignored();
+    ASSERT_TRUE(guitest::PumpUntil(
+        [&] { return frame->Parts().recording->Recorder().Status().rows > 10; }));
     // What is on shows: remote control, the recording (dot and time in the bar and the title),
     // each field whole at the first size.
     auto* bar = dynamic_cast<SessionBar*>(frame->GetStatusBar());
@@ -82,12 +82,12 @@ TEST_F(FrameRemoteTest, RecordStartMarkerAndStopActAsTheMenuDoes) {
         EXPECT_LE(dc.GetTextExtent(shown).x, room) << "field " << field << " cuts " << shown;
     }
     lo_send(to, "/velmara/marker", "s", "fist");
-    ASSERT_TRUE(guitest::PumpUntil([&] { return frame->m_recording->MarkersSent() == 1; }));
-    const uint64_t rowsAtMarker = frame->m_recording->Recorder().Status().rows;
+    ASSERT_TRUE(guitest::PumpUntil([&] { return frame->Parts().recording->MarkersSent() == 1; }));
+    const uint64_t rowsAtMarker = frame->Parts().recording->Recorder().Status().rows;
     ASSERT_TRUE(guitest::PumpUntil(
-        [&] { return frame->m_recording->Recorder().Status().rows > rowsAtMarker + 40; }));
+        [&] { return frame->Parts().recording->Recorder().Status().rows > rowsAtMarker + 40; }));
     lo_send(to, "/velmara/record/stop", "");
-    ASSERT_TRUE(guitest::PumpUntil([&] { return !frame->m_recording->Recording(); }));
+    ASSERT_TRUE(guitest::PumpUntil([&] { return !frame->Parts().recording->Recording(); }));
     EXPECT_TRUE(guitest::PumpUntil([&] { return !frame->GetTitle().Contains("REC"); }))
         << frame->GetTitle();
     EXPECT_TRUE(frame->GetTitle().StartsWith("Velmara")) << frame->GetTitle();
@@ -112,8 +112,8 @@ TEST_F(FrameRemoteTest, RecordStartMarkerAndStopActAsTheMenuDoes) {
     EXPECT_GE(marked[0], rowsAtMarker); // a row after the ones written when it was placed
     // The remote stop wrote the recording's report beside it, as every stop does.
     ASSERT_TRUE(
-        guitest::PumpUntil([&] { return !frame->m_recording->Reports().Results().empty(); }));
-    const report::WriteResult& done = frame->m_recording->Reports().Results().back();
+        guitest::PumpUntil([&] { return !frame->Parts().recording->Reports().Results().empty(); }));
+    const report::WriteResult& done = frame->Parts().recording->Reports().Results().back();
     EXPECT_TRUE(done.ok) << done.error;
     EXPECT_EQ(file, done.csvPath);
     EXPECT_TRUE(std::filesystem::exists(docs + "/remote.report.json"));
@@ -126,26 +126,26 @@ TEST_F(FrameRemoteTest, UnattendedRunShowsTheFirstGloveAskedFor) {
     VirtualGlove second(kStreamPort + 1, VirtualGlove::Fixed());
     ASSERT_TRUE(first.Ok() && second.Ok());
     MyFrame* frame = Open();
-    frame->m_session.GetProject().AddGlove("one", kStreamPort, 0);
-    frame->m_session.GetProject().AddGlove("two", kStreamPort + 1, 1);
-    frame->m_gloveListPanel->RefreshList();
-    const int one = frame->m_session.GetProject().m_gloves.Item(0).id;
-    const int two = frame->m_session.GetProject().m_gloves.Item(1).id;
+    frame->GetSession().GetProject().AddGlove("one", kStreamPort, 0);
+    frame->GetSession().GetProject().AddGlove("two", kStreamPort + 1, 1);
+    frame->Parts().gloveList->RefreshList();
+    const int one = frame->GetSession().GetProject().m_gloves.Item(0).id;
+    const int two = frame->GetSession().GetProject().m_gloves.Item(1).id;
 
     RunOptions options;
     options.sample = {two, one};
     frame->StartUnattendedRun(options);
-    const auto linkOf = [&](int id) { return frame->m_session.Links().Find(id); };
+    const auto linkOf = [&](int id) { return frame->GetSession().Links().Find(id); };
     ASSERT_TRUE(guitest::PumpUntil([&] {
         return linkOf(one) && linkOf(two) && linkOf(one)->Stats().packets > 5 &&
                linkOf(two)->Stats().packets > 5;
     }));
-    wxListCtrl* list = frame->m_gloveListPanel->m_list;
+    wxListCtrl* list = frame->Parts().gloveList->m_list;
     const long selected = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
     ASSERT_GE(selected, 0) << "no row selected";
     EXPECT_EQ(two, static_cast<int>(list->GetItemData(selected)));
-    ASSERT_NE(nullptr, frame->m_session.GetProject().m_selectedGlove.load());
-    EXPECT_EQ(two, frame->m_session.GetProject().m_selectedGlove.load()->id);
+    ASSERT_NE(nullptr, frame->GetSession().GetProject().m_selectedGlove.load());
+    EXPECT_EQ(two, frame->GetSession().GetProject().m_selectedGlove.load()->id);
     EXPECT_TRUE(linkOf(two)->OnDisplay()) << "its packets must repaint the displays";
     EXPECT_FALSE(linkOf(one)->OnDisplay());
 }

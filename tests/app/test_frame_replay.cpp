@@ -81,11 +81,11 @@ protected:
     MyFrame* OpenWith(const std::vector<const char*>& labels) {
         MyFrame* frame = Open();
         for (const char* label : labels)
-            frame->m_session.GetProject().AddGlove(label, 4, 0);
-        frame->m_gloveListPanel->RefreshList();
+            frame->GetSession().GetProject().AddGlove(label, 4, 0);
+        frame->Parts().gloveList->RefreshList();
         // Room for the list's rows, which the Add Glove pane shares its dock with.
-        frame->m_mgr.GetPane("Add Glove").Hide();
-        frame->m_mgr.Update();
+        frame->Parts().mgr->GetPane("Add Glove").Hide();
+        frame->Parts().mgr->Update();
         guitest::Pump(100);
         return frame;
     }
@@ -95,14 +95,14 @@ protected:
         ChooseMenu(frame, id);
     }
     static wxString Cell(MyFrame* frame, int row, int column) {
-        return frame->m_gloveListPanel->m_list->GetItemText(row, column);
+        return frame->Parts().gloveList->m_list->GetItemText(row, column);
     }
     static bool RowShows(MyFrame* frame, int row, StateIcon icon) {
-        return frame->m_liveStatus->Rows().IconAt(row) == static_cast<int>(icon);
+        return frame->Parts().status->Rows().IconAt(row) == static_cast<int>(icon);
     }
     // Clicks row `row` of the glove list as the operator does.
     static void Click(MyFrame* frame, int row) {
-        wxListCtrl* list = frame->m_gloveListPanel->m_list;
+        wxListCtrl* list = frame->Parts().gloveList->m_list;
         list->EnsureVisible(row); // the pane shows few rows
         guitest::Pump(50);
         // The rows are drawn by the list's tallest child, below the column header.
@@ -135,7 +135,7 @@ TEST_F(FrameReplayTest, ReplayedGlovesStreamBesideTheProjectAndLeaveCleanly) {
     ChooseMenu(frame, ID_MENU_SAVE);
     const std::vector<uint8_t> saved = ReadFileBytes(m_dir.ProjectFile());
     ASSERT_FALSE(saved.empty());
-    wxMenu* file = frame->m_fileMenu;
+    wxMenu* file = frame->Parts().fileMenu;
     const size_t items = file->GetMenuItemCount();
     // Export Recording... and Exit follow it.
     EXPECT_EQ("Replay Recording...", file->FindItemByPosition(items - 3)->GetItemLabelText());
@@ -143,8 +143,8 @@ TEST_F(FrameReplayTest, ReplayedGlovesStreamBesideTheProjectAndLeaveCleanly) {
     // Ids 1 and 2, as the project's: 10 ms apart, so it plays for the whole test.
     const std::string path = WriteRecording(
         Path("session.csv"), {{1, 0, 1024, "left one"}, {2, 100, 900, "right one"}}, 6000, 10000);
-    ASSERT_TRUE(frame->m_replay->Open(path));
-    wxListCtrl* list = frame->m_gloveListPanel->m_list;
+    ASSERT_TRUE(frame->Parts().replay->Open(path));
+    wxListCtrl* list = frame->Parts().gloveList->m_list;
     ASSERT_EQ(4, list->GetItemCount());
     // A replayed glove's port column says so (no port, never a device), its icon is its own.
     struct Row {
@@ -168,7 +168,7 @@ TEST_F(FrameReplayTest, ReplayedGlovesStreamBesideTheProjectAndLeaveCleanly) {
         },
         kWaitMs));
     EXPECT_TRUE(RowShows(frame, 0, StateIcon::Stopped));
-    const wxString tip = frame->m_liveStatus->Rows().TipAt(2);
+    const wxString tip = frame->Parts().status->Rows().TipAt(2);
     EXPECT_TRUE(tip.StartsWith("Replay of left one \xC2\xB7 playing")) << tip;
     EXPECT_TRUE(tip.Contains("replay of session.csv")) << tip;
     EXPECT_FALSE(tip.Contains("COM")) << tip;
@@ -178,22 +178,22 @@ TEST_F(FrameReplayTest, ReplayedGlovesStreamBesideTheProjectAndLeaveCleanly) {
         std::set<float> values;
     };
     auto painted = std::make_shared<Painted>();
-    FingerPanel* panel = frame->m_fingerPanel;
-    Project* project = &frame->m_session.GetProject();
+    FingerPanel* panel = frame->Parts().finger;
+    Project* project = &frame->GetSession().GetProject();
     panel->Bind(wxEVT_PAINT, [painted, project](wxPaintEvent& e) {
         if (const DataGlove* g = project->m_selectedGlove.load())
             painted->values.insert(g->Snapshot().percent[0]);
         e.Skip();
     });
     Click(frame, 2);
-    const DataGlove* shown = frame->m_session.GetProject().m_selectedGlove.load();
+    const DataGlove* shown = frame->GetSession().GetProject().m_selectedGlove.load();
     ASSERT_NE(nullptr, shown);
     EXPECT_EQ(3, shown->id);
     EXPECT_TRUE(guitest::PumpUntil([&] { return painted->values.size() >= 5; }, kWaitMs));
     EXPECT_EQ("Replay of left one \xC2\xB7 Right hand", panel->Status().header);
     EXPECT_TRUE(panel->Status().replay);
     EXPECT_EQ("", panel->Status().reason);
-    EXPECT_FALSE(frame->m_gloveListPanel->m_startButton->IsEnabled());
+    EXPECT_FALSE(frame->Parts().gloveList->m_startButton->IsEnabled());
     auto* bar = dynamic_cast<SessionBar*>(frame->GetStatusBar());
     ASSERT_NE(nullptr, bar);
     EXPECT_TRUE(bar->FullText(SessionBar::kReplay).StartsWith("Replay of session.csv: 0:0"))
@@ -204,11 +204,11 @@ TEST_F(FrameReplayTest, ReplayedGlovesStreamBesideTheProjectAndLeaveCleanly) {
         << bar->FullText(SessionBar::kGlove);
     EXPECT_FALSE(bar->FullText(SessionBar::kGlove).Contains("COM"));
     EXPECT_EQ("No glove sampling", bar->FullText(SessionBar::kCount)) << "a replay plays";
-    const history::HistoryStore& store = frame->m_history->Store();
+    const history::HistoryStore& store = frame->Parts().history->Store();
     ASSERT_TRUE(guitest::PumpUntil(
         [&] {
             return store.Find(3) && store.Find(3)->Size() > 20 &&
-                   frame->m_history->Panel()->Trace() == store.Find(3);
+                   frame->Parts().history->Panel()->Trace() == store.Find(3);
         },
         kWaitMs));
 
@@ -225,16 +225,16 @@ TEST_F(FrameReplayTest, ReplayedGlovesStreamBesideTheProjectAndLeaveCleanly) {
     // Saving writes the project's gloves only, so the file and the title mark stay as they were.
     ChooseMenu(frame, ID_MENU_SAVE);
     EXPECT_EQ(saved, ReadFileBytes(m_dir.ProjectFile()));
-    EXPECT_FALSE(frame->m_liveStatus->Unsaved());
-    frame->m_session.GetProject().AddGlove("gamma", 6, 1);
-    EXPECT_EQ(5, frame->m_session.GetProject().m_gloves.Last().id)
+    EXPECT_FALSE(frame->Parts().status->Unsaved());
+    frame->GetSession().GetProject().AddGlove("gamma", 6, 1);
+    EXPECT_EQ(5, frame->GetSession().GetProject().m_gloves.Last().id)
         << "the replay's ids stay its own";
 
     Choose(frame, "Replay", "End Replay");
-    EXPECT_EQ(nullptr, frame->m_session.GetProject().m_selectedGlove.load());
+    EXPECT_EQ(nullptr, frame->GetSession().GetProject().m_selectedGlove.load());
     EXPECT_EQ(3, list->GetItemCount());
     EXPECT_EQ("gamma", Cell(frame, 2, 0));
-    for (const auto& link : frame->m_session.Links().All())
+    for (const auto& link : frame->GetSession().Links().All())
         EXPECT_FALSE(link->Replay()) << link->GloveId();
     EXPECT_EQ(nullptr, store.Find(3));
     EXPECT_EQ("", bar->FullText(SessionBar::kReplay));
@@ -242,8 +242,8 @@ TEST_F(FrameReplayTest, ReplayedGlovesStreamBesideTheProjectAndLeaveCleanly) {
 
     // Another replay opened over a playing one takes its place, ids included; the frame is
     // then closed while it plays (TearDown): the player stops before its records go.
-    ASSERT_TRUE(frame->m_replay->Open(path));
-    ASSERT_TRUE(frame->m_replay->Open(path));
+    ASSERT_TRUE(frame->Parts().replay->Open(path));
+    ASSERT_TRUE(frame->Parts().replay->Open(path));
     EXPECT_EQ(5, list->GetItemCount());
     EXPECT_EQ("6", Cell(frame, 3, 3));
     EXPECT_EQ("7", Cell(frame, 4, 3));
@@ -255,27 +255,28 @@ TEST_F(FrameReplayTest, ReplayWhileRecordingGivesTheSameRowsAgain) {
     const std::string original = WriteRecording(
         Path("original.csv"), {{1, 0, 1024, "left one"}, {2, 100, 900, "right one"}}, kRows, 2000);
     Choose(frame, "Replay", "As Fast as Possible");
-    ASSERT_TRUE(frame->m_replay->Open(original));
-    ReplayControl& replay = *frame->m_replay;
+    ASSERT_TRUE(frame->Parts().replay->Open(original));
+    ReplayControl& replay = *frame->Parts().replay;
     ASSERT_TRUE(guitest::PumpUntil([&] { return replay.Player()->Finished(); }, kWaitMs));
 
     const std::string again = Path("again.csv");
-    ASSERT_TRUE(frame->m_recording->Start(again));
+    ASSERT_TRUE(frame->Parts().recording->Start(again));
     Choose(frame, "Replay", "Restart");
     ASSERT_TRUE(guitest::PumpUntil(
         [&] {
             return replay.Player()->Finished() &&
-                   frame->m_recording->Recorder().Status().rows >= static_cast<uint64_t>(kRows);
+                   frame->Parts().recording->Recorder().Status().rows >=
+                       static_cast<uint64_t>(kRows);
         },
         kWaitMs));
-    frame->m_recording->Stop();
+    frame->Parts().recording->Stop();
 
     rec::Recording a, b;
     std::string error;
     ASSERT_TRUE(rec::LoadRecording(original, &a, &error)) << error;
     ASSERT_TRUE(rec::LoadRecording(again, &b, &error)) << error;
     for (const rec::GloveInfo& g : a.gloves) {
-        const int id = frame->m_session.Replay().IdOf(g.id);
+        const int id = frame->GetSession().Replay().IdOf(g.id);
         ASSERT_NE(1, id) << "the project's glove keeps its id";
         const auto it = std::find_if(b.gloves.begin(), b.gloves.end(),
                                      [&](const rec::GloveInfo& h) { return h.id == id; });
@@ -287,7 +288,7 @@ TEST_F(FrameReplayTest, ReplayWhileRecordingGivesTheSameRowsAgain) {
     ASSERT_EQ(a.rows.size(), b.rows.size());
     for (std::size_t i = 0; i < a.rows.size(); ++i) {
         const rec::RecordedRow &x = a.rows[i], &y = b.rows[i];
-        ASSERT_EQ(frame->m_session.Replay().IdOf(x.gloveId), y.gloveId) << "row " << i;
+        ASSERT_EQ(frame->GetSession().Replay().IdOf(x.gloveId), y.gloveId) << "row " << i;
         EXPECT_EQ(x.seq, y.seq) << "row " << i;
         for (int j = 0; j < 3; ++j)
             EXPECT_EQ(x.accRaw[j], y.accRaw[j]) << "row " << i;

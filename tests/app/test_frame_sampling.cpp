@@ -16,14 +16,14 @@ const int kStreamPort = 4;
 const int kMissingPort = 7;
 
 SamplingThread* ThreadOf(MyFrame* frame, const DataGlove* glove) {
-    for (int i = 0; i < frame->m_session.ThreadCount(); ++i)
+    for (int i = 0; i < frame->GetSession().ThreadCount(); ++i)
         if (&g_samplingThreads[i]->Link().Record() == glove)
             return g_samplingThreads[i];
     return nullptr;
 }
 
 uint64_t Packets(MyFrame* frame, const DataGlove* glove) {
-    const std::shared_ptr<GloveLink> link = frame->m_session.Links().Find(glove->id);
+    const std::shared_ptr<GloveLink> link = frame->GetSession().Links().Find(glove->id);
     return link ? link->Stats().packets : 0;
 }
 
@@ -37,10 +37,10 @@ TEST_F(FrameSamplingTest, SaveDataWhileSamplingLeavesTheThreadStreaming) {
     VirtualGlove sim(kStreamPort, VirtualGlove::Fixed());
     ASSERT_TRUE(sim.Ok());
     MyFrame* frame = Open();
-    frame->m_session.GetProject().AddGlove("streaming", kStreamPort, 0);
-    frame->m_gloveListPanel->RefreshList();
+    frame->GetSession().GetProject().AddGlove("streaming", kStreamPort, 0);
+    frame->Parts().gloveList->RefreshList();
     StartFromList(frame, 0);
-    DataGlove* glove = &frame->m_session.GetProject().m_gloves.Item(0);
+    DataGlove* glove = &frame->GetSession().GetProject().m_gloves.Item(0);
     ASSERT_TRUE(DecodedAtLeast(frame, glove, 5));
 
     ChooseMenu(frame, ID_MENU_SAVE);
@@ -64,13 +64,13 @@ TEST_F(FrameSamplingTest, CloseWhileStreamingStopsTheGloveAndSavesItsRanges) {
     VirtualGlove sim(kStreamPort, VirtualGlove::Fixed());
     ASSERT_TRUE(sim.Ok());
     MyFrame* frame = Open();
-    frame->m_session.GetProject().AddGlove("calibrated", kStreamPort, 1);
-    frame->m_gloveListPanel->RefreshList();
+    frame->GetSession().GetProject().AddGlove("calibrated", kStreamPort, 1);
+    frame->Parts().gloveList->RefreshList();
     StartFromList(frame, 0);
-    DataGlove* glove = &frame->m_session.GetProject().m_gloves.Item(0);
+    DataGlove* glove = &frame->GetSession().GetProject().m_gloves.Item(0);
     // Learn once the averaging window holds only the fixed values.
     ASSERT_TRUE(DecodedAtLeast(frame, glove, 15));
-    Press(frame->m_gloveListPanel->m_selfCalButton);
+    Press(frame->Parts().gloveList->m_selfCalButton);
     const uint64_t at = Packets(frame, glove);
     ASSERT_TRUE(DecodedAtLeast(frame, glove, at + 15));
     const GloveValues learnt = glove->Snapshot();
@@ -85,9 +85,9 @@ TEST_F(FrameSamplingTest, CloseWhileStreamingStopsTheGloveAndSavesItsRanges) {
     ChooseMenu(frame, ID_MENU_EXIT);
     EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - begin).count(),
               1000);
-    EXPECT_EQ(0, frame->m_session.ThreadCount());
-    EXPECT_EQ(0u, frame->m_session.GetProject().m_gloves.GetCount());
-    EXPECT_EQ(nullptr, frame->m_session.GetProject().m_selectedGlove.load());
+    EXPECT_EQ(0, frame->GetSession().ThreadCount());
+    EXPECT_EQ(0u, frame->GetSession().GetProject().m_gloves.GetCount());
+    EXPECT_EQ(nullptr, frame->GetSession().GetProject().m_selectedGlove.load());
     ASSERT_TRUE(WaitUntilGone());
     EXPECT_TRUE(guitest::PumpUntil([&] { return sim.Stats().stops.load() == 1; }, 20000));
     EXPECT_EQ(1u, sim.Stats().starts.load());
@@ -107,10 +107,10 @@ TEST_F(FrameSamplingTest, DestroyedFrameJoinsItsThreadsFirst) {
     VirtualGlove sim(kStreamPort, VirtualGlove::Fixed());
     ASSERT_TRUE(sim.Ok());
     MyFrame* frame = Open();
-    frame->m_session.GetProject().AddGlove("streaming", kStreamPort, 0);
-    frame->m_gloveListPanel->RefreshList();
+    frame->GetSession().GetProject().AddGlove("streaming", kStreamPort, 0);
+    frame->Parts().gloveList->RefreshList();
     StartFromList(frame, 0);
-    ASSERT_TRUE(DecodedAtLeast(frame, &frame->m_session.GetProject().m_gloves.Item(0), 5));
+    ASSERT_TRUE(DecodedAtLeast(frame, &frame->GetSession().GetProject().m_gloves.Item(0), 5));
     frame->Destroy();
     ASSERT_TRUE(WaitUntilGone(10000));
     EXPECT_EQ(nullptr, g_samplingThreads[0]);
@@ -129,24 +129,24 @@ TEST_F(FrameSamplingTest, RefreshNotificationsRepaintBothDisplays) {
         int acc = 0;
     };
     auto paints = std::make_shared<Paints>();
-    frame->m_fingerPanel->Bind(wxEVT_PAINT, [paints](wxPaintEvent& e) {
+    frame->Parts().finger->Bind(wxEVT_PAINT, [paints](wxPaintEvent& e) {
         ++paints->finger;
         e.Skip();
     });
-    frame->m_accPanel->Bind(wxEVT_PAINT, [paints](wxPaintEvent& e) {
+    frame->Parts().acc->Bind(wxEVT_PAINT, [paints](wxPaintEvent& e) {
         ++paints->acc;
         e.Skip();
     });
-    frame->m_session.GetProject().AddGlove("shown", kStreamPort, 0);
-    frame->m_gloveListPanel->RefreshList();
+    frame->GetSession().GetProject().AddGlove("shown", kStreamPort, 0);
+    frame->Parts().gloveList->RefreshList();
     guitest::Pump(100);
     *paints = Paints();
     StartFromList(frame, 0);
     EXPECT_TRUE(guitest::PumpUntil([&] { return paints->finger >= 5 && paints->acc >= 5; }));
-    Press(frame->m_gloveListPanel->m_stopButton);
+    Press(frame->Parts().gloveList->m_stopButton);
     EXPECT_TRUE(guitest::PumpUntil([&] { return sim.Stats().stops.load() == 1; }));
     guitest::Pump(100);
-    EXPECT_FALSE(frame->m_refreshGate.Waiting()) << "a refresh was lost in the queue";
+    EXPECT_FALSE(frame->Parts().refreshGate->Waiting()) << "a refresh was lost in the queue";
 }
 
 // Every start takes a table entry; ended threads give theirs back, so sampling still starts
@@ -156,21 +156,21 @@ TEST_F(FrameSamplingTest, ManyStartStopCyclesStillStartSampling) {
     VirtualGlove sim(kStreamPort, VirtualGlove::Fixed());
     ASSERT_TRUE(sim.Ok());
     MyFrame* frame = Open();
-    frame->m_session.GetProject().AddGlove("absent", kMissingPort, 0);
-    frame->m_session.GetProject().AddGlove("present", kStreamPort, 0);
-    frame->m_gloveListPanel->RefreshList();
+    frame->GetSession().GetProject().AddGlove("absent", kMissingPort, 0);
+    frame->GetSession().GetProject().AddGlove("present", kStreamPort, 0);
+    frame->Parts().gloveList->RefreshList();
     LogRecorder log;
     SelectRow(frame, 0);
     const int cycles = 300;
     for (int i = 0; i < cycles; ++i) {
-        Press(frame->m_gloveListPanel->m_startButton);
+        Press(frame->Parts().gloveList->m_startButton);
         ASSERT_TRUE(guitest::PumpUntil([&] { return int(guitest::Messages().size()) == i + 1; }))
             << "cycle " << i;
-        Press(frame->m_gloveListPanel->m_stopButton);
-        ASSERT_LE(frame->m_session.ThreadCount(), kSamplingThreadSlots);
+        Press(frame->Parts().gloveList->m_stopButton);
+        ASSERT_LE(frame->GetSession().ThreadCount(), kSamplingThreadSlots);
         // Start comes back once the run has let go of the glove.
         ASSERT_TRUE(guitest::PumpUntil([&] {
-            return frame->m_gloveListPanel->m_startButton->IsEnabled();
+            return frame->Parts().gloveList->m_startButton->IsEnabled();
         })) << "cycle "
             << i;
     }
@@ -179,11 +179,11 @@ TEST_F(FrameSamplingTest, ManyStartStopCyclesStillStartSampling) {
     EXPECT_EQ(0, log.Count(wxLOG_Error, "Can't create sampling thread!"));
 
     SelectRow(frame, 1);
-    Press(frame->m_gloveListPanel->m_startButton);
-    DataGlove* present = &frame->m_session.GetProject().m_gloves.Item(1);
+    Press(frame->Parts().gloveList->m_startButton);
+    DataGlove* present = &frame->GetSession().GetProject().m_gloves.Item(1);
     EXPECT_TRUE(DecodedAtLeast(frame, present, 5));
     EXPECT_EQ(1u, sim.Stats().starts.load());
-    EXPECT_LT(frame->m_session.ThreadCount(), 10) << "ended threads were not given back";
+    EXPECT_LT(frame->GetSession().ThreadCount(), 10) << "ended threads were not given back";
 }
 
 } // namespace

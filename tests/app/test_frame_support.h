@@ -113,15 +113,15 @@ protected:
 
     // Selects the glove's row in the list, which makes it the selected glove.
     void SelectRow(MyFrame* frame, int row) {
-        frame->m_gloveListPanel->m_list->SetItemState(row, wxLIST_STATE_SELECTED,
-                                                      wxLIST_STATE_SELECTED);
+        frame->Parts().gloveList->m_list->SetItemState(row, wxLIST_STATE_SELECTED,
+                                                       wxLIST_STATE_SELECTED);
         guitest::Pump(10);
     }
 
     // Selects the glove's row and presses Start Sampling, as the operator does.
     void StartFromList(MyFrame* frame, int row) {
         SelectRow(frame, row);
-        Press(frame->m_gloveListPanel->m_startButton);
+        Press(frame->Parts().gloveList->m_startButton);
     }
 
     void Press(wxButton* button) {

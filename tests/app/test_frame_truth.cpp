@@ -29,7 +29,7 @@ const int kMissingPort = 7;
 const int kWaitMs = 5000;
 
 std::string Reason(MyFrame* frame) {
-    return frame->m_fingerPanel->Status().reason;
+    return frame->Parts().finger->Status().reason;
 }
 
 // What a status bar field says in full (its tooltip holds it where a short form shows).
@@ -84,8 +84,8 @@ protected:
         const int ports[] = {kPortA, kPortB, kMissingPort};
         const char* labels[] = {"alpha", "beta", "gamma"};
         for (int i = 0; i < count; ++i)
-            frame->m_session.GetProject().AddGlove(labels[i], ports[i], i % 2);
-        frame->m_gloveListPanel->RefreshList();
+            frame->GetSession().GetProject().AddGlove(labels[i], ports[i], i % 2);
+        frame->Parts().gloveList->RefreshList();
         return frame;
     }
     bool Streams(MyFrame* frame) {
@@ -101,17 +101,17 @@ TEST_F(FrameTruthTest, StopMarksBothDisplaysAndTheStatusBarSaysSo) {
     MyFrame* frame = OpenWithGloves(1);
     StartFromList(frame, 0);
     ASSERT_TRUE(Streams(frame)) << Reason(frame) << " / " << StatusField(frame, 0);
-    EXPECT_EQ(frame->m_fingerPanel->Status().header, "alpha \xC2\xB7 Right hand \xC2\xB7 COM4");
+    EXPECT_EQ(frame->Parts().finger->Status().header, "alpha \xC2\xB7 Right hand \xC2\xB7 COM4");
     EXPECT_EQ(StatusField(frame, 1), "1 glove sampling");
     const std::string bar = StatusField(frame, 0);
     EXPECT_TRUE(Contains(bar, "alpha \xC2\xB7 COM4 " + SerialDevicePath(kPortA))) << bar;
     EXPECT_TRUE(Contains(bar, "/576 packets/s")) << bar;
     EXPECT_TRUE(Contains(bar, "0 bytes discarded")) << bar;
 
-    Press(frame->m_gloveListPanel->m_stopButton);
+    Press(frame->Parts().gloveList->m_stopButton);
     EXPECT_TRUE(guitest::PumpUntil([&] { return Reason(frame) == "Stopped"; }, kWaitMs))
         << Reason(frame);
-    EXPECT_EQ(frame->m_accPanel->Reason(), "Stopped");
+    EXPECT_EQ(frame->Parts().acc->Reason(), "Stopped");
     EXPECT_TRUE(Contains(StatusField(frame, 0), " stopped ")) << StatusField(frame, 0);
     EXPECT_EQ(StatusField(frame, 1), "No glove sampling");
 }
@@ -129,7 +129,7 @@ TEST_F(FrameTruthTest, UnpluggedGloveIsMarkedUntilItStreamsAgain) {
         guitest::PumpUntil([&] { return Reason(frame) == "Device gone, reconnecting"; }, kWaitMs))
         << "after the cable was pulled: " << Reason(frame);
     EXPECT_TRUE(Contains(StatusField(frame, 0), " gone, reconnecting ")) << StatusField(frame, 0);
-    EXPECT_EQ(frame->m_liveStatus->Rows().IconAt(0), static_cast<int>(StateIcon::Gone));
+    EXPECT_EQ(frame->Parts().status->Rows().IconAt(0), static_cast<int>(StateIcon::Gone));
     EXPECT_TRUE(guitest::PumpUntil([&] { return Reason(frame).empty(); }, 3 * kWaitMs))
         << "still marked after the cable came back: " << Reason(frame);
     EXPECT_TRUE(Contains(StatusField(frame, 0), "1 reconnect ")) << StatusField(frame, 0);
@@ -141,7 +141,7 @@ TEST_F(FrameTruthTest, SelectingAStoppedGloveShowsItsOwnValuesAtOnce) {
     MyFrame* frame = OpenWithGloves(2);
     StartFromList(frame, 0);
     ASSERT_TRUE(Streams(frame));
-    DataGlove* beta = &frame->m_session.GetProject().m_gloves.Item(1);
+    DataGlove* beta = &frame->GetSession().GetProject().m_gloves.Item(1);
 
     // The finger panel's own paints tell which glove they drew: a stopped glove's paint
     // carries its header and the "Stopped" mark, drawn without waiting for the timer.
@@ -151,7 +151,7 @@ TEST_F(FrameTruthTest, SelectingAStoppedGloveShowsItsOwnValuesAtOnce) {
         std::string header, reason;
     };
     auto painted = std::make_shared<Painted>();
-    FingerPanel* panel = frame->m_fingerPanel;
+    FingerPanel* panel = frame->Parts().finger;
     panel->Bind(wxEVT_PAINT, [painted, panel](wxPaintEvent& e) {
         ++painted->paints;
         painted->header = panel->Status().header;
@@ -159,8 +159,8 @@ TEST_F(FrameTruthTest, SelectingAStoppedGloveShowsItsOwnValuesAtOnce) {
         e.Skip();
     });
     SelectRow(frame, 1);
-    EXPECT_EQ(frame->m_session.GetProject().m_selectedGlove.load(), beta);
-    EXPECT_EQ(frame->m_fingerPanel->Status().header, "beta \xC2\xB7 Left hand \xC2\xB7 COM5")
+    EXPECT_EQ(frame->GetSession().GetProject().m_selectedGlove.load(), beta);
+    EXPECT_EQ(frame->Parts().finger->Status().header, "beta \xC2\xB7 Left hand \xC2\xB7 COM5")
         << "named on selection, not at the next tick";
     EXPECT_EQ(Reason(frame), "Stopped");
     EXPECT_TRUE(guitest::PumpUntil(
@@ -229,7 +229,7 @@ TEST_F(FrameTruthTest, PermissionDeniedNamesTheGroupAndStreamsOnceAllowed) {
                   " $USER`, then log out and in again.");
     EXPECT_TRUE(Contains(StatusField(frame, 0), " cannot open: permission denied"))
         << StatusField(frame, 0);
-    const RowStates& rows = frame->m_liveStatus->Rows();
+    const RowStates& rows = frame->Parts().status->Rows();
     EXPECT_EQ(rows.IconAt(0), static_cast<int>(StateIcon::CannotOpen));
     EXPECT_TRUE(Contains(std::string(rows.TipAt(0).utf8_str()), "\nCOM4: No permission to open"))
         << rows.TipAt(0);
@@ -251,8 +251,8 @@ TEST_F(FrameTruthTest, EachRowShowsItsGlovesLinkState) {
     ASSERT_TRUE(falls.Ok());
     MakeMissingPort(kMissingPort);
     MyFrame* frame = OpenWithGloves(3);
-    frame->m_session.GetProject().AddGlove("delta", 9, 0);
-    frame->m_gloveListPanel->RefreshList();
+    frame->GetSession().GetProject().AddGlove("delta", 9, 0);
+    frame->Parts().gloveList->RefreshList();
     for (int row = 0; row < 3; ++row)
         StartFromList(frame, row);
     // Row order is the list's: alpha streams, beta fell silent, gamma cannot open, delta was
@@ -267,7 +267,7 @@ TEST_F(FrameTruthTest, EachRowShowsItsGlovesLinkState) {
         {2, StateIcon::CannotOpen, " cannot open: no such device "},
         {3, StateIcon::Stopped, " stopped "},
     };
-    const RowStates& rows = frame->m_liveStatus->Rows();
+    const RowStates& rows = frame->Parts().status->Rows();
     const auto allShown = [&] {
         for (const auto& w : want)
             if (rows.IconAt(w.row) != static_cast<int>(w.icon))
@@ -286,16 +286,16 @@ TEST_F(FrameTruthTest, EachRowShowsItsGlovesLinkState) {
         << rows.TipAt(2);
     // Learning shows too; the list keeps its four columns.
     SelectRow(frame, 0);
-    Press(frame->m_gloveListPanel->m_selfCalButton);
+    Press(frame->Parts().gloveList->m_selfCalButton);
     EXPECT_TRUE(guitest::PumpUntil(
         [&] { return rows.IconAt(0) == static_cast<int>(StateIcon::Learning); }, kWaitMs));
-    EXPECT_EQ(frame->m_gloveListPanel->m_list->GetColumnCount(), 4);
+    EXPECT_EQ(frame->Parts().gloveList->m_list->GetColumnCount(), 4);
 }
 
 TEST_F(FrameTruthTest, TitleMarkFollowsUnsavedChangesAndSaveLeavesANote) {
     MyFrame* frame = Open();
     const wxString title = frame->GetTitle();
-    frame->m_session.GetProject().AddGlove("new", kPortA, 0);
+    frame->GetSession().GetProject().AddGlove("new", kPortA, 0);
     EXPECT_TRUE(guitest::PumpUntil([&] { return frame->GetTitle() == title + " *"; }, kWaitMs))
         << frame->GetTitle();
     ChooseMenu(frame, ID_MENU_SAVE);
@@ -304,7 +304,7 @@ TEST_F(FrameTruthTest, TitleMarkFollowsUnsavedChangesAndSaveLeavesANote) {
     // A learnt range is a change too, and saving clears it again.
     const int mins[5] = {1, 2, 3, 4, 5};
     const int maxs[5] = {900, 900, 900, 900, 900};
-    frame->m_session.GetProject().m_gloves.Item(0).SetRanges(mins, maxs);
+    frame->GetSession().GetProject().m_gloves.Item(0).SetRanges(mins, maxs);
     EXPECT_TRUE(guitest::PumpUntil([&] { return frame->GetTitle() == title + " *"; }, kWaitMs));
     ChooseMenu(frame, ID_MENU_SAVE);
     EXPECT_EQ(frame->GetTitle(), title);
@@ -312,7 +312,7 @@ TEST_F(FrameTruthTest, TitleMarkFollowsUnsavedChangesAndSaveLeavesANote) {
 
 TEST_F(FrameTruthTest, FailedSaveSaysSoAndKeepsTheMark) {
     MyFrame* frame = Open();
-    frame->m_session.GetProject().AddGlove("new", kPortA, 0);
+    frame->GetSession().GetProject().AddGlove("new", kPortA, 0);
     // A directory under a plain file cannot exist: the save fails.
     const std::string blocker = m_dir.Dir() + "/plain";
     std::ofstream(blocker) << "x";
@@ -326,9 +326,9 @@ TEST_F(FrameTruthTest, FailedSaveSaysSoAndKeepsTheMark) {
 
 TEST_F(FrameTruthTest, CtrlSWritesTheProjectFile) {
     MyFrame* frame = Open();
-    frame->m_session.GetProject().AddGlove("keyboard", kPortA, 0);
+    frame->GetSession().GetProject().AddGlove("keyboard", kPortA, 0);
     ASSERT_NE(0, access(m_dir.ProjectFile().c_str(), F_OK));
-    frame->m_gloveListPanel->m_list->SetFocus();
+    frame->Parts().gloveList->m_list->SetFocus();
     guitest::Pump(50);
     wxUIActionSimulator sim;
     sim.Char('S', wxMOD_CONTROL);
@@ -338,7 +338,7 @@ TEST_F(FrameTruthTest, CtrlSWritesTheProjectFile) {
     const ParsedProject parsed = DecodeProject(bytes.data(), bytes.size());
     ASSERT_EQ(1u, parsed.gloves.size());
     EXPECT_EQ("keyboard", parsed.gloves[0].label);
-    EXPECT_EQ(frame->m_fileMenu->FindItem(ID_MENU_SAVE)->GetItemLabel(), "Save Data");
+    EXPECT_EQ(frame->Parts().fileMenu->FindItem(ID_MENU_SAVE)->GetItemLabel(), "Save Data");
 }
 
 } // namespace

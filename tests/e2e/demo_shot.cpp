@@ -44,25 +44,25 @@ int BarsShown(const std::array<int, 5>& tops) {
 }
 
 bool SelectRow(MyFrame* frame, e2e::Hands& hands, int index) {
-    wxListCtrl* rows = frame->m_gloveListPanel->m_list;
+    wxListCtrl* rows = frame->Parts().gloveList->m_list;
     wxRect row;
     return rows->GetItemRect(index, row) &&
            hands.Click(rows, row.GetPosition() + wxPoint(10, row.height / 2)) &&
            guitest::PumpUntil(
                [&] {
-                   return frame->m_gloveListPanel->m_selectedId ==
+                   return frame->Parts().gloveList->m_selectedId ==
                           static_cast<int>(rows->GetItemData(index));
                },
                kTimeoutMs);
 }
 
 bool ShowUnplugged(MyFrame* frame, e2e::Hands& hands, const std::string& unplug) {
-    wxListCtrl* rows = frame->m_gloveListPanel->m_list;
+    wxListCtrl* rows = frame->Parts().gloveList->m_list;
     if (rows->GetItemCount() < 3)
         return Fail("the unplug picture needs three gloves");
     const int id = static_cast<int>(rows->GetItemData(2));
-    const auto feed = [&] { return frame->m_liveStatus->ViewOf(id).feed; };
-    if (!SelectRow(frame, hands, 2) || !hands.ClickCentre(frame->m_gloveListPanel->m_startButton))
+    const auto feed = [&] { return frame->Parts().status->ViewOf(id).feed; };
+    if (!SelectRow(frame, hands, 2) || !hands.ClickCentre(frame->Parts().gloveList->m_startButton))
         return Fail("could not start the third glove");
     if (!guitest::PumpUntil([&] { return feed() == display::Feed::Streaming; }, kTimeoutMs))
         return Fail("the third glove does not stream");
@@ -78,7 +78,7 @@ bool Drive(MyFrame* frame) {
     const std::string ready = Env("VELMARA_SHOT_READY"), done = Env("VELMARA_SHOT_DONE");
     if (!frame || ready.empty() || done.empty())
         return Fail("set VELMARA_SHOT_READY and VELMARA_SHOT_DONE to two file names");
-    GloveListPanel* list = frame->m_gloveListPanel;
+    GloveListPanel* list = frame->Parts().gloveList;
     // Three rows need a taller list than the first-start window gives.
     if (!Env("VELMARA_SHOT_UNPLUG").empty())
         frame->SetSize(860, 720);
@@ -98,7 +98,7 @@ bool Drive(MyFrame* frame) {
         return Fail("could not press Start Sampling");
 
     // Moving: most bars shown, and not where they were a moment ago.
-    auto tops = [&] { return e2e::GreenTops(e2e::CaptureClient(frame->m_fingerPanel)); };
+    auto tops = [&] { return e2e::GreenTops(e2e::CaptureClient(frame->Parts().finger)); };
     std::array<int, 5> before = tops();
     bool moving = false;
     for (int waited = 0; waited < kTimeoutMs && !moving; waited += 200) {

@@ -29,12 +29,12 @@ public:
             return false;
         CallAfter([this] {
             MyFrame* frame = static_cast<MyFrame*>(GetTopWindow());
-            Project& project = frame->m_session.GetProject();
+            Session& session = frame->GetSession();
+            Project& project = session.GetProject();
             for (size_t i = 0; i < project.m_gloves.GetCount(); ++i) {
                 DataGlove& glove = project.m_gloves.Item(i);
-                project.m_selectedGlove = &glove;
-                glove.sampling = true;
-                frame->StartSampling();
+                session.Select(glove.id);
+                session.Start(glove.id);
                 glove.StartSelfCalibration();
             }
             std::printf("started %zu gloves\n", project.m_gloves.GetCount());

@@ -164,7 +164,7 @@ protected:
         ASSERT_TRUE(guitest::PumpUntil(
             [&] {
                 return m_frame->IsShownOnScreen() &&
-                       m_frame->m_fingerPanel->GetClientSize().GetHeight() > 100;
+                       m_frame->Parts().finger->GetClientSize().GetHeight() > 100;
             },
             kTimeoutMs));
         guitest::Pump(300); // the panes' first paints and layout
@@ -172,7 +172,7 @@ protected:
 
     // Clicks the value cell of the grid's row `name`, which opens its editor.
     void ClickValueCell(const char* name) {
-        wxPropertyGrid* grid = m_frame->m_addGlovePanel->m_grid;
+        wxPropertyGrid* grid = m_frame->Parts().addGlove->m_grid;
         wxPGProperty* p = grid->GetProperty(name);
         ASSERT_NE(nullptr, p) << name;
         const wxRect row = grid->GetPropertyRect(p, p);
@@ -187,7 +187,7 @@ protected:
     void ChooseFileMenuItem(int id) {
         int steps = 0;
         bool found = false;
-        for (const wxMenuItem* item : m_frame->m_fileMenu->GetMenuItems()) {
+        for (const wxMenuItem* item : m_frame->Parts().fileMenu->GetMenuItems()) {
             if (item->IsSeparator() || !item->IsEnabled())
                 continue;
             ++steps;
@@ -203,7 +203,7 @@ protected:
         m_hands.Key(WXK_RETURN);
     }
 
-    wxImage FingerPicture() { return e2e::CaptureClient(m_frame->m_fingerPanel); }
+    wxImage FingerPicture() { return e2e::CaptureClient(m_frame->Parts().finger); }
 
     // Waits until the finger panel shows `want`; fails with what it shows instead.
     void ExpectFingersShow(const Shown& want) {
@@ -229,8 +229,8 @@ TEST_F(OperatorSession, AddSampleCalibrateSaveAndClose) {
     StartGlove();
     OpenFrame();
     ASSERT_FALSE(HasFatalFailure());
-    AddGlovePanel* add = m_frame->m_addGlovePanel;
-    GloveListPanel* list = m_frame->m_gloveListPanel;
+    AddGlovePanel* add = m_frame->Parts().addGlove;
+    GloveListPanel* list = m_frame->Parts().gloveList;
     wxPropertyGrid* grid = add->m_grid;
 
     // The new glove's entry: label, Left, the port.
@@ -265,7 +265,7 @@ TEST_F(OperatorSession, AddSampleCalibrateSaveAndClose) {
 
     // Self Calibration learns the ranges from the steady readings.
     ASSERT_TRUE(m_hands.ClickCentre(list->m_selfCalButton));
-    DataGlove& glove = m_frame->m_session.GetProject().m_gloves.Item(0);
+    DataGlove& glove = m_frame->GetSession().GetProject().m_gloves.Item(0);
     auto learnt = [&] {
         const GloveValues v = glove.Snapshot();
         for (int f = 0; f < 5; ++f)
