@@ -184,9 +184,9 @@ bool RecordingControl::Start(const wxString& path, rec::CreateMode mode) {
 void RecordingControl::Stop() {
     m_timer.Stop();
     m_recorder->Stop();
+    HandOverReport();
     ShowStatus();
     UpdateMenuItems();
-    HandOverReport();
 }
 
 void RecordingControl::StopWithoutDisplay() {
@@ -310,9 +310,13 @@ void RecordingControl::ShowStatus() {
     if (s.bytes > 0 || s.running)
         tip = RecordingStatusText(s) + "\n" + wxString::FromUTF8(m_recorder->Path());
     std::vector<wxString> forms = RecordingStatusForms(s);
-    // Once the stopped recording's report is there, the field leads with its verdict.
+    // Once the stopped recording's report is there, the field leads with its verdict; while it
+    // is being written, with that.
     const report::WriteResult* done = m_reports->ResultFor(m_recorder->Path());
-    if (!s.running && done) {
+    if (!s.running && m_reports->Writing(m_recorder->Path())) {
+        for (wxString& form : forms)
+            form = _("Writing the report") + wxString::FromUTF8(" \xC2\xB7 ") + form;
+    } else if (!s.running && done) {
         forms = ReportedForms(forms, *done);
         tip = ReportTip(*done) + "\n" + tip;
     }

@@ -3,7 +3,10 @@
 #include "Messages.h"
 #include "SessionBar.h"
 
+#include <algorithm>
+
 #include <wx/busyinfo.h>
+#include <wx/cursor.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/intl.h>
@@ -55,6 +58,7 @@ void ReportLink::SetOptions(const report::Options& options) {
 void ReportLink::Add(const std::string& csvPath, int64_t endUs) {
     report::Options options = m_options;
     options.knownEndUs = endUs;
+    m_writing.push_back(csvPath);
     m_writer->Add(csvPath, options);
 }
 
@@ -77,6 +81,9 @@ void ReportLink::Drain(bool display) {
     }
     for (const report::WriteResult& r : done) {
         m_results.push_back(r);
+        const auto writing = std::find(m_writing.begin(), m_writing.end(), r.csvPath);
+        if (writing != m_writing.end())
+            m_writing.erase(writing);
         if (r.ok)
             m_last = wxString::FromUTF8(r.htmlPath);
         if (onBelowThreshold && (!r.ok || r.verdict == report::Verdict::Losses))
@@ -88,6 +95,10 @@ void ReportLink::Drain(bool display) {
         m_menu->Enable(m_openId, !m_last.empty());
     if (onWritten)
         onWritten();
+}
+
+bool ReportLink::Writing(const std::string& csvPath) const {
+    return std::find(m_writing.begin(), m_writing.end(), csvPath) != m_writing.end();
 }
 
 const report::WriteResult* ReportLink::ResultFor(const std::string& csvPath) const {

@@ -41,6 +41,8 @@ public:
     const std::vector<report::WriteResult>& Results() const { return m_results; }
     // The report written last for the recording at `csvPath`; null while there is none.
     const report::WriteResult* ResultFor(const std::string& csvPath) const;
+    // Whether the report of the recording at `csvPath` is being written now.
+    bool Writing(const std::string& csvPath) const;
     // Opens the last report through `open`; a message when there is none or it fails.
     void OpenLast();
     // Opens a file: URL in the desktop's browser (wxLaunchDefaultBrowser); replaceable.
@@ -64,6 +66,7 @@ private:
     // GUI thread.
     report::Options m_options;
     std::vector<report::WriteResult> m_results;
+    std::vector<std::string> m_writing; // asked for, not yet written
     wxString m_last;
     bool m_hand = false;
     // Guards m_done: filled on the writer's thread, taken on the GUI thread.

@@ -207,7 +207,9 @@ TEST_F(RecordingControlTest, MenuItemsStatusAndKeyMarker) {
     answer = true;
     control->Toggle(); // Ctrl+R while recording offers to stop it
     EXPECT_FALSE(control->Recording());
-    EXPECT_TRUE(Status().StartsWith("Recording stopped at 0:00:0")) << Status();
+    // Its report is being written meanwhile.
+    EXPECT_TRUE(Status().StartsWith("Writing the report \xC2\xB7 Recording stopped at 0:00:0"))
+        << Status();
     EXPECT_TRUE(Status().EndsWith(" \xC2\xB7 1 marker")) << Status();
     EXPECT_FALSE(dynamic_cast<SessionBar*>(frame->GetStatusBar())->RecordingDot());
 
