@@ -1,6 +1,7 @@
 # Two interface targets so that layers link only what they may use:
 #   velmara_wx_base - wxBase only (no GUI, no display)
 #   velmara_wx_gui  - core, aui, propgrid and base
+#   velmara_wx_gl   - the GUI libraries with wx's GL canvas and the system's OpenGL
 function(velmara_wx_target name)
   add_library(${name} INTERFACE)
   target_include_directories(${name} SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})
@@ -15,3 +16,11 @@ unset(wxWidgets_LIBRARIES)
 unset(wxWidgets_INCLUDE_DIRS)
 find_package(wxWidgets 3.2 REQUIRED COMPONENTS aui propgrid core base)
 velmara_wx_target(velmara_wx_gui)
+if(VELMARA_GUI)
+  unset(wxWidgets_LIBRARIES)
+  unset(wxWidgets_INCLUDE_DIRS)
+  find_package(wxWidgets 3.2 REQUIRED COMPONENTS gl aui propgrid core base)
+  velmara_wx_target(velmara_wx_gl)
+  find_package(OpenGL REQUIRED COMPONENTS OpenGL)
+  target_link_libraries(velmara_wx_gl INTERFACE OpenGL::GL)
+endif()

@@ -10,7 +10,7 @@ namespace hand {
 namespace {
 constexpr double kFovYDeg = 30;
 
-// Distance from the palm's centre at which a sphere of kHandRadius fills the narrower side.
+// Distance from the turning point at which a sphere of kHandRadius fills the narrower side.
 double DistanceFor(const ViewAngles& view, int w, int h) {
     const double aspect = (w > 0 && h > 0) ? double(w) / h : 1.0;
     const double halfY = glm::radians(kFovYDeg) / 2;

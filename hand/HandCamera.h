@@ -9,11 +9,13 @@
 
 namespace hand {
 
-// The camera circles the palm's centre. At yaw 0 it looks from behind the wrist, as the
-// operator looks at their own hand; a positive elevation looks down on the back of the hand.
+// The camera circles the point the hand turns about (HandSkeleton.h). At yaw 0 it looks from
+// behind the wrist, as the operator looks at their own hand; a positive yaw moves it to the
+// right, a positive elevation looks down on the back of the hand. It starts a little right of
+// and above the wrist, where the fingers' curl shows.
 struct ViewAngles {
-    double yawDeg = 0;
-    double elevationDeg = 35;
+    double yawDeg = 20;
+    double elevationDeg = 40;
     double zoom = 1; // 1 shows the whole hand in any pose with room to spare
 };
 
@@ -24,8 +26,8 @@ constexpr double kMaxZoom = 4;
 // A drag across the whole view turns it half round; a wheel notch zooms by this much.
 constexpr double kDragDegPerView = 180;
 constexpr double kZoomPerNotch = 1.15;
-// Every point of the hand stays within this distance of the palm's centre (cm).
-constexpr double kHandRadius = 14.5;
+// Every point of the hand stays within this distance of the point it turns about (cm).
+constexpr double kHandRadius = 11;
 
 inline bool operator==(const ViewAngles& a, const ViewAngles& b) {
     return a.yawDeg == b.yawDeg && a.elevationDeg == b.elevationDeg && a.zoom == b.zoom;

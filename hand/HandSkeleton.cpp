@@ -7,7 +7,7 @@ namespace hand {
 namespace {
 // A finger segment's box: thinner than wide, a little smaller toward the tip.
 constexpr Box Seg(float width, float length) {
-    return {width, width * 0.82f, length};
+    return {width, width * 0.88f, length};
 }
 constexpr float kFingerShare[kSegments] = {1.0f, 1.1f, 0.75f};
 constexpr float kThumbShare[kSegments] = {0.5f, 1.0f, 0.9f};
@@ -26,22 +26,22 @@ const FingerBuild kFingerBuild[kFingers] = {
     {{-3.0f, 0.0f, -4.6f},
      3.0f,
      0.0f,
-     {Seg(1.75f, 4.2f), Seg(1.6f, 2.5f), Seg(1.45f, 2.0f)},
+     {Seg(1.8f, 4.2f), Seg(1.65f, 2.5f), Seg(1.5f, 2.0f)},
      {kFingerShare[0], kFingerShare[1], kFingerShare[2]}},
     {{-1.0f, 0.0f, -4.8f},
      0.0f,
      0.0f,
-     {Seg(1.8f, 4.6f), Seg(1.65f, 2.9f), Seg(1.5f, 2.1f)},
+     {Seg(1.85f, 4.6f), Seg(1.7f, 2.9f), Seg(1.55f, 2.1f)},
      {kFingerShare[0], kFingerShare[1], kFingerShare[2]}},
     {{1.0f, 0.0f, -4.6f},
      -3.0f,
      0.0f,
-     {Seg(1.7f, 4.3f), Seg(1.55f, 2.7f), Seg(1.4f, 2.0f)},
+     {Seg(1.75f, 4.3f), Seg(1.6f, 2.7f), Seg(1.45f, 2.0f)},
      {kFingerShare[0], kFingerShare[1], kFingerShare[2]}},
     {{2.95f, 0.0f, -4.0f},
      -7.0f,
      0.0f,
-     {Seg(1.5f, 3.4f), Seg(1.35f, 2.0f), Seg(1.25f, 1.8f)},
+     {Seg(1.55f, 3.4f), Seg(1.4f, 2.0f), Seg(1.3f, 1.8f)},
      {kFingerShare[0], kFingerShare[1], kFingerShare[2]}},
 };
 
@@ -57,6 +57,7 @@ HandSegments SegmentsOf(const HandPose& pose) {
     glm::mat4 world = PalmTurn(pose.rollDeg, pose.pitchDeg);
     if (pose.left)
         world = world * glm::scale(glm::mat4(1.0f), glm::vec3(-1, 1, 1));
+    world = glm::translate(world, glm::vec3(0, 0, -kPivotZ));
     out.palm = world;
     for (int a = 0; a < kFingers; ++a) {
         const FingerBuild& b = kFingerBuild[a];

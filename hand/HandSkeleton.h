@@ -2,16 +2,18 @@
 // for a pose. Plain arithmetic with glm, checked without a display.
 //
 // Coordinates (centimetres): X to the right, Y up, Z toward the viewer. At rest the hand lies
-// palm down with the fingers pointing away (-Z), the back of the hand up (+Y) and the palm's
-// centre at the origin; a right hand has its thumb on the left (-X). A left hand is the right
-// one mirrored in X.
+// palm down with the fingers pointing away (-Z) and the back of the hand up (+Y); a right hand
+// has its thumb on the left (-X). A left hand is the right one mirrored in X. The palm's own
+// frame has its centre at the origin; in the world the hand's middle (kPivot, between the
+// wrist and the finger tips) is at the origin, and the hand turns about it, so that a view can
+// hold the whole hand closely in any pose.
 //
 // Each segment has its own frame: the origin at the joint it turns about, its length along the
 // frame's -Z, its back (nail side) along +Y, its width along X. A joint flexes about its
 // frame's X axis, the tip moving toward the palm side. The thumb's first segment is its
 // metacarpal, turned out from the palm and about its own axis so that it folds across the palm.
 //
-// The palm turns about its centre: first the roll, about the hand's long axis, clockwise as
+// The hand turns about kPivot: first the roll, about the hand's long axis, clockwise as
 // seen from behind the wrist for a positive roll (as the roll dial's needle turns), which lifts
 // a right hand's thumb side; then the pitch, about the X axis, a positive pitch lifting the
 // finger tips. Both hands turn alike for the same values, as the dials show them.
@@ -34,6 +36,9 @@ struct Box {
 
 // The palm: a slab of these sizes, centred on its frame's origin.
 constexpr Box kPalm = {8.4f, 2.6f, 9.6f};
+// The point the hand turns about, in the palm's frame: halfway from the wrist to the tip of the
+// flat middle finger.
+constexpr float kPivotZ = -4.6f;
 
 // A finger's build: where its first joint sits on a right hand at rest (palm frame), its first
 // segment's yaw out of the palm's direction and twist about its own axis (degrees), each
@@ -58,7 +63,7 @@ struct HandSegments {
     Segment finger[kFingers][kSegments];
 };
 
-// The palm's turn for a pose: pitch after roll, about the palm's centre (no mirroring).
+// The hand's turn for a pose: pitch after roll, about the origin (no mirroring).
 glm::mat4 PalmTurn(double rollDeg, double pitchDeg);
 // Every part of the hand for `pose`.
 HandSegments SegmentsOf(const HandPose& pose);

@@ -1,10 +1,12 @@
 #include "HandCamera.h"
+#include "HandMesh.h"
 #include "HandSkeleton.h"
 
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -12,27 +14,30 @@
 using namespace hand;
 
 namespace {
-// Points on the hand's surface: the palm's corners and every segment's joints and tips, each
-// pushed out by half the part's width.
+// Every vertex of the hand's surface in `pose`.
 std::vector<glm::vec3> HandPoints(const HandPose& pose) {
+    static const HandMesh mesh = BuildHandMesh(2);
     const HandSegments h = SegmentsOf(pose);
     std::vector<glm::vec3> out;
-    for (float x : {-1.f, 1.f})
-        for (float y : {-1.f, 1.f})
-            for (float z : {-1.f, 1.f})
-                out.push_back(
-                    glm::vec3(h.palm * glm::vec4(x * kPalm.width / 2, y * kPalm.thickness / 2,
-                                                 z * kPalm.length / 2, 1)));
-    for (const auto& finger : h.finger)
-        for (const Segment& s : finger)
-            for (float z : {0.f, -s.size.length - s.size.width / 2})
-                for (float x : {-s.size.width / 2, s.size.width / 2})
-                    out.push_back(glm::vec3(s.frame * glm::vec4(x, 0, z, 1)));
+    auto add = [&](const glm::mat4& frame, const MeshPart& part) {
+        for (int i = part.first; i < part.first + part.count; ++i) {
+            const float* p = mesh.vertices[i].position;
+            out.push_back(glm::vec3(frame * glm::vec4(p[0], p[1], p[2], 1)));
+        }
+    };
+    add(h.palm, mesh.palm);
+    for (int a = 0; a < kFingers; ++a)
+        for (int s = 0; s < kSegments; ++s)
+            add(h.finger[a][s].frame, mesh.finger[a][s]);
     return out;
 }
 } // namespace
 
 TEST(HandCamera, EveryPoseFitsTheViewAtEverySize) {
+    double farthest = 0;
+    for (const glm::vec3& p : HandPoints(HandPose()))
+        farthest = std::max(farthest, double(glm::length(p)));
+    EXPECT_GT(farthest, 0.9 * kHandRadius) << "the view holds the hand closely";
     std::vector<HandPose> poses(7);
     poses[1].fingerDeg[1] = poses[1].fingerDeg[2] = 90;
     poses[2].rollDeg = 90;
@@ -67,13 +72,17 @@ TEST(HandCamera, EveryPoseFitsTheViewAtEverySize) {
 
 TEST(HandCamera, DefaultLooksFromBehindTheWristAndAbove) {
     const glm::vec3 eye = EyeOf(ViewAngles(), 800, 600);
-    EXPECT_NEAR(eye.x, 0, 1e-4);
-    EXPECT_GT(eye.y, 0);
-    EXPECT_GT(eye.z, 0); // the fingers point away from the operator
+    EXPECT_GT(eye.x, 0);         // a little to the right
+    EXPECT_GT(eye.y, 0);         // above the back of the hand
+    EXPECT_GT(eye.z, 2 * eye.x); // behind the wrist: the fingers point away
+    ViewAngles behind;
+    behind.yawDeg = 0;
+    EXPECT_NEAR(EyeOf(behind, 800, 600).x, 0, 1e-4);
 }
 
 TEST(HandCamera, DragTurnsAndTilts) {
-    const ViewAngles start;
+    ViewAngles start;
+    start.yawDeg = 0;
     // A drag right over half the view (square): the camera goes a quarter round to the left.
     const ViewAngles right = Dragged(start, 200, 0, 400, 400);
     EXPECT_DOUBLE_EQ(right.yawDeg, -90);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
+#include <glm/matrix.hpp>
 
 #include <string>
 
@@ -27,6 +28,10 @@ void ExpectNear(glm::vec3 a, glm::vec3 b, float tol, const std::string& what) {
     EXPECT_NEAR(a.y, b.y, tol) << what;
     EXPECT_NEAR(a.z, b.z, tol) << what;
 }
+// A world point in the palm's own frame (its centre at the origin).
+glm::vec3 InPalm(const HandSegments& h, glm::vec3 world) {
+    return Apply(glm::inverse(h.palm), world, 1);
+}
 const float kPalmFront = -kPalm.length / 2;
 } // namespace
 
@@ -40,7 +45,7 @@ TEST(HandSkeleton, FlatHandLiesStraightInThePalmsPlane) {
                 ExpectNear(Apply(h.finger[a][s].frame, {0, 0, 0}, 1), TipOf(h.finger[a][s - 1]),
                            1e-4f, "joint of " + std::to_string(a));
         }
-        const glm::vec3 tip = TipOf(h.finger[a][kSegments - 1]);
+        const glm::vec3 tip = InPalm(h, TipOf(h.finger[a][kSegments - 1]));
         if (a > 0) {
             EXPECT_LT(d.z, -0.98f) << a; // pointing away, as the palm does
             EXPECT_NEAR(d.y, 0, 1e-5f) << a;
@@ -56,8 +61,8 @@ TEST(HandSkeleton, FistCurlsEveryFingerUnderThePalm) {
     const HandSegments flat = SegmentsOf(Pose(0, 0));
     const HandSegments fist = SegmentsOf(Pose(60, 90));
     for (int a = 1; a < kFingers; ++a) {
-        const glm::vec3 knuckle = Apply(fist.finger[a][0].frame, {0, 0, 0}, 1);
-        const glm::vec3 tip = TipOf(fist.finger[a][kSegments - 1]);
+        const glm::vec3 knuckle = InPalm(fist, Apply(fist.finger[a][0].frame, {0, 0, 0}, 1));
+        const glm::vec3 tip = InPalm(fist, TipOf(fist.finger[a][kSegments - 1]));
         // The last segment has turned past pointing down and back: it points up into the palm.
         EXPECT_GT(DirectionOf(fist.finger[a][2]).z, 0.1f) << a << ": the tip points back";
         EXPECT_GT(DirectionOf(fist.finger[a][2]).y, 0.8f) << a << ": and up at the palm";
@@ -65,8 +70,8 @@ TEST(HandSkeleton, FistCurlsEveryFingerUnderThePalm) {
         EXPECT_LT(tip.y, -kPalm.thickness / 2) << a << ": under the palm";
         EXPECT_NEAR(DirectionOf(fist.finger[a][0]).y, -1, 0.05) << a << ": knuckle at 90";
     }
-    const glm::vec3 thumbFlat = TipOf(flat.finger[0][2]);
-    const glm::vec3 thumbFist = TipOf(fist.finger[0][2]);
+    const glm::vec3 thumbFlat = InPalm(flat, TipOf(flat.finger[0][2]));
+    const glm::vec3 thumbFist = InPalm(fist, TipOf(fist.finger[0][2]));
     EXPECT_GT(thumbFist.x, thumbFlat.x + 2) << "the thumb folds toward the palm's middle";
     EXPECT_LT(thumbFist.y, thumbFlat.y - 2) << "and under it";
 }
@@ -143,6 +148,7 @@ TEST(HandSkeleton, LeftHandIsTheRightOneMirrored) {
                            "finger " + std::to_string(a) + " seg " + std::to_string(s));
             }
     }
-    EXPECT_GT(TipOf(SegmentsOf(Pose(0, 0, 0, 0, true)).finger[0][2]).x, kPalm.width / 2)
+    const HandSegments left = SegmentsOf(Pose(0, 0, 0, 0, true));
+    EXPECT_GT(TipOf(left.finger[0][2]).x, kPalm.width / 2)
         << "a left thumb stands out on the right";
 }

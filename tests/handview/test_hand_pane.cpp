@@ -1,0 +1,133 @@
+// The Hand pane as a window: when it draws, and what the operator's pointer and switch do,
+// with real events.
+#include "ChildProcess.h"
+#include "HandPaneFixture.h"
+
+#include <wx/radiobut.h>
+#include <wx/uiaction.h>
+
+using namespace handtest;
+
+namespace {
+// Moves the real pointer to `at` (screen) and waits until the server has it there.
+void PointerTo(const wxPoint& at) {
+    wxUIActionSimulator().MouseMove(at);
+    guitest::PumpUntil([&] { return wxGetMouseState().GetPosition() == at; }, 5000);
+    guitest::Pump(30);
+}
+wxPoint CentreOf(wxWindow* w) {
+    const wxSize s = w->GetClientSize();
+    return w->ClientToScreen(wxPoint(s.x / 2, s.y / 2));
+}
+} // namespace
+
+TEST_F(HandPaneTest, DrawsOnlyWhenThePictureChanges) {
+    m_readings[0].percent[1] = 40;
+    m_pane->RefreshDisplay();
+    const long first = m_pane->Draws();
+    EXPECT_DOUBLE_EQ(m_pane->Shown().hands.at(0).fingerDeg[1], 36);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool draws;
+    };
+    const Step steps[] = {
+        {"nothing new", [] {}, false},
+        {"a tremble below what shows", [&] { m_readings[0].percent[1] = 40.2f; }, false},
+        {"a finger moves", [&] { m_readings[0].percent[1] = 42; }, true},
+        {"the hand rolls", [&] { m_readings[0].roll = 5; }, true},
+        {"the same again", [] {}, false},
+        {"the values go old",
+         [&] {
+             m_pane->SetStatus({"g · Right hand · COM1", "no data for 2 s"});
+         },
+         true},
+        {"no glove", [&] { m_gloves = 0; }, true},
+        {"still none", [] {}, false},
+    };
+    long before = first;
+    for (const Step& s : steps) {
+        s.change();
+        m_pane->RefreshDisplay();
+        EXPECT_EQ(m_pane->Draws() > before, s.draws) << s.what;
+        before = m_pane->Draws();
+    }
+    EXPECT_EQ(m_pane->Shown().header, handview::kNoGloveText);
+}
+
+TEST_F(HandPaneTest, NothingIsDrawnWhileHidden) {
+    m_frame->Hide();
+    guitest::Pump(50);
+    const long before = m_pane->Draws();
+    m_readings[0].percent[2] = 80;
+    m_pane->RefreshDisplay();
+    guitest::Pump(50);
+    EXPECT_EQ(m_pane->Draws(), before);
+    // Shown again, it draws what is there now.
+    m_frame->Show();
+    ASSERT_TRUE(guitest::PumpUntil([&] { return m_pane->Draws() > before; }));
+    EXPECT_DOUBLE_EQ(m_pane->Shown().hands.at(0).fingerDeg[2], 72);
+}
+
+TEST_F(HandPaneTest, PointerTurnsZoomsAndResetsTheView) {
+    handview::HandCanvas* canvas = m_pane->Canvas();
+    const hand::ViewAngles start = m_pane->View();
+    const wxPoint centre = CentreOf(canvas);
+    PointerTo(centre);
+    wxUIActionSimulator mouse;
+    mouse.MouseDown();
+    guitest::Pump(30);
+    for (int step = 1; step <= 4; ++step)
+        PointerTo(centre + wxPoint(20 * step, 5 * step));
+    mouse.MouseUp();
+    guitest::Pump(30);
+    const hand::ViewAngles dragged = m_pane->View();
+    EXPECT_LT(dragged.yawDeg, start.yawDeg - 10) << "dragged right: the camera went left";
+    EXPECT_GT(dragged.elevationDeg, start.elevationDeg) << "dragged down: seen more from above";
+    EXPECT_EQ(m_pane->Shown().view, dragged) << "and drawn so";
+
+    // A wheel notch toward the operator: X button 4, sent as a real event.
+    ChildProcess wheel("/usr/bin/xdotool", {"click", "4"});
+    ASSERT_TRUE(wheel.WaitExit(10000));
+    ASSERT_TRUE(guitest::PumpUntil([&] { return m_pane->View().zoom > 1; }, 5000));
+    EXPECT_DOUBLE_EQ(m_pane->View().zoom, hand::kZoomPerNotch);
+    EXPECT_EQ(m_pane->View().yawDeg, dragged.yawDeg);
+
+    mouse.MouseDblClick();
+    ASSERT_TRUE(guitest::PumpUntil([&] { return m_pane->View() == hand::ViewAngles(); }, 5000));
+    EXPECT_EQ(m_pane->Shown().view, hand::ViewAngles());
+}
+
+TEST_F(HandPaneTest, RawSwitchShowsTheUncalibratedBend) {
+    // The pose calibration says the index is fully bent; its raw reading is a third of the
+    // scale.
+    hand::GloveReading& r = m_readings[0];
+    r.fmin[1] = 100;
+    r.fmax[1] = 400;
+    r.percent[1] = 100 * (341 - 100) / 300.0f;
+    r.pose.valid = true;
+    r.pose.flat[1] = 100;
+    r.pose.flexed[1] = 341;
+    r.pose.flexedDeg[1] = 90;
+    m_pane->RefreshDisplay();
+    EXPECT_NEAR(m_pane->Shown().hands.at(0).fingerDeg[1], 90, 0.01);
+    wxRadioButton* raw = nullptr;
+    wxRadioButton* calibrated = nullptr;
+    for (wxWindow* child : m_pane->GetChildren())
+        if (auto* b = dynamic_cast<wxRadioButton*>(child))
+            (b->GetLabel() == "Raw" ? raw : calibrated) = b;
+    ASSERT_TRUE(raw && calibrated);
+    EXPECT_TRUE(calibrated->GetValue());
+
+    PointerTo(CentreOf(raw));
+    wxUIActionSimulator().MouseClick();
+    ASSERT_TRUE(guitest::PumpUntil([&] { return m_pane->GetBend() == hand::Bend::Raw; }, 5000));
+    EXPECT_EQ(m_pane->Shown().bend, hand::Bend::Raw);
+    EXPECT_NEAR(m_pane->Shown().hands.at(0).fingerDeg[1], 90 * 341 / 1023.0, 0.01);
+
+    PointerTo(CentreOf(calibrated));
+    wxUIActionSimulator().MouseClick();
+    ASSERT_TRUE(
+        guitest::PumpUntil([&] { return m_pane->GetBend() == hand::Bend::Calibrated; }, 5000));
+    EXPECT_NEAR(m_pane->Shown().hands.at(0).fingerDeg[1], 90, 0.01);
+}
