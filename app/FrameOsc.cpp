@@ -35,13 +35,16 @@ void FrameOsc::StreamForThisRun(const HostPort& to) {
 }
 
 // As File > Start Recording does once a name is chosen. No name: the usual one; a relative name
-// lands in the documents folder, where the menu's dialog starts.
-void FrameOsc::StartRecording(const std::string& fileName) {
+// lands in the documents folder, where the menu's dialog starts. A name already taken is never
+// written over: the recording goes into the next free one, which the sender is told.
+std::string FrameOsc::StartRecording(const std::string& fileName) {
     wxFileName file(fileName.empty() ? DefaultRecordingName(wxDateTime::Now())
                                      : wxString::FromUTF8(fileName));
     if (file.IsRelative())
         file.MakeAbsolute(wxStandardPaths::Get().GetDocumentsDir());
-    m_recording.Start(file.GetFullPath());
+    if (!m_recording.Start(file.GetFullPath(), rec::CreateMode::NextFree))
+        return std::string();
+    return m_recording.Path().utf8_string();
 }
 
 void FrameOsc::StopRecording() {

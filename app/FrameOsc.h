@@ -21,7 +21,7 @@ public:
     void StreamForThisRun(const HostPort& to);
     OscHub& Hub() { return m_hub; }
 
-    void StartRecording(const std::string& fileName) override;
+    std::string StartRecording(const std::string& fileName) override;
     void StopRecording() override;
     void PlaceMarker(const std::string& text) override;
     void StartSampling(int gloveId) override;

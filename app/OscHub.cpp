@@ -1,12 +1,22 @@
 #include "OscHub.h"
 
+#include "ProgramLog.h"
+
 #include <wx/event.h>
 
-void CarryOut(const ControlCommand& command, RemoteActions& actions) {
+std::string RejectedNote(const std::string& host) {
+    return "Remote control: ignored commands from " + host +
+           ", which is not on the allow-list (Tools > Streaming...)";
+}
+
+void CarryOut(const ControlCommand& command, RemoteActions& actions, ControlServer& control) {
     switch (command.kind) {
-    case ControlKind::RecordStart:
-        actions.StartRecording(command.text);
+    case ControlKind::RecordStart: {
+        const std::string used = actions.StartRecording(command.text);
+        if (!used.empty())
+            control.Reply(command.from, "/velmara/record/file", used);
         break;
+    }
     case ControlKind::RecordStop:
         actions.StopRecording();
         break;
@@ -23,10 +33,20 @@ void CarryOut(const ControlCommand& command, RemoteActions& actions) {
 }
 
 OscHub::OscHub(wxEvtHandler* gui, RemoteActions* actions, StreamListing streams)
-    : m_streams(std::move(streams)), m_control([gui, actions](const ControlCommand& command) {
-          // On the listener's thread: only queue it. The queued call dies with `gui`.
-          gui->CallAfter([actions, command] { CarryOut(command, *actions); });
-      }) {}
+    : m_streams(std::move(streams)), m_gui(gui), m_actions(actions),
+      m_control([this](const ControlCommand& command) { Queue(command); },
+                // On the listener's thread, as the log allows.
+                [](const std::string& host) { LogLine(RejectedNote(host)); }) {}
+
+void OscHub::Queue(const ControlCommand& command) {
+    // On the listener's thread: only queue it. The queued call dies with the GUI's handler, and
+    // does nothing once the hub has gone.
+    std::weak_ptr<int> alive = m_alive;
+    m_gui->CallAfter([this, alive, command] {
+        if (alive.lock())
+            CarryOut(command, *m_actions, m_control);
+    });
+}
 
 OscHub::~OscHub() {
     m_control.Stop();
@@ -52,12 +72,15 @@ std::string OscHub::Apply(const OscSettings& settings) {
     }
     const bool controlChanged = settings.control != m_current.control ||
                                 settings.controlAddress != m_current.controlAddress ||
-                                settings.controlPort != m_current.controlPort;
+                                settings.controlPort != m_current.controlPort ||
+                                settings.controlAllowed != m_current.controlAllowed;
     if (controlChanged || (settings.control && !m_control.Running())) {
         m_control.Stop();
         std::string error;
+        SenderFilter filter;
         if (settings.control &&
-            !m_control.Start(settings.controlAddress, settings.controlPort, &error))
+            (!ParseAllowList(settings.controlAllowed, &filter.hosts, &error) ||
+             !m_control.Start(settings.controlAddress, settings.controlPort, &error, filter)))
             problems +=
                 (problems.empty() ? "" : "\n") + std::string("Remote control: ") + error + ".";
     }

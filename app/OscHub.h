@@ -16,14 +16,21 @@ class wxEvtHandler;
 class RemoteActions {
 public:
     virtual ~RemoteActions() = default;
-    virtual void StartRecording(const std::string& fileName) = 0; // empty: the usual name
+    // `fileName` empty: the usual name. Returns the file recorded into (a name already taken is
+    // never written over: the next free one is used), empty when no recording started.
+    virtual std::string StartRecording(const std::string& fileName) = 0;
     virtual void StopRecording() = 0;
     virtual void PlaceMarker(const std::string& text) = 0;
     virtual void StartSampling(int gloveId) = 0;
     virtual void StopSampling(int gloveId) = 0;
 };
 
-void CarryOut(const ControlCommand& command, RemoteActions& actions);
+// The program log's line for a remote-control sender that was turned away.
+std::string RejectedNote(const std::string& host);
+
+// Carries out `command`; a started recording's file is told to its sender through `control`
+// (a /velmara/record/file message with the path).
+void CarryOut(const ControlCommand& command, RemoteActions& actions, ControlServer& control);
 
 class OscHub {
 public:
@@ -41,9 +48,15 @@ public:
     const ControlServer& Control() const { return m_control; }
 
 private:
+    void Queue(const ControlCommand& command); // listener's thread
+
     StreamListing m_streams;
+    wxEvtHandler* const m_gui;
+    RemoteActions* const m_actions;
     OscSettings m_current;
     // GUI thread only: made, replaced and ended here.
     std::unique_ptr<OscStreamer> m_streamer;
     ControlServer m_control;
+    // A command queued to the GUI thread runs only while the hub that queued it is there.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

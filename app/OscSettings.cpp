@@ -1,5 +1,6 @@
 #include "OscSettings.h"
 
+#include "ControlServer.h"
 #include "OscFormat.h"
 #include "WindowsDir.h"
 
@@ -49,6 +50,11 @@ OscSettings LoadOscSettings(const std::string& path) {
     s.control = c->ReadBool("/Control/On", false);
     s.controlAddress = ReadText(*c, "/Control/Address", plain.controlAddress);
     s.controlPort = c->ReadLong("/Control/Port", plain.controlPort);
+    s.controlAllowed = ReadText(*c, "/Control/Allowed", plain.controlAllowed);
+    std::vector<std::string> hosts;
+    std::string error;
+    if (!ParseAllowList(s.controlAllowed, &hosts, &error))
+        s.controlAllowed = plain.controlAllowed;
     if (s.controlAddress.empty())
         s.controlAddress = plain.controlAddress;
     if (s.controlPort < 1 || s.controlPort > 65535)
@@ -68,5 +74,6 @@ bool SaveOscSettings(const std::string& path, const OscSettings& s) {
     ok = c->Write("/Control/On", s.control) && ok;
     ok = c->Write("/Control/Address", wxString::FromUTF8(s.controlAddress)) && ok;
     ok = c->Write("/Control/Port", s.controlPort) && ok;
+    ok = c->Write("/Control/Allowed", wxString::FromUTF8(s.controlAllowed)) && ok;
     return c->Flush() && ok;
 }

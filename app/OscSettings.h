@@ -12,6 +12,9 @@ struct OscSettings {
     bool control = false; // off unless the operator switches it on
     std::string controlAddress = "127.0.0.1";
     int controlPort = 9001;
+    // Numeric addresses of other machines whose commands are obeyed, separated by commas;
+    // empty: this machine's own only.
+    std::string controlAllowed;
 };
 
 // WindowsDirectory() + "/streaming.ini"; empty when there is no such directory.

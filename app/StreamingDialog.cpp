@@ -31,6 +31,13 @@ std::string SentText(uint64_t bundles, uint64_t lost) {
     return text;
 }
 
+std::string RejectedText(uint64_t rejected, const std::string& lastHost) {
+    std::string text = std::to_string(rejected);
+    if (rejected > 0 && !lastHost.empty())
+        text += " (last from " + lastHost + ")";
+    return text;
+}
+
 StreamingDialog::StreamingDialog(wxWindow* parent, OscHub& hub, std::string settingsPath)
     : wxDialog(parent, wxID_ANY, _("Streaming")), m_hub(hub),
       m_settingsPath(std::move(settingsPath)), m_timer(this) {
@@ -58,16 +65,28 @@ StreamingDialog::StreamingDialog(wxWindow* parent, OscHub& hub, std::string sett
     m_controlAddress = new wxTextCtrl(this, wxID_ANY);
     m_controlPort = new wxSpinCtrl(this, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
                                    wxSP_ARROW_KEYS, 1, 65535, 9001);
+    m_controlAllowed = new wxTextCtrl(this, wxID_ANY);
+    m_controlAllowed->SetHint(_("empty: this computer only"));
     Row(in, this, _("Listen on address"), m_controlAddress);
     Row(in, this, _("Listen on port"), m_controlPort);
+    Row(in, this, _("Accept commands from"), m_controlAllowed);
+    // Said where the operator decides, since nothing else stops a stranger on the network.
+    auto* warning = new wxStaticText(
+        this, wxID_ANY,
+        _("OSC has no authentication: any program on this computer, and on the computers "
+          "listed above (numeric addresses, separated by commas), can start and stop "
+          "recordings and sampling. Commands from anywhere else are ignored and counted."));
+    warning->Wrap(FromDIP(420));
 
     auto* counters = new wxFlexGridSizer(2, 4, 8);
     m_sent = new wxStaticText(this, wxID_ANY, "");
     m_errors = new wxStaticText(this, wxID_ANY, "");
     m_ignored = new wxStaticText(this, wxID_ANY, "");
+    m_rejected = new wxStaticText(this, wxID_ANY, "");
     Row(counters, this, _("Sent"), m_sent);
     Row(counters, this, _("Send errors"), m_errors);
     Row(counters, this, _("Ignored control messages"), m_ignored);
+    Row(counters, this, _("Rejected senders"), m_rejected);
     m_problems = new wxStaticText(this, wxID_ANY, "");
     m_problems->SetForegroundColour(*wxRED);
 
@@ -80,6 +99,7 @@ StreamingDialog::StreamingDialog(wxWindow* parent, OscHub& hub, std::string sett
     top->Add(out, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
     top->Add(m_controlOn, 0, wxALL, 8);
     top->Add(in, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
+    top->Add(warning, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
     top->Add(counters, 0, wxEXPAND | wxALL, 8);
     top->Add(m_problems, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
     top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 8);
@@ -105,6 +125,7 @@ OscSettings StreamingDialog::FromControls() const {
     s.control = m_controlOn->GetValue();
     s.controlAddress = std::string(m_controlAddress->GetValue().Strip(wxString::both).utf8_str());
     s.controlPort = m_controlPort->GetValue();
+    s.controlAllowed = std::string(m_controlAllowed->GetValue().Strip(wxString::both).utf8_str());
     return s;
 }
 
@@ -121,6 +142,7 @@ void StreamingDialog::ToControls(const OscSettings& s) {
     m_controlOn->SetValue(s.control);
     m_controlAddress->ChangeValue(Utf8(s.controlAddress));
     m_controlPort->SetValue(s.controlPort);
+    m_controlAllowed->ChangeValue(Utf8(s.controlAllowed));
 }
 
 void StreamingDialog::ApplyControls() {
@@ -143,4 +165,6 @@ void StreamingDialog::ShowCounters() {
                  : wxString("-"));
     m_ignored->SetLabel(
         wxString::Format("%llu", static_cast<unsigned long long>(m_hub.Control().Ignored())));
+    m_rejected->SetLabel(
+        Utf8(RejectedText(m_hub.Control().Rejected(), m_hub.Control().LastRejected())));
 }

@@ -36,9 +36,11 @@ public:
     wxCheckBox* m_controlOn = nullptr;
     wxTextCtrl* m_controlAddress = nullptr;
     wxSpinCtrl* m_controlPort = nullptr;
+    wxTextCtrl* m_controlAllowed = nullptr;
     wxStaticText* m_sent = nullptr;
     wxStaticText* m_errors = nullptr;
     wxStaticText* m_ignored = nullptr;
+    wxStaticText* m_rejected = nullptr;
     wxStaticText* m_problems = nullptr;
 
 private:
@@ -49,3 +51,5 @@ private:
 
 // The counters in words, as the dialog shows them.
 std::string SentText(uint64_t bundles, uint64_t lost);
+// "0", or "3 (last from 10.0.0.9)".
+std::string RejectedText(uint64_t rejected, const std::string& lastHost);

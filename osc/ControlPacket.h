@@ -4,14 +4,22 @@
 
 #include <cstddef>
 #include <string>
+#include <sys/socket.h>
 #include <vector>
 
 enum class ControlKind { RecordStart, RecordStop, Marker, SampleStart, SampleStop };
 
+// Where a datagram came from, for an answer.
+struct ControlSender {
+    sockaddr_storage address{};
+    socklen_t length = 0; // 0: unknown
+};
+
 struct ControlCommand {
     ControlKind kind = ControlKind::RecordStop;
-    std::string text; // RecordStart: file name (empty: the usual name); Marker: its text
-    int gloveId = 0;  // SampleStart, SampleStop
+    std::string text;   // RecordStart: file name (empty: the usual name); Marker: its text
+    int gloveId = 0;    // SampleStart, SampleStop
+    ControlSender from; // set by the listener
 };
 
 struct ParsedControl {

@@ -13,7 +13,19 @@
 
 #include <lo/lo.h>
 
+#include <arpa/inet.h>
+#include <fstream>
+#include <iterator>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 const int kStreamPort = 5;
 
@@ -95,6 +107,42 @@ TEST_F(FrameRemoteTest, RecordStartMarkerAndStopActAsTheMenuDoes) {
         << bar->Shown(SessionBar::kRecording);
     EXPECT_FALSE(bar->RecordingDot());
     lo_address_free(to);
+
+    // The same name again (a script run twice): the first file keeps its bytes, the second
+    // recording goes into the next free name, and the sender is told which.
+    const std::string firstBytes = ReadAll(file);
+    const int script = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in self{};
+    self.sin_family = AF_INET;
+    self.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(0, bind(script, reinterpret_cast<sockaddr*>(&self), sizeof self));
+    sockaddr_in program = self;
+    program.sin_port = htons(static_cast<uint16_t>(port));
+    lo_message again = lo_message_new();
+    lo_message_add_string(again, "remote.csv");
+    std::size_t size = 0;
+    void* bytes = lo_message_serialise(again, "/velmara/record/start", nullptr, &size);
+    sendto(script, bytes, size, 0, reinterpret_cast<sockaddr*>(&program), sizeof program);
+    std::free(bytes);
+    lo_message_free(again);
+    ASSERT_TRUE(guitest::PumpUntil([&] { return frame->Parts().recording->Recording(); }));
+    EXPECT_EQ(docs + "/remote-2.csv", frame->Parts().recording->Path().utf8_string());
+    unsigned char reply[512];
+    ssize_t got = -1;
+    ASSERT_TRUE(guitest::PumpUntil([&] {
+        got = recv(script, reply, sizeof reply, MSG_DONTWAIT);
+        return got > 0;
+    }));
+    lo_message told = lo_message_deserialise(reply, static_cast<std::size_t>(got), nullptr);
+    ASSERT_NE(told, nullptr);
+    EXPECT_STREQ("/velmara/record/file", reinterpret_cast<const char*>(reply));
+    EXPECT_STREQ("s", lo_message_get_types(told));
+    EXPECT_EQ(docs + "/remote-2.csv",
+              std::string(reinterpret_cast<const char*>(lo_message_get_argv(told)[0])));
+    lo_message_free(told);
+    close(script);
+    frame->Parts().recording->Stop();
+    EXPECT_EQ(firstBytes, ReadAll(file));
     unsetenv("XDG_CONFIG_HOME");
 
     rec::Recording recording;

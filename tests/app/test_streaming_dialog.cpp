@@ -22,7 +22,7 @@
 
 namespace {
 struct NoActions : RemoteActions {
-    void StartRecording(const std::string&) override {}
+    std::string StartRecording(const std::string&) override { return std::string(); }
     void StopRecording() override {}
     void PlaceMarker(const std::string&) override {}
     void StartSampling(int) override {}
@@ -63,6 +63,7 @@ TEST_F(StreamingDialogTest, ControlsShowWhatTheyApply) {
     a.control = true;
     a.controlAddress = "0.0.0.0";
     a.controlPort = 9100;
+    a.controlAllowed = "192.168.1.20, 192.168.1.21";
     for (const OscSettings& s : {a, OscSettings{}}) {
         StreamingDialog d(m_frame, *m_hub, "");
         d.ToControls(s);
@@ -75,6 +76,7 @@ TEST_F(StreamingDialogTest, ControlsShowWhatTheyApply) {
         EXPECT_EQ(back.control, s.control);
         EXPECT_EQ(back.controlAddress, s.controlAddress);
         EXPECT_EQ(back.controlPort, s.controlPort);
+        EXPECT_EQ(back.controlAllowed, s.controlAllowed);
     }
     // Opened afresh, it shows the hub's settings: off by default, control on loopback.
     StreamingDialog d(m_frame, *m_hub, "");
@@ -113,6 +115,16 @@ TEST_F(StreamingDialogTest, ApplyRunsRemembersAndReportsProblems) {
     EXPECT_NE(d.m_problems->GetLabel().Find("prefix"), wxNOT_FOUND) << d.m_problems->GetLabel();
     EXPECT_NE(d.m_problems->GetLabel().Find("Remote control"), wxNOT_FOUND);
     EXPECT_EQ(d.m_sent->GetLabel(), "off");
+
+    // An allow-list with a name in it: not listened on at all, and said why.
+    d.m_prefix->SetValue("/lab3");
+    d.m_controlAddress->SetValue("127.0.0.1");
+    d.m_controlAllowed->SetValue("192.168.1.20, lab-pc");
+    ClickApply(d);
+    EXPECT_FALSE(m_hub->Control().Running());
+    EXPECT_NE(d.m_problems->GetLabel().Find("'lab-pc' is not a numeric address"), wxNOT_FOUND)
+        << d.m_problems->GetLabel();
+    EXPECT_EQ(d.m_rejected->GetLabel(), "0");
 }
 
 TEST(StreamingMenu, ToolsMenuOpensTheStreamingDialog) {

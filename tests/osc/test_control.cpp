@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -207,4 +208,125 @@ TEST(ControlServer, RefusesWhatItCannotListenOn) {
         EXPECT_FALSE(other.Running());
         EXPECT_FALSE(error.empty());
     }
+}
+
+namespace {
+ControlSender SenderAt(const char* host) {
+    ControlSender s;
+    if (inet_pton(AF_INET, host, &reinterpret_cast<sockaddr_in&>(s.address).sin_addr) == 1) {
+        s.address.ss_family = AF_INET;
+        s.length = sizeof(sockaddr_in);
+    } else if (inet_pton(AF_INET6, host, &reinterpret_cast<sockaddr_in6&>(s.address).sin6_addr) ==
+               1) {
+        s.address.ss_family = AF_INET6;
+        s.length = sizeof(sockaddr_in6);
+    }
+    return s;
+}
+} // namespace
+
+// The allow-list as typed in the dialog, and which senders it lets in: this machine's loopback
+// always, the listed hosts by address (an IPv4 one also as it arrives on an IPv6 socket), no
+// one else.
+TEST(ControlServer, AllowListDecidesWhoIsHeard) {
+    std::vector<std::string> hosts;
+    std::string error;
+    ASSERT_TRUE(ParseAllowList(" 192.168.1.20,10.0.0.5  fe80::1 ", &hosts, &error)) << error;
+    EXPECT_EQ(hosts, (std::vector<std::string>{"192.168.1.20", "10.0.0.5", "fe80::1"}));
+    EXPECT_TRUE(ParseAllowList("", &hosts, &error));
+    EXPECT_TRUE(hosts.empty());
+    for (const char* bad : {"lab-pc", "192.168.1", "10.0.0.0/8", "1.2.3.4,x"}) {
+        EXPECT_FALSE(ParseAllowList(bad, &hosts, &error)) << bad;
+        EXPECT_NE(std::string::npos, error.find("not a numeric address")) << error;
+    }
+    const SenderFilter none;
+    const SenderFilter listed{true, {"192.168.1.20", "fe80::1"}};
+    struct Case {
+        const char* from;
+        bool byDefault, withList;
+    } cases[] = {
+        {"127.0.0.1", true, true},     {"127.3.2.1", true, true},
+        {"::1", true, true},           {"::ffff:127.0.0.1", true, true},
+        {"192.168.1.20", false, true}, {"::ffff:192.168.1.20", false, true},
+        {"fe80::1", false, true},      {"192.168.1.21", false, false},
+        {"10.0.0.5", false, false},    {"::ffff:10.0.0.5", false, false},
+        {"fe80::2", false, false},     {"0.0.0.0", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        EXPECT_EQ(c.byDefault, SenderAllowed(SenderAt(c.from), none));
+        EXPECT_EQ(c.withList, SenderAllowed(SenderAt(c.from), listed));
+    }
+    EXPECT_FALSE(SenderAllowed(ControlSender{}, listed)) << "an unknown sender";
+}
+
+// Over the loopback interface: with loopback not trusted, a sender that is not on the list is
+// ignored, counted and reported once (for the log); a listed one is heard and gets answers.
+TEST(ControlServer, SendersNotOnTheListAreIgnoredCountedAndReported) {
+    std::mutex mutex; // guards got and reported
+    std::vector<ControlCommand> got;
+    std::vector<std::string> reported;
+    ControlServer server(
+        [&](const ControlCommand& c) {
+            std::lock_guard<std::mutex> lock(mutex);
+            got.push_back(c);
+        },
+        [&](const std::string& host) {
+            std::lock_guard<std::mutex> lock(mutex);
+            reported.push_back(host);
+        });
+    std::string error;
+    ASSERT_TRUE(server.Start("127.0.0.1", 0, &error, SenderFilter{false, {"127.0.0.2"}})) << error;
+    const auto sendFrom = [&](const char* host) {
+        const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in self{};
+        self.sin_family = AF_INET;
+        inet_pton(AF_INET, host, &self.sin_addr);
+        EXPECT_EQ(0, bind(fd, reinterpret_cast<sockaddr*>(&self), sizeof self)) << host;
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        to.sin_port = htons(static_cast<uint16_t>(server.Port()));
+        const Bytes stop = Serialise("/velmara/record/stop", {});
+        sendto(fd, stop.data(), stop.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+        return fd;
+    };
+    const int stranger = sendFrom("127.0.0.3");
+    close(sendFrom("127.0.0.3"));
+    const int listed = sendFrom("127.0.0.2");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((server.Received() < 1 || server.Rejected() < 2) &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(server.Received(), 1u);
+    EXPECT_EQ(server.Rejected(), 2u);
+    EXPECT_EQ(server.Ignored(), 0u);
+    EXPECT_EQ(server.LastRejected(), "127.0.0.3");
+    ControlSender from;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].kind, ControlKind::RecordStop);
+        EXPECT_EQ(SenderHost(got[0].from), "127.0.0.2");
+        from = got[0].from;
+        EXPECT_EQ(reported, std::vector<std::string>{"127.0.0.3"}) << "once per sender";
+    }
+    // An answer goes back to the listed sender's own socket.
+    server.Reply(from, "/velmara/record/file", "/data/run-2.csv");
+    pollfd p{listed, POLLIN, 0};
+    ASSERT_EQ(1, poll(&p, 1, 30000));
+    unsigned char reply[256];
+    const ssize_t n = recv(listed, reply, sizeof reply, 0);
+    ASSERT_GT(n, 0);
+    const ParsedControl none = ParseControlPacket(reply, static_cast<std::size_t>(n));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(reply)), "/velmara/record/file");
+    lo_message m = lo_message_deserialise(reply, static_cast<std::size_t>(n), nullptr);
+    ASSERT_NE(m, nullptr);
+    EXPECT_STREQ(lo_message_get_types(m), "s");
+    EXPECT_STREQ(reinterpret_cast<const char*>(lo_message_get_argv(m)[0]), "/data/run-2.csv");
+    lo_message_free(m);
+    EXPECT_EQ(none.commands.size(), 0u);
+    server.Stop();
+    close(stranger);
+    close(listed);
 }

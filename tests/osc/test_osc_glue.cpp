@@ -71,6 +71,7 @@ TEST_F(OscSettingsFile, RemembersEveryFieldAndRefusesBadOnes) {
     s.control = true;
     s.controlAddress = "0.0.0.0";
     s.controlPort = 9100;
+    s.controlAllowed = "192.168.1.20, fe80::1";
     ASSERT_TRUE(SaveOscSettings(path, s));
     const OscSettings back = LoadOscSettings(path);
     EXPECT_TRUE(back.streaming);
@@ -81,10 +82,11 @@ TEST_F(OscSettingsFile, RemembersEveryFieldAndRefusesBadOnes) {
     EXPECT_TRUE(back.control);
     EXPECT_EQ(back.controlAddress, "0.0.0.0");
     EXPECT_EQ(back.controlPort, 9100);
+    EXPECT_EQ(back.controlAllowed, "192.168.1.20, fe80::1");
 
     // A file edited by hand: each bad field falls back to its default, the good ones stay.
     std::ofstream(path) << "[Streaming]\nOn=1\nHost=\nPort=70000\nRate=45\nPrefix=no slash\n"
-                           "[Control]\nOn=0\nAddress=127.0.0.2\nPort=0\n";
+                           "[Control]\nOn=0\nAddress=127.0.0.2\nPort=0\nAllowed=10.0.0.1, lab-pc\n";
     const OscSettings fixed = LoadOscSettings(path);
     const OscSettings defaults;
     EXPECT_TRUE(fixed.streaming);
@@ -95,6 +97,7 @@ TEST_F(OscSettingsFile, RemembersEveryFieldAndRefusesBadOnes) {
     EXPECT_FALSE(fixed.control);
     EXPECT_EQ(fixed.controlAddress, "127.0.0.2");
     EXPECT_EQ(fixed.controlPort, defaults.controlPort);
+    EXPECT_EQ(fixed.controlAllowed, "") << "a list with a name in it: nobody but this machine";
     // No file: the defaults, with both halves off and the listener on loopback.
     const OscSettings none = LoadOscSettings(m_dir + "/missing.ini");
     EXPECT_FALSE(none.streaming);
@@ -113,7 +116,10 @@ struct Recorded : RemoteActions {
         calls.push_back(std::move(call));
         threads.push_back(std::this_thread::get_id());
     }
-    void StartRecording(const std::string& f) override { Add("record " + f); }
+    std::string StartRecording(const std::string& f) override {
+        Add("record " + f);
+        return std::string();
+    }
     void StopRecording() override { Add("stop"); }
     void PlaceMarker(const std::string& t) override { Add("marker " + t); }
     void StartSampling(int id) override { Add("sample " + std::to_string(id)); }
