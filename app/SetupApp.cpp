@@ -7,10 +7,14 @@
 #include "Messages.h"
 #include "MyFrame.h"
 #include "OperatorOutput.h"
+#include "ProgramLog.h"
 #include "ShutdownWatch.h"
 
+#include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/weakref.h>
+
+#include <new>
 
 namespace {
 // What the command line asked for beyond opening the window; set once while it is parsed.
@@ -59,6 +63,27 @@ bool SetupApp::OnInit() {
 int SetupApp::OnExit() {
     m_signals.reset();
     return wxApp::OnExit();
+}
+
+bool SetupApp::OnExceptionInMainLoop() {
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        ShowMessage(_("Not enough memory for what was asked; it was not done. Close other "
+                      "programs, or use fewer gloves at once."));
+        return true;
+    }
+}
+
+void SetupApp::OnUnhandledException() {
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        LogLine("Not enough memory to start: the project may hold more gloves than this computer "
+                "can keep. Close other programs, or open a smaller project.");
+    } catch (...) {
+        wxApp::OnUnhandledException();
+    }
 }
 
 void SetupApp::CloseFromOutside() {

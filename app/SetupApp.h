@@ -15,6 +15,12 @@ public:
     bool OnInit() override;
     int OnExit() override;
     void OnInitCmdLine(wxCmdLineParser& parser) override;
+    // Running out of memory in an event handler is told and the program goes on; any other
+    // exception ends it as the library would.
+    bool OnExceptionInMainLoop() override;
+    // Running out of memory while the window is being made (a huge project, say) is told in
+    // words before the program ends.
+    void OnUnhandledException() override;
     bool OnCmdLineParsed(wxCmdLineParser& parser) override;
 
     // A termination signal's end: open dialogs are cancelled, then the frame closes through its

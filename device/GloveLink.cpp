@@ -3,16 +3,35 @@
 #include "DataGlove.h"
 #include "SamplingThread.h"
 
+#include <new>
+
 GloveLink::GloveLink(DataGlove& record, std::shared_ptr<LinkEvents> events, NanoClock clock,
                      std::size_t ringCapacity)
     : m_record(record), m_gloveId(record.id), m_events(std::move(events)),
-      m_clock(std::move(clock)), m_ring(std::make_shared<SampleRing>(ringCapacity)) {
+      m_clock(std::move(clock)), m_ringCapacity(ringCapacity) {
     for (auto& step : m_stepCounts)
         step.store(0, std::memory_order_relaxed);
     m_status.sinceNs = m_clock();
 }
 
 GloveLink::~GloveLink() = default;
+
+std::shared_ptr<const SampleRing> GloveLink::Stream() const {
+    std::lock_guard<std::mutex> guard(m_ringLock);
+    return m_ring;
+}
+
+bool GloveLink::MakeStream() {
+    std::lock_guard<std::mutex> guard(m_ringLock);
+    if (m_ring)
+        return true;
+    try {
+        m_ring = std::make_shared<SampleRing>(m_ringCapacity);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
 
 void GloveLink::SetCalibration(GloveCalibration calibration) {
     std::lock_guard<std::mutex> guard(m_calibrationLock);
@@ -52,7 +71,7 @@ LinkStats GloveLink::Stats() const {
 GloveStream GloveLink::Describe() const {
     GloveStream s;
     s.gloveId = m_gloveId;
-    s.ring = m_ring;
+    s.ring = Stream();
     s.replay = Replay();
     s.calibration = Calibration();
     std::lock_guard<std::mutex> guard(m_statusLock);
@@ -69,6 +88,8 @@ std::shared_ptr<GloveLink> GloveLink::ForReplay(std::unique_ptr<DataGlove> recor
                                                 std::shared_ptr<LinkEvents> events,
                                                 const std::string& source, NanoClock clock) {
     auto link = std::make_shared<GloveLink>(*record, std::move(events), std::move(clock));
+    if (!link->MakeStream())
+        throw std::bad_alloc(); // the caller's "not enough memory" message
     link->m_replayRecord = std::move(record);
     link->SetDevice(source);
     return link;
@@ -90,6 +111,10 @@ SamplingThread* GloveLink::Start(SerialTimeouts timeouts) {
     // writer of its own.
     if (Running() || Retired() || Replay())
         return nullptr;
+    if (!MakeStream()) {
+        NoteError("not enough memory for this glove's samples");
+        return nullptr;
+    }
     m_record.sampling = true;
     auto* thread = new SamplingThread(shared_from_this(), timeouts);
     if (thread->Create() != wxTHREAD_NO_ERROR) {

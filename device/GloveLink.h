@@ -53,7 +53,9 @@ public:
 
     // Any thread.
     int GloveId() const { return m_gloveId; }
-    std::shared_ptr<const SampleRing> Stream() const { return m_ring; }
+    // Null until the glove first streams or replays: an idle glove keeps no ring (a project
+    // may hold thousands of gloves). Once made, the same stream for the link's life.
+    std::shared_ptr<const SampleRing> Stream() const;
     LinkState State() const { return m_state.load(std::memory_order_acquire); }
     LinkStatus Status() const;
     LinkStats Stats() const;
@@ -66,7 +68,8 @@ public:
 
     // GUI thread. Marks the record as sampling and runs a new sampling thread for it. The
     // caller joins and deletes the returned thread (the frame's thread table); nullptr when no
-    // thread could be made or the previous one has not let go yet.
+    // thread could be made, there is no memory for the glove's stream (Stats().lastError says
+    // so) or the previous one has not let go yet.
     SamplingThread* Start(SerialTimeouts timeouts = {});
     // GUI thread. Asks the thread to end after its current packet attempt; never waits.
     void Stop();
@@ -109,6 +112,9 @@ private:
     void NoteError(const std::string& text);
     void SetDevice(const std::string& path);
     void Published(const GloveSample& sample, int64_t nowNs);
+    // GUI thread, before the stream's writer first runs: makes the ring. False (and the link
+    // unchanged) when there is no memory for it.
+    bool MakeStream();
     uint64_t NextSeq() const { return m_ring->Published(); }
     void Publish(const GloveSample& sample) { m_ring->Publish(sample); }
     void ThreadEnded();
@@ -117,8 +123,13 @@ private:
     const int m_gloveId;
     const std::shared_ptr<LinkEvents> m_events;
     const NanoClock m_clock;
-    // Written by the link's sampling thread only (one at a time), read by anyone.
-    const std::shared_ptr<SampleRing> m_ring;
+    // The stream: its samples are written by the link's sampling thread only (one at a time)
+    // and read by anyone. The pointer is set once by the GUI thread before the first writer
+    // runs and never changed after, so the writer reads it as it is; everyone else takes
+    // m_ringLock, which guards the pointer (never a sample).
+    const std::size_t m_ringCapacity;
+    mutable std::mutex m_ringLock;
+    std::shared_ptr<SampleRing> m_ring;
     std::atomic<bool> m_onDisplay{false};
 
     std::atomic<LinkState> m_state{LinkState::Stopped};

@@ -111,7 +111,12 @@ Session::StartResult Session::RunThread(GloveLink& link) {
     }
     SamplingThread* thread = link.Start(m_options.timeouts);
     if (!thread) {
-        wxLogError(_("Can't create sampling thread!"));
+        if (!link.Stream()) // no memory for its samples: say so, not that a thread failed
+            ShowMessage(wxString::Format(_("Not enough memory to sample %s: close other "
+                                           "programs, or sample fewer gloves."),
+                                         link.Record().label));
+        else
+            wxLogError(_("Can't create sampling thread!"));
         return StartResult::NoThread;
     }
     m_table[inUse] = thread;

@@ -1,14 +1,18 @@
 // Start-up: the command line of the application object in-process, and the real program as a
 // child process on the test's display (exit codes, windows, closing).
 #include "GuiTest.h"
-#include "SetupApp.h"
+#include "Project.h"
 #include "ScratchDir.h"
+#include "SetupApp.h"
 #include "test_startup_support.h"
 
 #include <wx/cmdline.h>
 #include <wx/log.h>
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -36,9 +40,7 @@ protected:
         setenv("WINDIR", m_dir.c_str(), 1);
         ASSERT_TRUE(m_x.Ok()) << "no X display";
     }
-    void TearDown() override {
-        unsetenv("WINDIR");
-    }
+    void TearDown() override { unsetenv("WINDIR"); }
     ChildProcess Run(const std::vector<std::string>& args) {
         return ChildProcess(VELMARA_EXE, args, startup::OutputTo(m_dir + "/output.txt"));
     }
@@ -164,6 +166,38 @@ TEST_F(StartupTest, NoArgumentsOpensTheFrameAndItClosesOnRequest) {
     std::ifstream saved(m_dir + "/mirel.ini", std::ios::binary | std::ios::ate);
     ASSERT_TRUE(saved.good()) << "closing saves the project";
     EXPECT_EQ(4, saved.tellg()) << "an empty project";
+}
+
+// A project of ten thousand gloves: an idle glove keeps no sample stream, so the program opens
+// it in a modest amount of memory, with no message, and its close saves the same bytes back.
+TEST_F(StartupTest, TenThousandGloveProjectOpensAndKeepsItsFile) {
+    constexpr long kMaxRssKb = 1024 * 1024;
+    {
+        Project project;
+        for (int i = 0; i < 10000; ++i)
+            project.AddGlove("glove " + std::to_string(i + 1), i % 256 + 1, i % 2);
+        ASSERT_TRUE(project.Save());
+    }
+    const auto readAll = [&] {
+        std::ifstream in(m_dir + "/mirel.ini", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string before = readAll();
+    ChildProcess child = Run({});
+    ASSERT_TRUE(m_x.WaitForWindow(child.Pid(), "Velmara", 60000)) << child.Output();
+    EXPECT_EQ(std::vector<std::string>{"Velmara"}, m_x.Titles(child.Pid()));
+    std::ifstream status("/proc/" + std::to_string(child.Pid()) + "/status");
+    long rssKb = -1;
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            rssKb = std::stol(line.substr(6));
+    EXPECT_GT(rssKb, 0);
+    EXPECT_LT(rssKb, kMaxRssKb);
+    EXPECT_EQ(before, readAll());
+    ASSERT_TRUE(m_x.RequestClose(child.Pid(), "Velmara"));
+    ASSERT_TRUE(child.WaitExit(60000));
+    EXPECT_EQ(0, child.ExitCode()) << child.Output();
+    EXPECT_EQ(before, readAll());
 }
 
 TEST_F(StartupTest, VerboseSwitchShowsTheLogWindow) {

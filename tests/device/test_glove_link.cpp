@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -297,3 +299,33 @@ TEST(ReplayLinkTest, FedByTheReplayKeptUntilItEnds) {
 }
 
 } // namespace
+
+// A project may hold thousands of gloves that never sample: one that only exists keeps no
+// stream, so its record and link cost a few kilobytes (the record's prescribed sample windows
+// are most of it); the stream comes with the first start and stays the same across restarts.
+TEST_F(GloveLinkTest, AnIdleGloveKeepsNoStreamUntilItFirstStarts) {
+    constexpr int kGloves = 500;
+    constexpr std::size_t kMaxBytesPerIdleGlove = 24 * 1024;
+    auto events = std::make_shared<LinkEvents>();
+    std::vector<std::unique_ptr<DataGlove>> records;
+    std::vector<std::shared_ptr<GloveLink>> links;
+    const std::size_t before = mallinfo2().uordblks;
+    for (int i = 0; i < kGloves; ++i) {
+        records.push_back(std::make_unique<DataGlove>());
+        records.back()->id = i + 1;
+        links.push_back(std::make_shared<GloveLink>(*records.back(), events));
+    }
+    const std::size_t perGlove = (mallinfo2().uordblks - before) / kGloves;
+    EXPECT_LE(perGlove, kMaxBytesPerIdleGlove);
+    for (const auto& link : links)
+        ASSERT_EQ(link->Stream(), nullptr);
+
+    EXPECT_EQ(sampled.link, nullptr);
+    ASSERT_TRUE(sampled.Start(frame, {300, 100}));
+    const std::shared_ptr<const SampleRing> stream = sampled.link->Stream();
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(stream->Capacity(), SampleRing::kDefaultCapacity);
+    sampled.Stop();
+    ASSERT_TRUE(sampled.Start(frame, {300, 100}));
+    EXPECT_EQ(sampled.link->Stream(), stream) << "a restart keeps the stream";
+}

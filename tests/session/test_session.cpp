@@ -125,7 +125,8 @@ TEST_F(SessionTest, SelectStartAndStopActOnTheGloveAndTellTheListeners) {
     ASSERT_EQ(2u, streams.size());
     int sampling = 0;
     for (const GloveStream& s : streams) {
-        EXPECT_TRUE(s.ring);
+        // A glove that never sampled keeps no ring (a project may hold thousands of them).
+        EXPECT_EQ(s.gloveId == live, s.ring != nullptr) << s.gloveId;
         EXPECT_FALSE(s.replay);
         sampling += Sampling(s);
         if (s.gloveId == live) {
