@@ -18,6 +18,8 @@
 #include <wx/statusbr.h>
 #include <wx/translation.h>
 
+#include <unordered_map>
+
 namespace {
 // How long the note after a save stays in place of the glove's figures.
 constexpr long long kNoteMs = 5000;
@@ -93,7 +95,8 @@ void LiveStatus::Tick() {
     LinkView shownView;
     m_views.clear();
     const GloveLink* shownLink = nullptr;
-    for (const std::shared_ptr<GloveLink>& link : m_session.Links().All()) {
+    const std::vector<std::shared_ptr<GloveLink>> links = m_session.Links().All();
+    for (const std::shared_ptr<GloveLink>& link : links) {
         const LinkView v = ViewOfLink(*link);
         m_views[link->GloveId()] = v;
         // A replay plays, it does not sample.
@@ -105,7 +108,7 @@ void LiveStatus::Tick() {
             shownLink = link.get();
         }
     }
-    ShowRows();
+    ShowRows(links);
 
     display::ShownStatus status;
     std::vector<wxString> gloveForms;
@@ -118,7 +121,9 @@ void LiveStatus::Tick() {
         status.reason = replay ? display::ReplayStaleReason(shownView.feed)
                                : display::StaleReason(shownView.feed, shownView.age);
         status.replay = replay;
-        GloveIdentity identity{label, shown->comport, SerialDevicePath(shown->comport)};
+        // The device the link opens (and reopens while the glove is gone), never the on-board
+        // port a missing link would stand for.
+        GloveIdentity identity{label, shown->comport, DeviceOf(shownLink, shown->comport)};
         identity.replay = replay;
         for (const std::string& form : GloveStatusForms(identity, shownView))
             gloveForms.push_back(Text(form));
@@ -170,14 +175,23 @@ void LiveStatus::ShowSigns(SessionBar* bar) {
     bar->SetForms(SessionBar::kSigns, forms, tip);
 }
 
-void LiveStatus::ShowRows() {
+void LiveStatus::ShowRows(const std::vector<std::shared_ptr<GloveLink>>& links) {
+    // Each glove's link, looked up once per tick: a project may hold thousands of gloves. As
+    // GloveLinks::Find, a link that belongs to a record wins over a retired one.
+    std::unordered_map<int, std::shared_ptr<GloveLink>> byId;
+    for (const std::shared_ptr<GloveLink>& link : links) {
+        auto& slot = byId[link->GloveId()];
+        if (!slot || (slot->Retired() && !link->Retired()))
+            slot = link;
+    }
     // Rows are matched to gloves by the id each row carries: the list may be in any order.
     wxListCtrl* list = m_list->m_list;
     const int rows = list->GetItemCount();
     for (int row = 0; row < rows; ++row) {
         // A removed glove still stopping has a row and a link but no project record.
         const int id = static_cast<int>(list->GetItemData(row));
-        const std::shared_ptr<GloveLink> link = m_session.Links().Find(id);
+        const auto found = byId.find(id);
+        const std::shared_ptr<GloveLink> link = found == byId.end() ? nullptr : found->second;
         const DataGlove* record = link ? &link->Record() : m_session.GetProject().FindGlove(id);
         if (!record)
             continue;

@@ -65,7 +65,8 @@ private:
     void SelectionChanged() override;
     void ReplayChanged() override { Tick(); }
     void ShowUnsaved(bool unsaved);
-    void ShowRows();
+    // `links`: every link, as the tick read them.
+    void ShowRows(const std::vector<std::shared_ptr<GloveLink>>& links);
     void ShowSigns(SessionBar* bar);
 
     wxFrame* m_frame;

@@ -57,8 +57,16 @@ bool SamplingThread::OpenPort() {
         m_link->SetState(LinkState::Opening);
     // Until the first open succeeds the name follows the operator's setting (a link made while
     // we retry is used); from then on a reconnect reopens this same device, never another.
-    m_device = SerialDevicePath(m_link->Record().comport);
+    const int comport = m_link->Record().comport;
+    const PortDevice bound = ResolvePortDevice(comport);
+    m_device = bound.path;
     m_link->SetDevice(m_device);
+    if (!bound.error.empty()) {
+        m_openDiagnosis = "COM" + std::to_string(comport) + ": " + bound.error;
+        m_link->NoteError(m_openDiagnosis);
+        m_link->SetState(LinkState::CannotOpen, OpenFailure::BindingUnreadable);
+        return false;
+    }
     const OpenResult r = m_port->OpenPath(m_device);
     if (r == OpenResult::Ok) {
         m_link->SetState(LinkState::Opening);

@@ -205,6 +205,10 @@ std::string DescribePort(int com, const SerialScan& scan, const DiscoveryRoots& 
             return port + DescribeDevice(*d) + ", present";
         return port + b.target + ", not plugged in";
     }
+    // A folder that cannot be read shows no bindings, but one may be there.
+    const PortDevice bound = ResolvePort(com, roots.portsDir, roots.dev);
+    if (!bound.error.empty())
+        return port + bound.error;
     const std::string onBoard = roots.dev + "/ttyS" + std::to_string(com - 1);
     for (const SerialDevice& d : scan.devices)
         if (d.path == onBoard)

@@ -57,5 +57,5 @@ std::string DescribeDevice(const SerialDevice& d);
 
 // Which device port `com` opens and whether it is there now, for the glove list:
 // "COM 3: USB Serial — FTDI FT232R (/dev/ttyUSB0) on COM 3, present". Without a link the port
-// is the on-board <dev>/ttyS<com-1>.
+// is the on-board <dev>/ttyS<com-1>; a ports folder that cannot be read is said so, with the fix.
 std::string DescribePort(int com, const SerialScan& scan, const DiscoveryRoots& roots);

@@ -37,14 +37,16 @@ enum class OpenResult {
 // Why an open failed, for the operator and the link's state.
 enum class OpenFailure {
     None,
-    NoSuchDevice,     // nothing at the path, or a link that leads nowhere
-    PermissionDenied, // the device exists but this user may not open it
-    InUse,            // another program (or another run of this one) holds it
-    NotSerial,        // it opened, but it is not a serial line or refused the settings
+    NoSuchDevice,      // nothing at the path, or a link that leads nowhere
+    PermissionDenied,  // the device exists but this user may not open it
+    InUse,             // another program (or another run of this one) holds it
+    NotSerial,         // it opened, but it is not a serial line or refused the settings
+    BindingUnreadable, // the ports folder cannot be read: which device is meant is unknown
 };
 // The reason for an open() that failed with `error` (an errno value).
 OpenFailure OpenFailureOf(int error);
-// "no such device", "permission denied", "in use", "not a serial device" (or "" for None).
+// "no such device", "permission denied", "in use", "not a serial device", "port binding
+// unreadable" (or "" for None).
 const char* OpenFailureText(OpenFailure failure);
 
 class SerialPort {
@@ -79,5 +81,18 @@ std::unique_ptr<SerialPort> MakeSerialPort();
 std::string ComPortName(int n);
 // Where an operator points port n at a device: WindowsDirectory()/ports/COMn (a symbolic link).
 std::string PortLinkPath(int n);
-// The device port n opens: the target of its link when there is one, else /dev/ttyS<n-1>.
+// Which device port n leads to.
+struct PortDevice {
+    // What to open: the ports/COMn link when there is one, /dev/ttyS<n-1> only when there is
+    // none; the link's path when the folder cannot be read (never another device).
+    std::string path;
+    // Set when the ports folder cannot be read, so that whether a binding exists is unknown:
+    // nothing may be opened. Names the folder and the fix.
+    std::string error;
+};
+// Port n's device, its links in `portsDir` (empty: none) and the on-board ports in `devDir`.
+PortDevice ResolvePort(int n, const std::string& portsDir, const std::string& devDir = "/dev");
+// The same for the program's ports folder, WindowsDirectory()/ports.
+PortDevice ResolvePortDevice(int n);
+// ResolvePortDevice(n).path.
 std::string SerialDevicePath(int n);

@@ -232,6 +232,8 @@ const char* OpenFailureText(OpenFailure failure) {
         return "in use";
     case OpenFailure::NotSerial:
         return "not a serial device";
+    case OpenFailure::BindingUnreadable:
+        return "port binding unreadable";
     }
     return "";
 }
@@ -257,10 +259,42 @@ std::string PortLinkPath(int n) {
     return dir + "/ports/COM" + std::to_string(n);
 }
 
-std::string SerialDevicePath(int n) {
-    const std::string link = PortLinkPath(n);
+PortDevice ResolvePort(int n, const std::string& portsDir, const std::string& devDir) {
+    PortDevice d;
+    const std::string onBoard = devDir + "/ttyS" + std::to_string(n - 1);
+    if (portsDir.empty()) {
+        d.path = onBoard;
+        return d;
+    }
+    d.path = portsDir + "/COM" + std::to_string(n);
     struct stat st;
-    if (!link.empty() && ::lstat(link.c_str(), &st) == 0)
-        return link; // even when dangling: the operator chose this device and it is missing
-    return "/dev/ttyS" + std::to_string(n - 1);
+    if (::lstat(d.path.c_str(), &st) == 0)
+        return d; // even when dangling: the operator chose this device and it is missing
+    const int err = errno;
+    if (err == ENOENT) { // no binding (or no folder at all): the on-board port
+        d.path = onBoard;
+        return d;
+    }
+    // A binding may be there but cannot be seen: opening the on-board port instead would send
+    // the glove's commands to another device.
+    const std::string com = "COM " + std::to_string(n);
+    if (err == ENOTDIR)
+        d.error = "The ports folder " + portsDir + " is not a folder, so the device of " + com +
+                  " is not known and nothing is opened. Remove or rename it (without it, " + com +
+                  " is " + onBoard + ").";
+    else
+        d.error = "The ports folder " + portsDir + " cannot be read (" + std::strerror(err) +
+                  "), so the device of " + com +
+                  " is not known and nothing is opened. Let this user read it: chmod u+rwx " +
+                  portsDir + " (or, as its owner, chmod 755 " + portsDir + ").";
+    return d;
+}
+
+PortDevice ResolvePortDevice(int n) {
+    const std::string link = PortLinkPath(n);
+    return ResolvePort(n, link.empty() ? std::string() : link.substr(0, link.find_last_of('/')));
+}
+
+std::string SerialDevicePath(int n) {
+    return ResolvePortDevice(n).path;
 }

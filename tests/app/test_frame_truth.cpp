@@ -135,6 +135,27 @@ TEST_F(FrameTruthTest, UnpluggedGloveIsMarkedUntilItStreamsAgain) {
     EXPECT_TRUE(Contains(StatusField(frame, 0), "1 reconnect ")) << StatusField(frame, 0);
 }
 
+// A glove whose device went away together with its ports link: the status bar and the row
+// still name the device the link reopens, not the on-board port a missing link stands for.
+TEST_F(FrameTruthTest, GoneGloveIsNamedByItsBoundDevice) {
+    auto sim = std::make_unique<VirtualGlove>(kPortB, VirtualGlove::Fixed());
+    ASSERT_TRUE(sim->Ok());
+    MyFrame* frame = Open();
+    frame->GetSession().GetProject().AddGlove("beta", kPortB, 0);
+    frame->Parts().gloveList->RefreshList();
+    StartFromList(frame, 0);
+    ASSERT_TRUE(Streams(frame));
+    sim.reset(); // the virtual glove ends and takes its link with it
+    ASSERT_TRUE(guitest::PumpUntil(
+        [&] { return Contains(StatusField(frame, 0), " gone, reconnecting "); }, kWaitMs))
+        << StatusField(frame, 0);
+    const std::string tip(frame->Parts().status->Rows().TipAt(0).utf8_str());
+    for (const std::string& text : {StatusField(frame, 0), tip}) {
+        EXPECT_TRUE(Contains(text, "COM5 " + PortLinkPath(kPortB))) << text;
+        EXPECT_FALSE(Contains(text, "/dev/ttyS4")) << text;
+    }
+}
+
 TEST_F(FrameTruthTest, SelectingAStoppedGloveShowsItsOwnValuesAtOnce) {
     VirtualGlove sim(kPortA, VirtualGlove::Fixed());
     ASSERT_TRUE(sim.Ok());

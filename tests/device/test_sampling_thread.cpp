@@ -8,10 +8,17 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <filesystem>
 #include <fstream>
+#include <pwd.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace std::chrono;
 using namespace devtest;
@@ -309,4 +316,68 @@ TEST_F(SamplingThreadTest, StopTakesEffectWithinOnePacketAttempt) {
     EXPECT_LE(took.count(), 800 + 300);
     device.Receive(300);
     EXPECT_EQ(device.Received(), "sssseeee");
+}
+
+// A ports folder that cannot be read may hide the glove's binding: nothing is opened (never the
+// on-board /dev/ttyS0 that a port without a binding means), the link names the bound path and
+// says which folder is wrong and how to fix it; once fixed, the retries find the glove.
+TEST(SamplingThreadBinding, UnreadablePortsFolderOpensNothingAndSaysHowToFix) {
+    ScopedWinDir winDir;
+    FrameStandIn frame;
+    const std::string ports = winDir.Dir() + "/ports";
+    struct Case {
+        const char* what;
+        mode_t mode; // 0: a plain file in the folder's place
+        const char* says;
+    } cases[] = {
+        {"a file where the folder belongs", 0, "is not a folder"},
+        {"a folder this user may not enter", 0600, "cannot be read (Permission denied)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(ports);
+        if (c.mode == 0) {
+            std::ofstream(ports) << "x";
+        } else {
+            ASSERT_EQ(0, ::mkdir(ports.c_str(), 0755));
+            ASSERT_EQ(0, ::symlink("/nonexistent/velmara-glove", PortLinkPath(1).c_str()));
+            ASSERT_EQ(0, ::chmod(ports.c_str(), c.mode));
+            ASSERT_EQ(0, ::chmod(winDir.Dir().c_str(), 0755));
+        }
+        // Root reads any folder: the rest runs as "nobody", for every thread of the process.
+        const passwd* nobody = ::getpwnam("nobody");
+        const bool dropped =
+            c.mode != 0 && ::geteuid() == 0 && ::seteuid(nobody ? nobody->pw_uid : 65534) == 0;
+        frame.messages.clear();
+        SampledGlove glove(1);
+        ASSERT_TRUE(glove.Start(frame, {200, 100}));
+        const bool failed = WaitUntil([&] { return glove.link->State() == LinkState::CannotOpen; });
+        const LinkStatus st = glove.link->Status();
+        const std::string why = glove.Stats().lastError;
+        if (dropped) {
+            EXPECT_EQ(0, ::seteuid(0));
+            ::prctl(PR_SET_DUMPABLE, 1); // the change of user made the process undumpable
+        }
+        ASSERT_TRUE(failed);
+        EXPECT_EQ(st.reason, OpenFailure::BindingUnreadable);
+        EXPECT_EQ(st.device, PortLinkPath(1)) << "the bound path, not the on-board port";
+        EXPECT_NE(why.find("COM1: The ports folder " + ports), std::string::npos) << why;
+        EXPECT_NE(why.find(c.says), std::string::npos) << why;
+        EXPECT_NE(why.find(c.mode ? "chmod" : "Remove or rename"), std::string::npos) << why;
+        ProcessQueued();
+        ASSERT_EQ(frame.messages.size(), 1u);
+        EXPECT_EQ(frame.messages[0].BeforeFirst('\n'), "Warning: Cannot open selected comport");
+
+        // Mended while the glove still tries, in one step (a moment without any folder would
+        // mean the on-board port): it opens the glove bound there.
+        const std::string ready = winDir.Dir() + "/ports.ready";
+        VirtualPort device(ready + "/COM1");
+        ASSERT_TRUE(device.Plug()) << device.Error();
+        ASSERT_EQ(0,
+                  ::renameat2(AT_FDCWD, ready.c_str(), AT_FDCWD, ports.c_str(), RENAME_EXCHANGE));
+        device.Receive(5000, "ssss");
+        EXPECT_EQ(device.Received(), "ssss");
+        glove.Stop();
+        std::filesystem::remove_all(ready);
+    }
 }

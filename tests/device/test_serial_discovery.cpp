@@ -174,6 +174,15 @@ TEST_F(DiscoveryTest, EachPortSaysWhichDeviceItOpensAndWhetherItIsThere) {
     };
     for (const auto& [com, text] : cases)
         EXPECT_EQ(DescribePort(com, scan, tree.Roots()), text);
+
+    // A ports folder that cannot be read hides its bindings: the row says so, never that the
+    // port is the on-board one.
+    DiscoveryRoots broken = tree.Roots();
+    broken.portsDir = tree.Dev() + "/ttyS0/ports"; // a path through a file
+    const std::string said = DescribePort(1, DiscoverSerialDevices(broken), broken);
+    EXPECT_EQ(said.rfind("COM 1: The ports folder " + broken.portsDir + " is not a folder", 0), 0u)
+        << said;
+    EXPECT_EQ(said.find("(no device picked)"), std::string::npos) << said;
 }
 
 // Collects what the watcher reports, from its worker thread.
