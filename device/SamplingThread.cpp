@@ -9,6 +9,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <new>
 
 namespace {
 // A waiting thread looks at its stop request and the line's silence this often.
@@ -19,6 +20,10 @@ SamplingThread::SamplingThread(std::shared_ptr<GloveLink> link, SerialTimeouts t
     : wxThread(wxTHREAD_JOINABLE), m_link(std::move(link)), m_timeouts(timeouts),
       m_port(MakeSerialPort()) {
     m_port->SetClock(m_link->Clock());
+    // Made here on the GUI thread at the latest, before this writer runs (GloveLink::Start
+    // makes it first, to report a lack of memory in words).
+    if (!m_link->MakeStream())
+        throw std::bad_alloc();
 }
 
 SamplingThread::~SamplingThread() = default;
