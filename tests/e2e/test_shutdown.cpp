@@ -128,13 +128,21 @@ TEST_F(Shutdown, LostDisplaySavesAndStopsTheGloves) {
     const std::string display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
     setenv("DISPLAY", (":" + number).c_str(), 1);
     WriteProjectAndStartGloves();
-    StartProgram();
+    const std::string recording = m_dir + "/lost.csv";
+    StartProgram({"--record", recording});
     setenv("DISPLAY", display.c_str(), 1);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(0, kill(xvfb.Pid(), SIGKILL));
     ASSERT_TRUE(m_program->WaitExit(kTimeoutMs));
     EXPECT_NE(m_program->ExitCode(), 0);
     ExpectSavedAndStopped();
+    // The recording was completed, and its report written, before the program went.
+    const std::vector<uint8_t> json = ReadFile(m_dir + "/lost.report.json");
+    const std::string text(json.begin(), json.end());
+    EXPECT_NE(std::string::npos, text.find("\"recording\": \"lost.csv\"")) << text;
+    EXPECT_NE(std::string::npos, text.find("\"label\": \"glove 42\"")) << text;
+    struct stat html {};
+    EXPECT_EQ(0, stat((m_dir + "/lost.report.html").c_str(), &html));
 }
 
 // A termination signal and the --seconds timer close the program through its close sequence
