@@ -222,19 +222,27 @@ GloveReport AnalyseTrack(const Track& t, int64_t endUs, const Options& o) {
 
     const std::size_t n = t.timeUs.size();
     const double period = PeriodUs(t);
-    const double minGapUs = o.minGapS * 1e6;
+    const double minGapUs = (o.minGapS < 0 ? 0.1 : o.minGapS) * 1e6;
     EventCursor events(t.events);
     Cause cause = Cause::None;
     bool stateSeen = false;
-    uint64_t lostBetween = 0;
     const auto take = [&](const Event& e) {
         if (e.kind == Event::State) {
             stateSeen = true;
             cause = std::max(cause, CauseOf(e.text));
-        } else if (e.kind == Event::Lost) {
-            lostBetween += e.count;
         }
     };
+    // Packets lost on the line belong before the glove's first row at or after the time the
+    // first of them was due: a loss found only later is noted further down the file.
+    std::vector<std::pair<std::size_t, uint64_t>> lostBefore;
+    for (const Event& e : t.events)
+        if (e.kind == Event::Lost)
+            lostBefore.emplace_back(std::lower_bound(t.timeUs.begin(), t.timeUs.end(), e.timeUs) -
+                                        t.timeUs.begin(),
+                                    e.count);
+    std::stable_sort(lostBefore.begin(), lostBefore.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::size_t nextLost = 0;
     const auto addGap = [&](double fromUs, double toUs, Cause fallback) {
         g.gaps.push_back({fromUs * 1e-6, (toUs - fromUs) * 1e-6, CauseName(cause, fallback)});
         g.gapS += (toUs - fromUs) * 1e-6;
@@ -259,7 +267,9 @@ GloveReport AnalyseTrack(const Track& t, int64_t endUs, const Options& o) {
         for (std::size_t i = 1; i < n; ++i) {
             cause = Cause::None;
             stateSeen = false;
-            lostBetween = 0;
+            uint64_t lostBetween = 0;
+            for (; nextLost < lostBefore.size() && lostBefore[nextLost].first <= i; ++nextLost)
+                lostBetween += lostBefore[nextLost].first == i ? lostBefore[nextLost].second : 0;
             events.Before(i, take);
             const uint64_t seqStep = t.seq[i] > t.seq[i - 1] ? t.seq[i] - t.seq[i - 1] : 0;
             const double step = static_cast<double>(std::max<uint64_t>(1, seqStep) + lostBetween);

@@ -18,8 +18,9 @@ struct Options {
     // "losses".
     double maxLossPct = kDefaultMaxLossPct;
     // A stretch without rows shorter than this (beyond what lost packets explain) is receive
-    // jitter, not a gap.
-    double minGapS = 0.1;
+    // jitter, not a gap. Below 0: 10 ms for a file whose times come from the glove's line (it
+    // has an origin line), 100 ms for one whose times are plain receive times.
+    double minGapS = -1;
     // A glove may take this long after its start to send its first packet.
     double startAllowanceS = 1.0;
     // When the recording ended, in µs since its start, as the recorder that made it knows;

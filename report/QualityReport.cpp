@@ -39,6 +39,8 @@ public:
         out->program = all.title;
         out->started = all.started;
         out->origin = all.origin;
+        if (out->options.minGapS < 0)
+            out->options.minGapS = all.origin.empty() ? 0.1 : 0.01;
         // The loss lines came with the origin line: a file with neither predates them.
         out->lossesNoted = !all.origin.empty() || !all.lost.empty();
         const int64_t endUs = std::max({all.endedUs, m_lastUs, out->options.knownEndUs});

@@ -58,18 +58,26 @@ std::string TwoStretches(int64_t resumeNs, const std::vector<std::string>& betwe
     return r.Text();
 }
 
-// Packets 0..1999 of glove 1 with one packet lost on the line at each of `lostAt`.
-std::string LineLosses(const std::vector<int>& lostAt) {
+// Packets 0..1999 of glove 1 with one packet lost on the line at each of `lostAt`, each noted
+// `later` rows after the hole (a loss the line model finds only later).
+std::string LineLosses(const std::vector<int>& lostAt, int later = 0) {
     RecordingText r({Glove(1, "Right")});
     uint64_t seq = 0;
     for (int k = 0; k < 2000; ++k) {
-        if (std::find(lostAt.begin(), lostAt.end(), k) != lostAt.end()) {
-            r.Line(Lost(k * kPeriodNs, 1, 1));
-            continue;
-        }
-        r.Row(1, k * kPeriodNs, seq++);
+        for (int at : lostAt)
+            if (k == at + later)
+                r.Line(Lost(at * kPeriodNs, 1, 1));
+        if (std::find(lostAt.begin(), lostAt.end(), k) == lostAt.end())
+            r.Row(1, k * kPeriodNs, seq++);
     }
     return r.Text();
+}
+
+// TwoStretches in a file whose times come from the glove's line (it has an origin line).
+std::string OnTheLine(int64_t resumeNs) {
+    std::string text = TwoStretches(resumeNs, {});
+    const std::size_t at = text.find("# glove,");
+    return text.insert(at, "# origin,2027-01-02T05:00:00.000Z,1000\n");
 }
 
 // Two seconds of glove 1 from 10 ms on; every fourth packet arrives 0.1 ms late.
@@ -94,6 +102,12 @@ const Case kCases[] = {
     {"damaged packets: four lost on the line, 0.2 %",
      [] {
          return LineLosses({250, 750, 1250, 1750});
+     },
+     report::Verdict::Losses,
+     {{1, 1996, 4, 0, {}, 0, report::Verdict::Losses, 3.472222, 0.001}}},
+    {"the same losses, each noted 20 rows after its hole",
+     [] {
+         return LineLosses({250, 750, 1250, 1750}, 20);
      },
      report::Verdict::Losses,
      {{1, 1996, 4, 0, {}, 0, report::Verdict::Losses, 3.472222, 0.001}}},
@@ -128,7 +142,11 @@ const Case kCases[] = {
      },
      report::Verdict::Losses,
      {{1, 1152, 0, 0, {{1.0, 1.0, "silent"}}, 0, report::Verdict::Losses, 3.0, 0.001}}},
-    {"a 60 ms hole is timing, not a gap",
+    {"with times from the glove's line, a 30 ms pause is a gap",
+     [] { return OnTheLine(1030000000); },
+     report::Verdict::Losses,
+     {{1, 1152, 0, 0, {{1.0, 0.03, "pause"}}, 0, report::Verdict::Losses, 2.03, 0.001}}},
+    {"with receive times, a 60 ms hole is timing, not a gap",
      [] { return TwoStretches(1060000000, {}); },
      report::Verdict::Complete,
      {{1, 1152, 0, 0, {}, 0, report::Verdict::Complete, 2.06, 30.5, 10}}},

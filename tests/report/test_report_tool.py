@@ -127,7 +127,7 @@ class ReportToolTest(unittest.TestCase):
         self.assertAlmostEqual(end_s, r["duration_s"], places=6)
         self.assertEqual(576, r["nominal_rate_hz"])
         self.assertEqual(0.1, r["max_loss_pct"])
-        self.assertEqual(0.1, r["min_gap_s"])
+        self.assertEqual(0.01, r["min_gap_s"])  # its times come from the line: it has an origin
         self.assertEqual("losses", r["verdict"])
         self.assertIn(r["verdict_line"], done.stderr)
         self.assertEqual([1, 2], [g["id"] for g in r["gloves"]])
