@@ -17,6 +17,7 @@
 #include "Messages.h"
 #include "RecordingControl.h"
 #include "RecordingSources.h"
+#include "ReplayBar.h"
 #include "ReplayControl.h"
 #include "UnattendedRun.h"
 
@@ -166,7 +167,24 @@ MyFrame::MyFrame()
         // On the player's thread: the link only posts to the GUI thread, as a sampling thread
         // does.
         [this](const rec::ReplayGlove& glove) { m_session.Replay().Delivered(glove); });
-    m_replay->onChanged = [this] { m_session.FollowReplay(m_replay->Player()); };
+    m_replay->onChanged = [this] {
+        ShowReplayBar(m_replay->Player() != nullptr);
+        m_session.FollowReplay(m_replay->Player());
+    };
+    // Beside the Acceleration Panel while a replay is open: it takes no height from the panes.
+    m_mgr.AddPane(m_replay->MakeBar(this), wxAuiPaneInfo()
+                                               .Name("Replay")
+                                               .Caption(_("Replay"))
+                                               .Bottom()
+                                               .Layer(0)
+                                               .Row(0)
+                                               .Position(1)
+                                               .BestSize(240, 200)
+                                               .MinSize(200, 150)
+                                               .Hide());
+    // A share of the row like its best width at 800 pixels; the Acceleration Panel keeps the rest.
+    m_mgr.GetPane("Replay").dock_proportion = 40000;
+    m_mgr.Update();
     m_replay->InsertMenuItems(m_fileMenu, 6); // after Open Last Report, before Exit
     m_export = std::make_unique<ExportControl>(this);
     m_export->InsertMenuItems(m_fileMenu, m_fileMenu->GetMenuItemCount() - 1); // before Exit
@@ -325,6 +343,14 @@ void MyFrame::OnPaint(wxPaintEvent& event) {
 
 void MyFrame::OnRefreshGloveList(wxCommandEvent& WXUNUSED(event)) {
     m_session.SyncLinks(); // the glove list rebuilds its rows from the session
+}
+
+void MyFrame::ShowReplayBar(bool open) {
+    wxAuiPaneInfo& bar = m_mgr.GetPane("Replay");
+    if (bar.IsOk() && bar.IsShown() != open) {
+        bar.Show(open);
+        m_mgr.Update();
+    }
 }
 
 void MyFrame::OnStartSampling(wxCommandEvent& WXUNUSED(event)) {

@@ -82,6 +82,8 @@ private:
     void OnStartSampling(wxCommandEvent& event);
     void OnRefreshDisplays(wxCommandEvent& event);
     void ShowPane(wxWindow* panel);
+    // The replay's pane shows while a replay is open.
+    void ShowReplayBar(bool open);
     Session::Options SessionOptions();
 
     wxMenuBar* m_menuBar = nullptr;

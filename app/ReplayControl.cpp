@@ -1,6 +1,7 @@
 #include "ReplayControl.h"
 
 #include "Messages.h"
+#include "ReplayBar.h"
 #include "SessionBar.h"
 #include "SessionText.h"
 
@@ -48,6 +49,12 @@ void ReplayControl::InsertMenuItems(wxMenu* file, size_t pos) {
     replay->AppendSeparator();
     replay->Append(m_closeId, _("End Replay"));
     m_frame->GetMenuBar()->Append(replay, _("Replay"));
+    m_menu = replay;
+    UpdateMenuItems();
+    m_frame->Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& event) {
+        UpdateMenuItems();
+        event.Skip();
+    });
 }
 
 bool ReplayControl::Open(const wxString& path) {
@@ -89,6 +96,51 @@ void ReplayControl::SetSpeed(double speed) {
         m_player->SetSpeed(speed);
 }
 
+ReplayBar* ReplayControl::MakeBar(wxWindow* parent) {
+    if (m_bar)
+        return m_bar;
+    m_bar = new ReplayBar(parent);
+    m_bar->onSeek = [this](double fraction) {
+        if (m_player)
+            m_player->Seek(static_cast<int64_t>(fraction * m_player->DurationUs()));
+        ShowStatus();
+    };
+    m_bar->onPause = [this] {
+        TogglePause();
+        ShowStatus();
+    };
+    m_bar->onRestart = [this] {
+        if (m_player) {
+            m_player->Restart();
+            m_player->Play();
+        }
+        ShowStatus();
+    };
+    return m_bar;
+}
+
+void ReplayControl::UpdateMenuItems() {
+    if (!m_menu)
+        return;
+    for (int id : {m_pauseId, m_restartId, m_closeId})
+        if (wxMenuItem* item = m_menu->FindItem(id);
+            item && item->IsEnabled() != (m_player != nullptr))
+            item->Enable(m_player != nullptr);
+}
+
+void ReplayControl::TogglePause() {
+    if (!m_player)
+        return;
+    if (m_player->Playing())
+        m_player->Pause();
+    else if (m_player->Finished()) {
+        m_player->Restart(); // Play at the end plays it again
+        m_player->Play();
+    } else {
+        m_player->Play();
+    }
+}
+
 void ReplayControl::OnMenu(wxCommandEvent& event) {
     const int id = event.GetId();
     if (id == m_openId) {
@@ -107,10 +159,7 @@ void ReplayControl::OnMenu(wxCommandEvent& event) {
     if (!m_player)
         return;
     if (id == m_pauseId) {
-        if (m_player->Playing())
-            m_player->Pause();
-        else
-            m_player->Play();
+        TogglePause();
     } else if (id == m_restartId) {
         m_player->Restart();
         m_player->Play();
@@ -132,6 +181,10 @@ void ReplayControl::ShowStatus() {
                       m_path);
     else
         bar->SetForms(SessionBar::kReplay, {});
+    if (m_bar && m_player)
+        m_bar->Show(wxFileName(m_path).GetFullName(), m_player->PositionUs(),
+                    m_player->DurationUs(), m_player->Playing(), m_player->Finished());
+    UpdateMenuItems();
     if (onChanged)
         onChanged();
 }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class ReplayBar;
 class wxFrame;
 class wxMenu;
 
@@ -37,6 +38,12 @@ public:
     // The file that plays now or played last.
     const wxString& Path() const { return m_path; }
     void SetSpeed(double speed);
+    // The replay's pane (file, seek bar, Pause and Restart), made once as a child of `parent`.
+    ReplayBar* MakeBar(wxWindow* parent);
+    // Pauses a playing replay and plays a paused one.
+    void TogglePause();
+    // Pause / Play, Restart and End Replay are on only while a replay is open.
+    void UpdateMenuItems();
 
     // GUI thread: after a player was made or ended and at each status update, so that what
     // shows the replayed gloves can follow the player.
@@ -53,6 +60,8 @@ private:
     std::unique_ptr<rec::ReplayPlayer> m_player; // GUI thread
     double m_speed = 1;
     wxString m_path;
+    ReplayBar* m_bar = nullptr; // a child window of the frame; GUI thread
+    wxMenu* m_menu = nullptr;   // the Replay menu
     wxTimer m_timer;
     int m_openId, m_pauseId, m_restartId, m_closeId, m_speedIds[4];
 };

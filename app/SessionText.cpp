@@ -40,10 +40,14 @@ wxString RecordingStatusText(const rec::RecorderStatus& s) {
     return text;
 }
 
+wxString ReplayPosition(int64_t positionUs, int64_t durationUs) {
+    return wxString::Format("%s of %s", Clock(positionUs / 1000000, false),
+                            Clock((durationUs + 999999) / 1000000, false));
+}
+
 wxString ReplayStatusText(int64_t positionUs, int64_t durationUs, double speed, bool playing,
                           bool finished) {
-    wxString text = wxString::Format("Replay %s of %s", Clock(positionUs / 1000000, false),
-                                     Clock((durationUs + 999999) / 1000000, false));
+    wxString text = "Replay " + ReplayPosition(positionUs, durationUs);
     if (finished)
         return text + ", ended";
     if (!playing)

@@ -29,6 +29,8 @@ std::vector<wxString> RecordingStatusForms(const rec::RecorderStatus& s);
 // The window title: "● REC 0:01:05 – Velmara *" while recording (elapsed seconds >= 0),
 // "Velmara *" with unsaved changes.
 wxString WindowTitle(const wxString& base, int64_t recordingSeconds, bool unsaved);
+// "0:12 of 1:30"
+wxString ReplayPosition(int64_t positionUs, int64_t durationUs);
 // "Replay 0:12 of 1:30 at 4x" / "... paused" / "... as fast as possible" / "... ended".
 wxString ReplayStatusText(int64_t positionUs, int64_t durationUs, double speed, bool playing,
                           bool finished);

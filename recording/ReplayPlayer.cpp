@@ -3,6 +3,7 @@
 #include "PacketCodec.h"
 #include "SteadyClock.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace rec {
@@ -96,6 +97,15 @@ void ReplayPlayer::Restart() {
     m_wake.notify_all();
 }
 
+void ReplayPlayer::Seek(int64_t positionUs) {
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_seekUs = std::max<int64_t>(positionUs, 0);
+        ++m_commands;
+    }
+    m_wake.notify_all();
+}
+
 void ReplayPlayer::SetSpeed(double speed) {
     {
         std::lock_guard<std::mutex> guard(m_mutex);
@@ -158,6 +168,39 @@ void ReplayPlayer::Recalibrate(std::size_t row, std::size_t* profile, std::size_
     }
 }
 
+void ReplayPlayer::PrimeAt(std::size_t row) {
+    for (std::size_t k = 0; k < m_gloves.size(); ++k) {
+        const ReplayGlove& g = *m_gloves[k];
+        std::size_t from = m_recording.rows.size();
+        for (std::size_t i = row; i-- > 0;)
+            if (m_gloveOfRow[i] == static_cast<int>(k)) {
+                from = i;
+                break;
+            }
+        if (from == m_recording.rows.size())
+            continue; // PrimeGloves filled it from its first row
+        int n;
+        {
+            std::lock_guard<std::mutex> guard(g.record->lock);
+            n = g.record->numsamples;
+        }
+        const PacketPayload payload = EncodePayload(RawOf(m_recording.rows[from]));
+        for (int j = 0; j < n; ++j)
+            g.record->Decode(payload.data());
+    }
+}
+
+void ReplayPlayer::ApplyRanges(std::size_t row, std::size_t* next) {
+    for (; *next < m_recording.calibrations.size() &&
+           m_recording.calibrations[*next].beforeRow <= row;
+         ++*next) {
+        const GloveInfo& r = m_recording.calibrations[*next].ranges;
+        for (const auto& g : m_gloves)
+            if (g->info.id == r.id)
+                g->record->SetRanges(r.fmin, r.fmax);
+    }
+}
+
 void ReplayPlayer::Deliver(std::size_t index, int64_t timeNs) {
     const RecordedRow& row = m_recording.rows[index];
     ReplayGlove& g = *m_gloves[m_gloveOfRow[index]];
@@ -196,6 +239,28 @@ void ReplayPlayer::Run() {
             planned = ~uint64_t{0};
             continue;
         }
+        if (m_seekUs >= 0) {
+            const int64_t to = m_seekUs;
+            m_seekUs = -1;
+            lock.unlock();
+            std::size_t target = 0;
+            while (target < rows.size() && rows[target].timeUs < to)
+                ++target;
+            // The state a play from the start would have reached there: ranges, profile,
+            // pose and a window of the glove's own samples.
+            PrimeGloves();
+            calibration = profile = pose = 0;
+            ApplyRanges(target, &calibration);
+            Recalibrate(target, &profile, &pose);
+            PrimeAt(target);
+            lock.lock();
+            i = target;
+            m_next = i;
+            m_positionUs = i > 0 ? rows[i - 1].timeUs : 0;
+            m_finished = false;
+            planned = ~uint64_t{0};
+            continue;
+        }
         if (i >= rows.size())
             m_finished = true;
         if (!m_playing || i >= rows.size()) {
@@ -219,14 +284,7 @@ void ReplayPlayer::Run() {
             m_wake.wait_for(lock, std::chrono::milliseconds(1));
         }
         lock.unlock();
-        for (; calibration < m_recording.calibrations.size() &&
-               m_recording.calibrations[calibration].beforeRow <= i;
-             ++calibration) {
-            const GloveInfo& r = m_recording.calibrations[calibration].ranges;
-            for (const auto& g : m_gloves)
-                if (g->info.id == r.id)
-                    g->record->SetRanges(r.fmin, r.fmax);
-        }
+        ApplyRanges(i, &calibration);
         Recalibrate(i, &profile, &pose);
         // Stamped like a link stamps arrival: now, and never twice the same time.
         lastNs = std::max(SteadyNowNs(), lastNs + 1);

@@ -58,6 +58,9 @@ public:
     void Play();
     void Pause();
     void Restart(); // back to the first row; keeps playing or paused as it was
+    // To the first row at or after `positionUs` of recorded time (the end for a time past it),
+    // with the calibration in effect there; keeps playing or paused as it was.
+    void Seek(int64_t positionUs);
     void SetSpeed(double speed);
     bool Playing() const;
     bool Finished() const { return m_finished; }
@@ -68,6 +71,10 @@ private:
     void Run();
     void Deliver(std::size_t row, int64_t timeNs);
     void PrimeGloves(); // the first row of each glove fills its record's sample window
+    // Each glove's last row before `row` (its first when it has none) fills its window.
+    void PrimeAt(std::size_t row);
+    // Applies the range changes that took effect up to row `row`, from `*next` on.
+    void ApplyRanges(std::size_t row, std::size_t* next);
     // Takes the profile and pose lines up to row `row` from the indexes on, and moves them on.
     void Recalibrate(std::size_t row, std::size_t* profile, std::size_t* pose);
 
@@ -81,6 +88,7 @@ private:
     bool m_quit = false;
     bool m_playing = false;
     bool m_restart = false;
+    int64_t m_seekUs = -1; // a seek asked for; -1: none
     double m_speed = 1;
     uint64_t m_commands = 0; // counts changes, so the thread re-plans its wait
 

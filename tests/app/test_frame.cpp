@@ -83,7 +83,7 @@ TEST_F(FrameTest, MenusCarryTheirLabelsAndIds) {
 TEST_F(FrameTest, PanesComeInOrderWithTheirPlacement) {
     MyFrame* frame = Open();
     wxAuiPaneInfoArray& panes = frame->Parts().mgr->GetAllPanes();
-    ASSERT_EQ(5u, panes.GetCount());
+    ASSERT_EQ(6u, panes.GetCount());
     struct Expect {
         wxWindow* window;
         const char* name;
@@ -121,6 +121,12 @@ TEST_F(FrameTest, PanesComeInOrderWithTheirPlacement) {
         EXPECT_EQ(e.floatable, p.IsFloatable());
         EXPECT_TRUE(p.IsShown());
     }
+    // The replay's pane, hidden until a replay opens, shares the Acceleration Panel's row.
+    const wxAuiPaneInfo& replay = panes.Item(5);
+    EXPECT_EQ("Replay", replay.name);
+    EXPECT_EQ(wxAUI_DOCK_BOTTOM, replay.dock_direction);
+    EXPECT_EQ(0, replay.dock_row);
+    EXPECT_FALSE(replay.IsShown());
     EXPECT_EQ(wxSize(400, 200), panes.Item(2).min_size);
     EXPECT_EQ(wxSize(450, 200), panes.Item(2).floating_size);
     // The left column and the bottom row start about as large as the panels were made.

@@ -143,7 +143,9 @@ TEST_F(FrameReplayTest, ReplayedGlovesStreamBesideTheProjectAndLeaveCleanly) {
     // Ids 1 and 2, as the project's: 10 ms apart, so it plays for the whole test.
     const std::string path = WriteRecording(
         Path("session.csv"), {{1, 0, 1024, "left one"}, {2, 100, 900, "right one"}}, 6000, 10000);
+    EXPECT_FALSE(frame->Parts().mgr->GetPane("Replay").IsShown());
     ASSERT_TRUE(frame->Parts().replay->Open(path));
+    EXPECT_TRUE(frame->Parts().mgr->GetPane("Replay").IsShown()) << "its seek bar comes with it";
     wxListCtrl* list = frame->Parts().gloveList->m_list;
     ASSERT_EQ(4, list->GetItemCount());
     // A replayed glove's port column says so (no port, never a device), its icon is its own.
@@ -231,6 +233,7 @@ TEST_F(FrameReplayTest, ReplayedGlovesStreamBesideTheProjectAndLeaveCleanly) {
         << "the replay's ids stay its own";
 
     Choose(frame, "Replay", "End Replay");
+    EXPECT_FALSE(frame->Parts().mgr->GetPane("Replay").IsShown());
     EXPECT_EQ(nullptr, frame->GetSession().GetProject().m_selectedGlove.load());
     EXPECT_EQ(3, list->GetItemCount());
     EXPECT_EQ("gamma", Cell(frame, 2, 0));

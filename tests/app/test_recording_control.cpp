@@ -5,6 +5,7 @@
 #include "GuiTest.h"
 #include "RecordingControl.h"
 #include "RecordingTestSupport.h"
+#include "ReplayBar.h"
 #include "ReplayControl.h"
 #include "ReportOutput.h"
 #include "ReportText.h"
@@ -17,6 +18,8 @@
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
+#include <wx/slider.h>
+#include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/textdlg.h>
@@ -554,8 +557,36 @@ TEST(ReplayControlTest, OpensPlaysAndRestartsFromTheMenu) {
     EXPECT_FLOAT_EQ(50.0f, record.Snapshot().percent[2]) << "the first ranges again";
     choose("Replay", "Pause / Play");
     ASSERT_TRUE(guitest::PumpUntil([&] { return !control->Player()->Playing(); }, 5000));
+
+    // The seek bar: a click at its middle moves the replay there, paused as it was; its
+    // position line and the Pause button follow.
+    ReplayBar* seek = control->MakeBar(frame);
+    EXPECT_EQ(seek, control->MakeBar(frame)) << "made once";
+    seek->Slider()->SetValue(ReplayBar::kSteps / 2);
+    wxCommandEvent moved(wxEVT_SLIDER, seek->Slider()->GetId());
+    moved.SetEventObject(seek->Slider());
+    moved.SetInt(ReplayBar::kSteps / 2);
+    seek->Slider()->GetEventHandler()->ProcessEvent(moved);
+    const int64_t half = control->Player()->DurationUs() / 2;
+    ASSERT_TRUE(guitest::PumpUntil(
+        [&] { return std::llabs(control->Player()->PositionUs() - half) <= 20000; }, 5000))
+        << control->Player()->PositionUs() << " for " << half;
+    EXPECT_FALSE(control->Player()->Playing());
+    ASSERT_TRUE(
+        guitest::PumpUntil([&] { return seek->Position()->GetLabel() == "0:01 of 0:03"; }, 5000))
+        << seek->Position()->GetLabel();
+    EXPECT_EQ("Play", seek->PauseButton()->GetLabel());
+    const auto enabled = [&](const char* item) {
+        const int id = bar->FindMenuItem("Replay", item);
+        return id != wxNOT_FOUND && bar->FindItem(id)->IsEnabled();
+    };
+    control->UpdateMenuItems();
+    EXPECT_TRUE(enabled("Pause / Play") && enabled("Restart") && enabled("End Replay"));
     choose("Replay", "End Replay");
     EXPECT_EQ(nullptr, control->Player());
+    control->UpdateMenuItems();
+    EXPECT_FALSE(enabled("Pause / Play") || enabled("Restart") || enabled("End Replay"))
+        << "they can do nothing without a replay";
     control.reset();
     frame->Destroy();
     guitest::Pump(50);

@@ -216,3 +216,63 @@ TEST(ReplayTest, ProfileAndPoseCalibrationFollowTheRows) {
 }
 
 } // namespace
+
+namespace {
+
+// Seeking goes to the first row at or after the time asked, in the state a play from the start
+// would have there: the ranges of that point and an averaging window of the glove's own last
+// row (finger 1 rises by 2 a row, so a window from anywhere else shows in its percentage).
+TEST(ReplayTest, SeekGoesToItsRowWithTheStateAPlayHasThere) {
+    rec::GloveInfo g;
+    g.id = 4;
+    g.label = "rising";
+    std::string text = rec::Preamble("Velmara", "0.1", "2026-12-16T01:00:00.000+00:00") +
+                       rec::GloveLine(g) + "\n" + rec::kHeaderRow + "\n";
+    for (int i = 0; i < 400; ++i) {
+        if (i == 200) {
+            g.fmax[0] = 512;
+            text += rec::CalibrationLine(int64_t{10000000} * i, g) + "\n";
+        }
+        GloveSample s;
+        s.seq = i;
+        s.fingerRaw[0] = 2 * i;
+        rec::AppendRow(text, int64_t{10000000} * i, 4, s, "");
+    }
+    rec::Recording r;
+    std::string error;
+    ASSERT_TRUE(rec::ParseRecording(text, &r, &error)) << error;
+    rec::ReplayPlayer player(r);
+    const rec::ReplayGlove& glove = *player.Gloves()[0];
+    SampleCursor cursor(glove.ring, false);
+
+    struct Case {
+        int64_t toUs;
+        uint64_t row; // the first played
+        int fmax;     // finger 1's range then
+    } cases[] = {{3000000, 300, 512}, {495000, 50, 1024}, {2000000, 200, 512}, {0, 0, 1024}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.toUs);
+        player.Pause();
+        player.Seek(c.toUs);
+        ASSERT_TRUE(WaitFor(
+            [&] { return player.PositionUs() == (c.row > 0 ? 10000 * int64_t(c.row - 1) : 0); }));
+        Drain(*glove.ring, cursor);
+        const uint64_t before = glove.delivered;
+        player.Play();
+        ASSERT_TRUE(WaitFor([&] { return glove.delivered > before; }));
+        player.Pause();
+        const std::vector<GloveSample> got = Drain(*glove.ring, cursor);
+        ASSERT_FALSE(got.empty());
+        EXPECT_EQ(c.row, got[0].seq);
+        // Nine copies of the row before (or of the first row) and this row's own reading.
+        const double earlier = c.row > 0 ? 2.0 * (c.row - 1) : 0.0;
+        const double average = (9 * earlier + 2.0 * c.row) / 10;
+        EXPECT_NEAR(average * 100 / c.fmax, got[0].percent[0], 0.01);
+    }
+    player.Seek(int64_t{60} * 1000000); // past the end
+    player.Play();
+    ASSERT_TRUE(WaitFor([&] { return player.Finished(); }));
+    EXPECT_EQ(3990000, player.PositionUs());
+}
+
+} // namespace
