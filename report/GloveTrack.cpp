@@ -216,6 +216,14 @@ GloveReport AnalyseTrack(const Track& t, int64_t endUs, const Options& o) {
             g.calibration.back().timeS = e.timeUs * 1e-6;
         }
     }
+    for (const Event& e : t.events)
+        if (e.kind == Event::Pose) {
+            // A pose line has no time of its own: it applies from the row after it on.
+            const int64_t at = e.beforeRow < t.timeUs.size() ? t.timeUs[e.beforeRow]
+                               : t.timeUs.empty()            ? t.startUs
+                                                             : t.timeUs.back();
+            g.poses.push_back({(e.beforeRow == 0 ? t.startUs : at) * 1e-6, e.pose});
+        }
     std::stable_sort(
         g.markers.begin(), g.markers.end(),
         [](const report::Marker& a, const report::Marker& b) { return a.timeS < b.timeS; });

@@ -2,6 +2,8 @@
 // comment lines about it, in file order), and the figures computed from it. Pure: no files.
 #pragma once
 
+#include "PoseCalibration.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -54,6 +56,12 @@ struct RangesAt {
     int fmax[5] = {1024, 1024, 1024, 1024, 1024};
 };
 
+// The pose calibration the angle columns come from, from `timeS` on (not valid: none).
+struct PoseAt {
+    double timeS = 0;
+    PoseCalibration pose;
+};
+
 // Counts of values in `counts.size()` bins of `widthMs` from `fromMs` on.
 struct Histogram {
     double fromMs = 0;
@@ -70,13 +78,14 @@ struct RateStrip {
 
 // A comment line about one glove, before its row number `beforeRow` (counted per glove).
 struct Event {
-    enum Kind { State, Lost, NotRecorded, Marker, Calibration };
+    enum Kind { State, Lost, NotRecorded, Marker, Calibration, Pose };
     std::size_t beforeRow = 0;
     Kind kind = State;
     int64_t timeUs = 0;
-    uint64_t count = 0; // Lost, NotRecorded
-    std::string text;   // State: the state word; Marker: its text
-    RangesAt ranges;    // Calibration
+    uint64_t count = 0;   // Lost, NotRecorded
+    std::string text;     // State: the state word; Marker: its text
+    RangesAt ranges;      // Calibration
+    PoseCalibration pose; // Pose; its time is the row's it stands before
 };
 
 struct Track {
@@ -118,6 +127,7 @@ struct GloveReport {
     double timingRmsMs = 0, timingMaxMs = 0; // NaN without a fitted line
     Histogram timing;
     std::vector<RangesAt> calibration; // the ranges in effect, first at the glove's start
+    std::vector<PoseAt> poses;         // as the file's pose lines say them; none without
     int rawMin[5] = {0, 0, 0, 0, 0}, rawMax[5] = {0, 0, 0, 0, 0};
     std::vector<report::Marker> markers;
     RateStrip rate;

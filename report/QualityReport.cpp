@@ -95,6 +95,13 @@ private:
         Notes(soFar.lost, Event::Lost, &m_lost);
         Notes(soFar.notRecorded, Event::NotRecorded, &m_notRecorded);
         Notes(soFar.markers, Event::Marker, &m_markers);
+        for (; m_poses < soFar.poses.size(); ++m_poses) {
+            Event e;
+            e.kind = Event::Pose;
+            e.pose = soFar.poses[m_poses].pose;
+            e.timeUs = m_lastUs; // only for a glove that starts with it; the row after it counts
+            Add(soFar.poses[m_poses].gloveId, std::move(e));
+        }
         for (; m_profiles < soFar.profiles.size(); ++m_profiles) {
             const rec::GloveProfile& p = soFar.profiles[m_profiles];
             TrackOf(p.gloveId).profile = p.name == "none" ? "" : p.name;
@@ -125,7 +132,7 @@ private:
     std::vector<Track> m_tracks;
     std::map<int, std::size_t> m_index;
     std::size_t m_gloves = 0, m_calibrations = 0, m_states = 0, m_lost = 0, m_notRecorded = 0,
-                m_markers = 0, m_profiles = 0;
+                m_markers = 0, m_profiles = 0, m_poses = 0;
     bool m_anyRow = false;
     int64_t m_lastUs = 0;
 };

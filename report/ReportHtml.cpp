@@ -69,6 +69,20 @@ std::string Ranges(const int fmin[5], const int fmax[5]) {
     return out;
 }
 
+// "finger 1 100 flat to 900 at 90.00 deg, finger 2 no angle, ..."; "none".
+std::string Pose(const PoseCalibration& p) {
+    if (!p.valid)
+        return "none";
+    std::string out;
+    for (int f = 0; f < PoseCalibration::kFingers; ++f) {
+        out += (f ? ", finger " : "finger ") + std::to_string(f + 1) + " ";
+        out += p.HasAngle(f) ? Fixed(p.flat[f], 0) + " flat to " + Fixed(p.flexed[f], 0) + " at " +
+                                   Fixed(p.flexedDeg[f], 2) + " deg"
+                             : std::string("no angle");
+    }
+    return out;
+}
+
 std::string Item(const std::string& text) {
     return "<li>" + HtmlText(text) + "</li>";
 }
@@ -92,6 +106,8 @@ std::string Section(const GloveReport& g) {
     out += Item("calibration profile: " + (g.profile.empty() ? std::string("none") : g.profile));
     for (const RangesAt& c : g.calibration)
         out += Item("finger ranges from " + Fixed(c.timeS, 3) + " s: " + Ranges(c.fmin, c.fmax));
+    for (const PoseAt& p : g.poses)
+        out += Item("pose calibration from " + Fixed(p.timeS, 3) + " s: " + Pose(p.pose));
     for (const Marker& m : g.markers)
         out += Item("marker at " + Fixed(m.timeS, 3) + " s: " + m.text);
     return out + "</ul>" + GloveFigure(g) + "</section>";

@@ -103,6 +103,26 @@ void Glove(Json& j, const GloveReport& g) {
         j.Close('}');
     }
     j.Close(']');
+    j.Key("poses").Open('[');
+    for (const PoseAt& p : g.poses) {
+        j.Open('{').Key("time_s").Num(p.timeS, 6).Key("fingers");
+        if (!p.pose.valid) {
+            j.Raw("null");
+        } else {
+            j.Open('[');
+            for (int f = 0; f < PoseCalibration::kFingers; ++f) {
+                if (!p.pose.HasAngle(f)) {
+                    j.Raw("null");
+                    continue;
+                }
+                j.Open('{').Key("flat").Num(p.pose.flat[f], 1).Key("flexed");
+                j.Num(p.pose.flexed[f], 1).Key("degrees").Num(p.pose.flexedDeg[f], 2).Close('}');
+            }
+            j.Close(']');
+        }
+        j.Close('}');
+    }
+    j.Close(']');
     j.Key("raw_range");
     Ranges(j, g.rawMin, g.rawMax);
     j.Key("markers").Open('[');

@@ -49,12 +49,22 @@ TEST(ReportContentTest, MarkersCalibrationProfileAndOrigin) {
     RecordingText r({g});
     r.Line("origin,2027-01-02T05:15:26.123Z,123456789");
     r.Line("profile,2,Lab A");
+    rec::GloveInfo posed = g;
+    posed.calibration.pose.valid = true;
+    for (int f = 0; f < 5; ++f) {
+        posed.calibration.pose.flat[f] = 100 + f;
+        posed.calibration.pose.flexed[f] = f == 3 ? 105 : 900; // finger 4: too close, no angle
+        posed.calibration.pose.flexedDeg[f] = 90.5;
+    }
+    r.Line(rec::PoseLine(posed).substr(2));
     uint64_t seq = r.Rows(2, 0, 0, 100, 0);
     r.Row(2, 100 * kPeriodNs, seq++, "fist", 300);
     rec::GloveInfo later = g;
     later.fmin[0] = 200;
     r.Line(rec::CalibrationLine(110 * kPeriodNs, later).substr(2));
-    r.Rows(2, 0, 101, 200, seq);
+    seq = r.Rows(2, 0, 101, 150, seq);
+    r.Line("pose,2,none");
+    r.Rows(2, 0, 150, 200, seq);
     r.Line(rec::MarkerLine(250 * kPeriodNs, 2, "after the last row").substr(2));
     report::Report rep;
     std::string error;
@@ -74,6 +84,20 @@ TEST(ReportContentTest, MarkersCalibrationProfileAndOrigin) {
     EXPECT_EQ(900, out.calibration[0].fmax[0]);
     EXPECT_EQ(200, out.calibration[1].fmin[0]);
     EXPECT_NEAR(110 * kPeriodNs * 1e-9, out.calibration[1].timeS, 1e-6);
+    ASSERT_EQ(2u, out.poses.size());
+    EXPECT_EQ(0.0, out.poses[0].timeS);
+    ASSERT_TRUE(out.poses[0].pose.valid);
+    EXPECT_EQ(102, out.poses[0].pose.flat[2]);
+    EXPECT_EQ(900, out.poses[0].pose.flexed[2]);
+    EXPECT_EQ(90.5, out.poses[0].pose.flexedDeg[2]);
+    EXPECT_FALSE(out.poses[0].pose.HasAngle(3));
+    EXPECT_NEAR(150 * kPeriodNs * 1e-9, out.poses[1].timeS, 1e-6);
+    EXPECT_FALSE(out.poses[1].pose.valid);
+    const std::string html = report::ToHtml(rep);
+    EXPECT_NE(std::string::npos, html.find("pose calibration from 0.000 s: finger 1 100 flat to "
+                                           "900 at 90.50 deg"));
+    EXPECT_NE(std::string::npos, html.find("finger 4 no angle"));
+    EXPECT_NE(std::string::npos, html.find("pose calibration from 0.260 s: none"));
     ASSERT_EQ(2u, out.markers.size());
     EXPECT_EQ("fist", out.markers[0].text);
     EXPECT_NEAR(100 * kPeriodNs * 1e-9, out.markers[0].timeS, 1e-6);

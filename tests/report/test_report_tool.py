@@ -20,7 +20,7 @@ GLOVE_KEYS = {
     "duration_s", "rows", "rate_hz", "rate_pct", "line_rate_hz", "lost", "losses",
     "not_recorded", "loss_pct", "gaps", "gap_s", "gap_pct", "reconnects", "discarded_bytes",
     "timing_rms_ms", "timing_max_ms", "timing_histogram", "calibration", "raw_range",
-    "markers", "rate_strip"}
+    "markers", "rate_strip", "poses"}
 TOP_KEYS = {
     "report", "recording", "program", "started", "origin", "losses_noted", "duration_s",
     "nominal_rate_hz", "max_loss_pct", "min_gap_s", "verdict", "verdict_line", "gloves"}
@@ -142,6 +142,7 @@ class ReportToolTest(unittest.TestCase):
             self.assertIsNone(g["profile"])
             self.assertIsNone(g["discarded_bytes"])
             self.assertEqual(1, len(g["calibration"]))
+            self.assertEqual([], g["poses"])  # the file has no pose lines
             self.assertEqual(0.0, g["calibration"][0]["time_s"])
             self.assertEqual([[10, 1000]] + [[0, 1024]] * 4, g["calibration"][0]["ranges"])
         self.assertEqual(("Right hand", "Right", "COM3", "/dev/ttyUSB1"),
