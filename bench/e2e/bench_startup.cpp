@@ -4,7 +4,9 @@
 // picture in it (painted: a row across the panel shows its grey background and the white
 // outline of a finger column). Each run ends by asking the window to close.
 //
-// Needs a display: DISPLAY=:NN bench_e2e_startup [--runs N] [--program PATH]
+// Needs a display: DISPLAY=:NN bench_e2e_startup [--runs N] [--program PATH] [--gloves N]
+// --gloves: the project's number of gloves (default 1); the program's resident memory once it
+// has painted is printed too.
 #include "ChildProcess.h"
 #include "PacedGloves.h"
 #include "Project.h"
@@ -93,7 +95,20 @@ void RequestClose(Display* dpy, Window w) {
 
 struct Run {
     double mappedMs = -1, paintedMs = -1;
+    long rssKb = -1; // resident memory once painted
 };
+
+long ResidentKb(pid_t pid) {
+    std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+    long kb = -1;
+    char line[256];
+    while (f && std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmRSS: %ld kB", &kb) == 1)
+            break;
+    if (f)
+        std::fclose(f);
+    return kb;
+}
 
 Run StartOnce(Display* dpy, const std::string& program) {
     Run run;
@@ -113,6 +128,7 @@ Run StartOnce(Display* dpy, const std::string& program) {
             run.mappedMs = double(e2e::NowNs() - t0) / 1e6;
         if (w && FingerPanelPainted(dpy, w)) {
             run.paintedMs = double(e2e::NowNs() - t0) / 1e6;
+            run.rssKb = ResidentKb(pid);
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -127,14 +143,18 @@ Run StartOnce(Display* dpy, const std::string& program) {
 
 int main(int argc, char** argv) {
     int runs = 10;
+    int gloves = 1;
     std::string program = VELMARA_PROGRAM;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--runs") == 0 && std::atoi(argv[i + 1]) > 0) {
             runs = std::atoi(argv[i + 1]);
         } else if (std::strcmp(argv[i], "--program") == 0) {
             program = argv[i + 1];
+        } else if (std::strcmp(argv[i], "--gloves") == 0 && std::atoi(argv[i + 1]) > 0) {
+            gloves = std::atoi(argv[i + 1]);
         } else {
-            std::fprintf(stderr, "usage: bench_e2e_startup [--runs N] [--program PATH]\n");
+            std::fprintf(stderr,
+                         "usage: bench_e2e_startup [--runs N] [--program PATH] [--gloves N]\n");
             return 2;
         }
     }
@@ -143,19 +163,22 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot open the display (is DISPLAY set?)\n");
         return 2;
     }
-    // The program starts with a one-glove project, as an operator's would.
+    // The program starts with a one-glove project, as an operator's would, or a large one.
     const ScratchDir winDir("velmara-startup");
     setenv("WINDIR", winDir.Path().c_str(), 1);
     {
         Project project;
-        project.AddGlove("demo", 1, 0);
+        for (int g = 0; g < gloves; ++g)
+            project.AddGlove(gloves == 1 ? "demo" : "glove " + std::to_string(g + 1), g % 256 + 1,
+                             g % 2);
         project.Save();
     }
     std::vector<double> mapped, painted;
     for (int i = 0; i < runs; ++i) {
         const Run r = StartOnce(dpy, program);
-        std::printf("run %2d: window mapped %7.1f ms, finger panel painted %7.1f ms\n", i + 1,
-                    r.mappedMs, r.paintedMs);
+        std::printf("run %2d: window mapped %7.1f ms, finger panel painted %7.1f ms, resident "
+                    "%ld kB\n",
+                    i + 1, r.mappedMs, r.paintedMs, r.rssKb);
         if (r.paintedMs < 0) {
             std::fprintf(stderr, "the program did not paint within the time-out\n");
             return 1;
