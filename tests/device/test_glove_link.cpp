@@ -329,3 +329,20 @@ TEST_F(GloveLinkTest, AnIdleGloveKeepsNoStreamUntilItFirstStarts) {
     ASSERT_TRUE(sampled.Start(frame, {300, 100}));
     EXPECT_EQ(sampled.link->Stream(), stream) << "a restart keeps the stream";
 }
+
+// No memory for a glove's stream: the start is refused in words (the link says why), the glove
+// is not marked as sampling and no thread runs. The sanitizers end the process on such a
+// request instead of failing it, so it is left to the plain build.
+TEST_F(GloveLinkTest, NoMemoryForTheStreamRefusesTheStartInWords) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' allocators end the process on an impossible request";
+#else
+    sampled.ringCapacity = std::size_t{1} << 50; // beyond any address space
+    EXPECT_FALSE(sampled.Start(frame, {300, 100}));
+    EXPECT_EQ(sampled.link->Stream(), nullptr);
+    EXPECT_EQ(sampled.Stats().lastError, "not enough memory for this glove's samples");
+    EXPECT_FALSE(sampled.glove.sampling);
+    EXPECT_FALSE(sampled.link->Running());
+    EXPECT_EQ(sampled.link->State(), LinkState::Stopped);
+#endif
+}
