@@ -200,6 +200,20 @@ TEST_F(StartupTest, TenThousandGloveProjectOpensAndKeepsItsFile) {
     EXPECT_EQ(before, readAll());
 }
 
+// A box shown while the window is being made (a damaged project file) and nobody to press OK:
+// SIGTERM still ends the program through its close sequence, which saves the project.
+TEST_F(StartupTest, SignalEndsTheProgramOverAMessageAtItsStart) {
+    std::ofstream(m_dir + "/mirel.ini", std::ios::binary) << std::string("\x05\0\0\0abc", 7);
+    ChildProcess child = Run({});
+    ASSERT_TRUE(m_x.WaitForWindow(child.Pid(), "Message", 20000)) << child.Output();
+    ASSERT_EQ(0, kill(child.Pid(), SIGTERM));
+    ASSERT_TRUE(child.WaitExit(60000)) << "still waiting for an OK";
+    EXPECT_EQ(0, child.ExitCode()) << child.Output();
+    EXPECT_TRUE(std::ifstream(m_dir + "/mirel.ini.damaged").good());
+    std::ifstream saved(m_dir + "/mirel.ini", std::ios::binary | std::ios::ate);
+    EXPECT_EQ(4, saved.tellg()) << "the close saved the (empty) project";
+}
+
 TEST_F(StartupTest, VerboseSwitchShowsTheLogWindow) {
     ChildProcess child = Run({"--verbose"});
     ASSERT_TRUE(m_x.WaitForWindow(child.Pid(), "Velmara", 20000)) << child.Output();
