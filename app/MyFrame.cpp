@@ -162,11 +162,13 @@ MyFrame::MyFrame()
         this,
         [this](const rec::GloveInfo& info) {
             const wxString name = wxFileName(m_replay->Path()).GetFullName();
-            return m_session.Replay().RecordFor(info, "replay of " + name.utf8_string());
+            return m_session.Replay().TargetFor(info, "replay of " + name.utf8_string());
         },
         // On the player's thread: the link only posts to the GUI thread, as a sampling thread
         // does.
-        [this](const rec::ReplayGlove& glove) { m_session.Replay().Delivered(glove); });
+        [this](const rec::ReplayGlove& glove, const GloveSample& sample) {
+            m_session.Replay().Delivered(glove, sample);
+        });
     m_replay->onChanged = [this] {
         ShowReplayBar(m_replay->Player() != nullptr);
         m_session.FollowReplay(m_replay->Player());

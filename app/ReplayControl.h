@@ -18,10 +18,10 @@ class wxMenu;
 
 class ReplayControl : public wxEvtHandler {
 public:
-    // GUI thread: the glove record a recorded glove plays into (null: the player's own).
-    using Records = std::function<DataGlove*(const rec::GloveInfo&)>;
-    // Player's thread: a row reached `glove`'s record and ring (e.g. ask for a repaint).
-    using Delivered = std::function<void(const rec::ReplayGlove&)>;
+    // GUI thread: the record and stream a recorded glove plays into (empty: the player's own).
+    using Records = std::function<rec::ReplayTarget(const rec::GloveInfo&)>;
+    // Player's thread: a row reached a glove's record and stream (e.g. ask for a repaint).
+    using Delivered = rec::ReplayPlayer::Delivered;
 
     ReplayControl(wxFrame* frame, Records records, Delivered delivered);
     ~ReplayControl() override; // stops the player first: it writes into the records

@@ -95,8 +95,7 @@ std::shared_ptr<GloveLink> GloveLink::ForReplay(std::unique_ptr<DataGlove> recor
     return link;
 }
 
-void GloveLink::PublishReplayed(const GloveSample& sample) {
-    m_ring->Publish(sample);
+void GloveLink::Replayed(const GloveSample& sample) {
     Published(sample, m_clock());
     if (OnDisplay() && m_events->onDisplayValues)
         m_events->onDisplayValues();

@@ -88,8 +88,11 @@ public:
                                                 const std::string& source,
                                                 NanoClock clock = SteadyNowNs);
     bool Replay() const { return m_replayRecord != nullptr; }
-    // The replay's thread, the stream's one writer: a sample decoded into the record.
-    void PublishReplayed(const GloveSample& sample);
+    // A replay link's stream, for the player that is its one writer; null for a live link.
+    std::shared_ptr<SampleRing> ReplayRing() const { return Replay() ? m_ring : nullptr; }
+    // The replay's thread: the player published `sample` into the stream; it is counted, and
+    // the displays asked to repaint when the glove is on them.
+    void Replayed(const GloveSample& sample);
     // Any thread: Streaming while the replay plays, Stopped while it is paused or has ended.
     void SetReplayPlaying(bool playing);
 

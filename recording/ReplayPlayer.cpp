@@ -27,14 +27,16 @@ std::chrono::steady_clock::time_point AtNs(int64_t ns) {
 } // namespace
 
 ReplayPlayer::ReplayPlayer(Recording recording,
-                           const std::function<DataGlove*(const GloveInfo&)>& records,
-                           std::function<void(const ReplayGlove&)> delivered)
+                           const std::function<ReplayTarget(const GloveInfo&)>& targets,
+                           Delivered delivered)
     : m_recording(std::move(recording)), m_delivered(std::move(delivered)) {
     for (const GloveInfo& info : m_recording.gloves) {
         auto g = std::make_unique<ReplayGlove>();
         g->info = info;
         g->calibration = info.calibration;
-        g->record = records ? records(info) : nullptr;
+        const ReplayTarget target = targets ? targets(info) : ReplayTarget();
+        g->record = target.record;
+        g->ring = target.ring ? target.ring : std::make_shared<SampleRing>();
         if (!g->record) {
             g->owned = std::make_unique<DataGlove>();
             g->owned->id = info.id;
@@ -213,7 +215,7 @@ void ReplayPlayer::Deliver(std::size_t index, int64_t timeNs) {
     g.ring->Publish(s);
     ++g.delivered;
     if (m_delivered)
-        m_delivered(g);
+        m_delivered(g, s);
 }
 
 void ReplayPlayer::Run() {

@@ -20,13 +20,20 @@
 
 namespace rec {
 
+// Where a recorded glove's rows go: the glove record that decodes them on the player's thread,
+// as a sampling thread would, and the ring the player publishes them into as its one writer
+// (a replay link's own stream). Either may be left out: the player then makes its own.
+struct ReplayTarget {
+    DataGlove* record = nullptr;
+    std::shared_ptr<SampleRing> ring;
+};
+
 // One replayed glove: where its rows go.
 struct ReplayGlove {
     GloveInfo info;
-    // Decodes the payloads on the player's thread, as a sampling thread would. Owned here
-    // unless the caller handed in a record of its own (see ReplayPlayer's constructor).
+    // Owned here unless the caller handed in a record of its own.
     DataGlove* record = nullptr;
-    std::shared_ptr<SampleRing> ring = std::make_shared<SampleRing>();
+    std::shared_ptr<SampleRing> ring;
     std::atomic<uint64_t> delivered{0}; // rows published since the player was made
     // The profile and pose calibration of the rows played so far ("none" is empty), and how
     // often they changed: the player's thread writes them before it reports the row they
@@ -41,12 +48,14 @@ class ReplayPlayer {
 public:
     static constexpr double kFastest = 0; // a speed: no waiting between rows
 
-    // `records` (optional) gives the glove record for a recorded glove id; it must outlive the
-    // player. Gloves without one get a record of their own. `delivered` (optional) is called on
-    // the player's thread after each row a glove's ring received. Nothing plays before Play().
+    // Called on the player's thread after a glove's ring received `sample`.
+    using Delivered = std::function<void(const ReplayGlove& glove, const GloveSample& sample)>;
+
+    // `targets` (optional) gives the record and ring for a recorded glove; they must outlive
+    // the player. `delivered` is optional. Nothing plays before Play().
     explicit ReplayPlayer(Recording recording,
-                          const std::function<DataGlove*(const GloveInfo&)>& records = {},
-                          std::function<void(const ReplayGlove&)> delivered = {});
+                          const std::function<ReplayTarget(const GloveInfo&)>& targets = {},
+                          Delivered delivered = {});
     ~ReplayPlayer(); // stops and joins the thread
     ReplayPlayer(const ReplayPlayer&) = delete;
     ReplayPlayer& operator=(const ReplayPlayer&) = delete;
@@ -79,7 +88,7 @@ private:
     void Recalibrate(std::size_t row, std::size_t* profile, std::size_t* pose);
 
     const Recording m_recording;
-    const std::function<void(const ReplayGlove&)> m_delivered;
+    const Delivered m_delivered;
     std::vector<std::unique_ptr<ReplayGlove>> m_gloves; // fixed after construction
     std::vector<int> m_gloveOfRow;                      // index into m_gloves, per row
 

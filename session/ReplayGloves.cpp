@@ -7,7 +7,7 @@ ReplayGloves::~ReplayGloves() {
     Clear();
 }
 
-DataGlove* ReplayGloves::RecordFor(const rec::GloveInfo& info, const std::string& source) {
+rec::ReplayTarget ReplayGloves::TargetFor(const rec::GloveInfo& info, const std::string& source) {
     auto record = std::make_unique<DataGlove>();
     record->id = m_project.ReserveId();
     record->label = wxString::FromUTF8(info.label);
@@ -15,11 +15,12 @@ DataGlove* ReplayGloves::RecordFor(const rec::GloveInfo& info, const std::string
     record->type = info.hand;
     m_replayed.push_back({info.id, m_links.AttachReplay(std::move(record), source)});
     // The recording's own profile and pose calibration, so that its angles come out again.
-    m_replayed.back().link->SetCalibration(info.calibration);
-    return &m_replayed.back().link->Record();
+    const std::shared_ptr<GloveLink>& link = m_replayed.back().link;
+    link->SetCalibration(info.calibration);
+    return {&link->Record(), link->ReplayRing()};
 }
 
-void ReplayGloves::Delivered(const rec::ReplayGlove& glove) {
+void ReplayGloves::Delivered(const rec::ReplayGlove& glove, const GloveSample& sample) {
     for (Replayed& r : m_replayed) {
         if (&r.link->Record() != glove.record)
             continue;
@@ -27,11 +28,7 @@ void ReplayGloves::Delivered(const rec::ReplayGlove& glove) {
             r.link->SetCalibration(glove.calibration);
             r.calibrationChanges = glove.calibrationChanges;
         }
-        // The player's ring has just received the row: the same sample goes on the link.
-        GloveSample sample;
-        const uint64_t published = glove.ring->Published();
-        if (published > 0 && glove.ring->TryRead(published - 1, sample))
-            r.link->PublishReplayed(sample);
+        r.link->Replayed(sample);
         return;
     }
 }

@@ -22,11 +22,11 @@ public:
     ReplayGloves(const ReplayGloves&) = delete;
     ReplayGloves& operator=(const ReplayGloves&) = delete;
 
-    // GUI thread, while a player is made: the record recorded glove `info` plays into, with
-    // a link that names `source` as its device.
-    DataGlove* RecordFor(const rec::GloveInfo& info, const std::string& source);
-    // The player's thread: a row reached `glove`'s record and ring; its link publishes it.
-    void Delivered(const rec::ReplayGlove& glove);
+    // GUI thread, while a player is made: the record recorded glove `info` plays into and its
+    // link's stream, which the player then writes; the link names `source` as its device.
+    rec::ReplayTarget TargetFor(const rec::GloveInfo& info, const std::string& source);
+    // The player's thread: `sample` reached `glove`'s record and its link's stream.
+    void Delivered(const rec::ReplayGlove& glove, const GloveSample& sample);
     // GUI thread: the links read as streaming while `player` plays; with no player the gloves
     // go (the player that wrote into them is gone). True when the gloves to list changed.
     bool Follow(const rec::ReplayPlayer* player);

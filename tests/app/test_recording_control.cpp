@@ -515,8 +515,11 @@ TEST(ReplayControlTest, OpensPlaysAndRestartsFromTheMenu) {
     DataGlove record;
     std::atomic<int> rows{0};
     auto control = std::make_unique<ReplayControl>(
-        frame, [&](const rec::GloveInfo& g) { return g.id == 4 ? &record : nullptr; },
-        [&](const rec::ReplayGlove& g) { rows += g.record == &record; });
+        frame,
+        [&](const rec::GloveInfo& g) {
+            return rec::ReplayTarget{g.id == 4 ? &record : nullptr, nullptr};
+        },
+        [&](const rec::ReplayGlove& g, const GloveSample&) { rows += g.record == &record; });
     control->InsertMenuItems(file, 0);
     frame->Show();
     const auto choose = [&](const char* menu, const char* item) {

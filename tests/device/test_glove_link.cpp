@@ -276,10 +276,16 @@ TEST(ReplayLinkTest, FedByTheReplayKeptUntilItEnds) {
 
     links.ShowOnDisplay(2);
     SampleCursor cursor(replay->Stream());
+    // The player writes the link's own stream; a live link offers none to write.
+    const std::shared_ptr<SampleRing> ring = replay->ReplayRing();
+    ASSERT_NE(nullptr, ring);
+    EXPECT_EQ(replay->Stream(), ring);
+    EXPECT_EQ(nullptr, links.Find(1)->ReplayRing());
     GloveSample s;
     s.seq = 77;
     s.fingerRaw[2] = 640;
-    replay->PublishReplayed(s);
+    ring->Publish(s);
+    replay->Replayed(s);
     EXPECT_EQ(LinkState::Streaming, replay->State());
     EXPECT_EQ(1u, replay->Packets());
     EXPECT_EQ(1, refreshes);

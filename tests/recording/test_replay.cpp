@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -151,6 +152,40 @@ TEST(ReplayTest, PauseRestartCalibrationAndFastestSpeed) {
     EXPECT_FLOAT_EQ(50.0f, got[0].percent[0]) << "the first ranges again";
 }
 
+// Handed a record and a ring (a replay link's), the player decodes into that record and is the
+// ring's one writer: every row lands in it once, as the row the delivery reports.
+TEST(ReplayTest, RowsGoIntoTheRecordAndRingHandedIn) {
+    rec::Recording r;
+    std::string error;
+    ASSERT_TRUE(rec::ParseRecording(SyntheticRecording(500, 1000), &r, &error)) << error;
+    DataGlove record;
+    auto ring = std::make_shared<SampleRing>(1024);
+    std::atomic<uint64_t> reported{0}, mismatched{0};
+    rec::ReplayPlayer player(
+        r,
+        [&](const rec::GloveInfo&) {
+            return rec::ReplayTarget{&record, ring};
+        },
+        [&](const rec::ReplayGlove& glove, const GloveSample& s) {
+            GloveSample last;
+            const bool same = glove.ring->TryRead(glove.ring->Published() - 1, last) &&
+                              last.seq == s.seq && last.timeNs == s.timeNs;
+            mismatched += !same;
+            ++reported;
+        });
+    ASSERT_EQ(1u, player.Gloves().size());
+    EXPECT_EQ(ring, player.Gloves()[0]->ring);
+    EXPECT_EQ(&record, player.Gloves()[0]->record);
+    player.SetSpeed(rec::ReplayPlayer::kFastest);
+    player.Play();
+    ASSERT_TRUE(WaitFor([&] { return player.Finished(); }));
+    EXPECT_EQ(500u, ring->Published());
+    EXPECT_EQ(500u, reported.load());
+    EXPECT_EQ(0u, mismatched.load());
+    // The record took the rows: raw finger 512 over the recording's 0..1024 range is 50 %.
+    EXPECT_FLOAT_EQ(50.0f, record.Snapshot().percent[3]);
+}
+
 // A recording with angles hands its profile and pose calibration to the replayed glove, each
 // from its row on and again after a restart; one without them leaves the glove without any.
 TEST(ReplayTest, ProfileAndPoseCalibrationFollowTheRows) {
@@ -190,11 +225,9 @@ TEST(ReplayTest, ProfileAndPoseCalibrationFollowTheRows) {
             << error;
         std::mutex mutex; // guards heard
         std::vector<Heard> heard;
-        rec::ReplayPlayer player(r, {}, [&](const rec::ReplayGlove& glove) {
-            GloveSample last;
-            glove.ring->TryRead(glove.ring->Published() - 1, last);
+        rec::ReplayPlayer player(r, {}, [&](const rec::ReplayGlove& glove, const GloveSample& s) {
             std::lock_guard<std::mutex> lock(mutex);
-            heard.push_back({last.seq, glove.calibration});
+            heard.push_back({s.seq, glove.calibration});
         });
         EXPECT_EQ(withAngles ? g.calibration : GloveCalibration(), player.Gloves()[0]->calibration);
         player.SetSpeed(rec::ReplayPlayer::kFastest);
