@@ -21,6 +21,13 @@ std::shared_ptr<const SampleRing> GloveLink::Stream() const {
     return m_ring;
 }
 
+std::shared_ptr<SampleRing> GloveLink::ReplayRing() const {
+    if (!Replay())
+        return nullptr;
+    std::lock_guard<std::mutex> guard(m_ringLock);
+    return m_ring;
+}
+
 bool GloveLink::MakeStream() {
     std::lock_guard<std::mutex> guard(m_ringLock);
     if (m_ring)
@@ -81,7 +88,12 @@ GloveStream GloveLink::Describe() const {
 }
 
 bool GloveLink::Running() const {
-    return m_threads.load() > 0;
+    return m_thread && m_thread->m_running;
+}
+
+void GloveLink::ThreadDeleted(const SamplingThread* thread) {
+    if (m_thread == thread)
+        m_thread = nullptr;
 }
 
 std::shared_ptr<GloveLink> GloveLink::ForReplay(std::unique_ptr<DataGlove> record,
@@ -121,8 +133,7 @@ SamplingThread* GloveLink::Start(SerialTimeouts timeouts) {
         NoteError("cannot create a sampling thread");
         return nullptr;
     }
-    ++m_record.users;
-    ++m_threads;
+    m_thread = thread;
     SetState(LinkState::Opening);
     thread->m_running = true;
     thread->Run(); // fails only for a thread that already runs
@@ -131,8 +142,19 @@ SamplingThread* GloveLink::Start(SerialTimeouts timeouts) {
 
 void GloveLink::Stop() {
     m_record.sampling = false;
-    if (Running())
-        SetState(LinkState::Stopping);
+    if (!Running())
+        return;
+    {
+        std::lock_guard<std::mutex> guard(m_statusLock);
+        // A thread that has just ended stays stopped: nothing would end a stop asked now.
+        if (m_status.state == LinkState::Stopped || m_status.state == LinkState::Stopping)
+            return;
+        m_status.state = LinkState::Stopping;
+        m_status.reason = OpenFailure::None;
+        m_status.sinceNs = m_clock();
+        m_state.store(LinkState::Stopping, std::memory_order_release);
+    }
+    m_events->StateChanged();
 }
 
 void GloveLink::Retire(std::unique_ptr<DataGlove> record) {
@@ -178,8 +200,6 @@ void GloveLink::Published(const GloveSample& sample, int64_t nowNs) {
 }
 
 void GloveLink::ThreadEnded() {
-    if (--m_threads != 0)
-        return;
     {
         std::lock_guard<std::mutex> guard(m_statusLock);
         // Forced: Stopping gives way to nothing else.
@@ -188,5 +208,4 @@ void GloveLink::ThreadEnded() {
         m_status.sinceNs = m_clock();
         m_state.store(LinkState::Stopped, std::memory_order_release);
     }
-    m_events->StateChanged();
 }

@@ -63,7 +63,8 @@ public:
     uint64_t Packets() const { return m_packets.load(std::memory_order_relaxed); }
     // The stream as its consumers see it: id, ring, state, device, replay or live.
     GloveStream Describe() const;
-    // True while a sampling thread of this link still uses the record.
+    // GUI thread: true while the link's sampling thread still uses the record (its m_running,
+    // the one mark of that).
     bool Running() const;
 
     // GUI thread. Marks the record as sampling and runs a new sampling thread for it. The
@@ -89,7 +90,7 @@ public:
                                                 NanoClock clock = SteadyNowNs);
     bool Replay() const { return m_replayRecord != nullptr; }
     // A replay link's stream, for the player that is its one writer; null for a live link.
-    std::shared_ptr<SampleRing> ReplayRing() const { return Replay() ? m_ring : nullptr; }
+    std::shared_ptr<SampleRing> ReplayRing() const;
     // The replay's thread: the player published `sample` into the stream; it is counted, and
     // the displays asked to repaint when the glove is on them.
     void Replayed(const GloveSample& sample);
@@ -120,7 +121,11 @@ private:
     bool MakeStream();
     uint64_t NextSeq() const { return m_ring->Published(); }
     void Publish(const GloveSample& sample) { m_ring->Publish(sample); }
+    // The thread's state is Stopped; its notice follows once its m_running is clear, so that
+    // whoever reads the state then also finds the thread let go.
     void ThreadEnded();
+    // The thread object goes (deleted on the GUI thread); the link forgets it.
+    void ThreadDeleted(const SamplingThread* thread);
 
     DataGlove& m_record;
     const int m_gloveId;
@@ -155,8 +160,9 @@ private:
     static constexpr int64_t kStepNs = 100'000'000;
     std::atomic<uint64_t> m_stepCounts[kSteps];
 
-    // Threads started and not yet ended; GUI thread increments, the thread decrements.
-    std::atomic<int> m_threads{0};
+    // The thread started last, while its object lives; one at a time (Start refuses while it
+    // runs). GUI thread only.
+    const SamplingThread* m_thread = nullptr;
     // A record removed from the project, kept until the link goes. GUI thread only.
     std::unique_ptr<DataGlove> m_retired;
     // A replayed glove's record; set at construction, so any thread may test it.

@@ -26,7 +26,9 @@ SamplingThread::SamplingThread(std::shared_ptr<GloveLink> link, SerialTimeouts t
         throw std::bad_alloc();
 }
 
-SamplingThread::~SamplingThread() = default;
+SamplingThread::~SamplingThread() {
+    m_link->ThreadDeleted(this);
+}
 
 wxThread::ExitCode SamplingThread::Entry() {
     if (OpenUntilStopped()) {
@@ -46,10 +48,11 @@ wxThread::ExitCode SamplingThread::Entry() {
         Beep(1500, 50);
     }
     m_watching.reset(); // the devices are no longer watched for this run
-    // Last uses: after the first the record may be deleted, after the last this thread.
-    --m_link->Record().users;
+    // Last uses of the record: once the mark is clear it may be deleted. The link and its events
+    // live as long as this thread object, which is deleted only after it is joined.
     m_link->ThreadEnded();
     m_running = false;
+    m_link->Events().StateChanged();
     return 0;
 }
 

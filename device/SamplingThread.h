@@ -25,7 +25,9 @@ public:
 
     const GloveLink& Link() const { return *m_link; }
 
-    // Set by the link before Run; cleared by this thread as its very last action.
+    // Set by the link before Run; cleared by this thread as its very last action: while it is
+    // set the thread may still use its glove record (the one sign of that; the table, the link
+    // and the close sequence all read it).
     std::atomic<bool> m_running{false};
 
     // Opens and configures the glove's device; on failure sets the state and the reason.

@@ -70,9 +70,6 @@ public:
 
     // Written by the GUI thread (Start/Stop/close), read by the sampling thread before each packet.
     std::atomic<bool> sampling{false};
-    // Sampling threads that may still touch this record. The frame counts a thread in before it
-    // runs; the thread counts itself out as its last use of the record. Delete only at 0.
-    std::atomic<int> users{0};
 
     // Everything from here to the end is guarded by `lock`: the sampling thread holds it for one
     // sample's update inside Decode; other threads hold it only to copy or set values.

@@ -246,7 +246,7 @@ TEST_F(FrameTest, StartNotificationWithoutSelectedGloveDoesNothing) {
     guitest::Pump(50);
     EXPECT_EQ(0, frame->GetSession().ThreadCount());
     EXPECT_EQ(nullptr, g_samplingThreads[0]);
-    EXPECT_EQ(0, frame->GetSession().GetProject().m_gloves.Item(0).users.load());
+    EXPECT_FALSE(frame->GetSession().Running(frame->GetSession().GetProject().m_gloves.Item(0).id));
     EXPECT_TRUE(guitest::Messages().empty());
 }
 
@@ -347,7 +347,7 @@ TEST_F(FrameTest, FullTableOfLiveThreadsRefusesWithTheLogError) {
     EXPECT_EQ(kSamplingThreadSlots, frame->GetSession().ThreadCount());
     for (int i = 0; i < kSamplingThreadSlots; ++i)
         ASSERT_EQ(live[i].get(), g_samplingThreads[i]) << "entry " << i;
-    EXPECT_EQ(0, glove->users.load());
+    EXPECT_FALSE(frame->GetSession().Running(glove->id)) << "no thread was made for it";
     for (int i = 0; i < kSamplingThreadSlots; ++i)
         g_samplingThreads[i] = nullptr;
 }

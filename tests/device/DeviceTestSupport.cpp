@@ -101,7 +101,7 @@ std::chrono::milliseconds SampledGlove::Stop() {
     thread->Wait();
     const auto took = std::chrono::steady_clock::now() - begin;
     EXPECT_FALSE(thread->m_running.load());
-    EXPECT_EQ(glove.users.load(), 0);
+    EXPECT_FALSE(link->Running());
     EXPECT_EQ(link->State(), LinkState::Stopped);
     delete thread;
     thread = nullptr;
