@@ -1,10 +1,13 @@
 // velmara-glove-sim as an operator runs it, with the sampling thread at the other end.
 #include "ChildProcess.h"
 #include "DeviceTestSupport.h"
+#include "PoseScript.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <csignal>
+#include <cstdlib>
 #include <memory>
 #include <sys/stat.h>
 #include <thread>
@@ -27,6 +30,7 @@ public:
         struct stat st;
         return WaitUntil([&] { return ::lstat(link.c_str(), &st) == 0; });
     }
+    void Signal(int sig) { m_child->Signal(sig); }
     bool WaitForLine(const std::string& line) {
         return WaitUntil([&] { return m_child->Output().find(line + "\n") != std::string::npos; });
     }
@@ -130,4 +134,49 @@ TEST_F(GloveSimProgram, UnpluggedGloveIsPickedUpAgain) {
     EXPECT_EQ(Lines(out, "received eeee"), 1) << out;
     const GloveValues v = sampled.glove.Snapshot();
     EXPECT_GT(v.pitch * v.pitch + v.roll * v.roll, 0.0f) << "the moving hand left no trace";
+}
+
+TEST_F(GloveSimProgram, ScriptedPosesMoveOnWhenAskedWithTheirFaults) {
+    ASSERT_TRUE(sim.Start(
+        5, {"--rate", "500", "--poses", "flat,fist,thumb", "--dead", "2", "--reversed", "3"}));
+    ASSERT_TRUE(sampled.Start(selected, frame, {300, 100}));
+    ASSERT_TRUE(sim.WaitForLine("pose flat (1 of 3)"));
+    // The percentages of the record's 0..1024 range: the ten-sample average of each finger.
+    const auto near = [&](std::array<int, 5> want) {
+        return WaitUntil([&] {
+            const GloveValues v = sampled.glove.Snapshot();
+            for (int j = 0; j < 5; ++j)
+                if (std::abs(v.percent[j] * 1024 / 100 - want[j]) > 3)
+                    return false;
+            return true;
+        });
+    };
+    const glovesim::PoseReadings flat = glovesim::ReadingsOf(glovesim::HandPose::Flat);
+    const glovesim::PoseReadings fist = glovesim::ReadingsOf(glovesim::HandPose::Fist);
+    EXPECT_TRUE(
+        near({flat.finger[0], flat.finger[1], fist.finger[2], flat.finger[3], flat.finger[4]}))
+        << "flat, with finger 3 reversed";
+    sim.Signal(SIGUSR1);
+    ASSERT_TRUE(sim.WaitForLine("pose fist (2 of 3)"));
+    EXPECT_TRUE(
+        near({fist.finger[0], flat.finger[1], flat.finger[2], fist.finger[3], fist.finger[4]}))
+        << "a fist, with finger 2 dead and finger 3 reversed";
+    sampled.Stop();
+    const std::string out = sim.Finish();
+    EXPECT_TRUE(sim.exitedCleanly) << out;
+    EXPECT_EQ(Lines(out, "pose thumb (3 of 3)"), 0) << out;
+}
+
+TEST_F(GloveSimProgram, RefusesFaultsWithoutPosesAndBadScripts) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--dead", "2"},
+                                                 {"--poses", "flat:0"},
+                                                 {"--poses", "wave"},
+                                                 {"--poses", "flat", "--reversed", "7"},
+                                                 {"--poses", "flat", "--hand", "both"}}) {
+        ChildProcess child(GLOVE_SIM_PATH, args);
+        ASSERT_TRUE(child.WaitExit(10000));
+        EXPECT_EQ(child.ExitCode(), 2) << args[0] << " " << args[1];
+        EXPECT_NE(child.Output().find("Try 'velmara-glove-sim --help'"), std::string::npos)
+            << child.Output();
+    }
 }

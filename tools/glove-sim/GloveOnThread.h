@@ -31,6 +31,8 @@ public:
     bool Ok() const { return m_ok; }
     const std::string& Error() const { return m_sim.Error(); }
     const SimStats& Stats() const { return m_sim.Stats(); }
+    // The scripted pose held now ends (see PoseScript.h).
+    void NextPose() { m_sim.RequestNextPose(); }
 
 private:
     GloveSimulator m_sim;

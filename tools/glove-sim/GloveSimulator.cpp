@@ -17,7 +17,8 @@ constexpr int kMaxWaitMs = 50;
 } // namespace
 
 GloveSimulator::GloveSimulator(SimOptions options, std::string linkPath, Say say)
-    : m_options(options), m_port(std::move(linkPath)), m_say(std::move(say)) {}
+    : m_options(options), m_port(std::move(linkPath)), m_say(std::move(say)),
+      m_player(options.poses) {}
 
 bool GloveSimulator::Start() {
     if (!m_port.Plug())
@@ -31,6 +32,8 @@ void GloveSimulator::Run(const std::atomic<bool>& stop) {
     while (!stop.load()) {
         ReadCommands();
         const auto now = Clock::now();
+        if (m_options.posed)
+            FollowScript(now);
         if (m_streaming)
             QueueDue(now);
         Flush();
@@ -65,6 +68,10 @@ void GloveSimulator::ReadCommands() {
                 ++m_stats.starts;
                 m_say("received ssss");
                 std::memset(m_last4, 0, 4);
+                if (!m_scriptStarted) {
+                    m_scriptStarted = true;
+                    m_scriptBegin = Clock::now();
+                }
                 if (!m_streaming) {
                     m_streaming = true;
                     m_rateBase = Clock::now();
@@ -114,9 +121,12 @@ void GloveSimulator::Queue(Item kind) {
             m_pending.push_back(b == 0x20 ? 0x21 : b); // never the first header byte
         }
     } else {
-        const double t = std::chrono::duration<double>(Clock::now() - m_begin).count();
+        const auto now = Clock::now();
+        const double t = std::chrono::duration<double>(now - m_begin).count();
         const WirePacket p =
-            EncodePacket(m_options.moving ? MovingSample(t, m_random) : m_options.fixed);
+            EncodePacket(m_options.posed    ? m_player.At(ScriptSeconds(now), m_random)
+                         : m_options.moving ? MovingSample(t, m_random)
+                                            : m_options.fixed);
         if (kind == Item::Broken)
             m_pending.push_back(0x20); // the receiver loses this packet while resynchronising
         else
@@ -169,6 +179,26 @@ void GloveSimulator::PullCable(const std::atomic<bool>& stop) {
     }
     std::memset(m_last4, 0, 4);
     m_say("plugged in again on " + m_port.DevicePath() + ", waiting for ssss");
+}
+
+double GloveSimulator::ScriptSeconds(Clock::time_point now) const {
+    return m_scriptStarted ? std::chrono::duration<double>(now - m_scriptBegin).count() : 0;
+}
+
+void GloveSimulator::FollowScript(Clock::time_point now) {
+    const double t = ScriptSeconds(now);
+    // A request before the first "ssss" moves the script on from its start.
+    for (const unsigned asked = m_poseRequests.load(); m_poseRequestsTaken != asked;
+         ++m_poseRequestsTaken)
+        m_player.Advance(t);
+    const int step = m_player.StepAt(t);
+    m_stats.poseStep = step;
+    if (step != m_poseSaid && m_scriptStarted) {
+        m_poseSaid = step;
+        const auto& steps = m_player.Script().steps;
+        m_say("pose " + std::string(HandPoseWord(steps[static_cast<std::size_t>(step)].pose)) +
+              " (" + std::to_string(step + 1) + " of " + std::to_string(steps.size()) + ")");
+    }
 }
 
 int GloveSimulator::WaitMs(Clock::time_point now) const {

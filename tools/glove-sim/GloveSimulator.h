@@ -3,6 +3,7 @@
 #pragma once
 
 #include "GlovePacket.h"
+#include "PoseScript.h"
 #include "VirtualPort.h"
 
 #include <atomic>
@@ -24,6 +25,9 @@ struct SimOptions {
     uint64_t brokenEvery = 0;  // every n-th packet goes out as 20 20 0A 14 + payload
     uint64_t unplugAfter = 0;  // pull the cable once after this many good packets; 0 = never
     int unplugMs = 2000;       // and plug it in again after this long
+    // Scripted poses (from the first "ssss") instead of the moving hand or fixed values.
+    bool posed = false;
+    PoseScript poses;
 };
 
 // Counters readable from any thread.
@@ -33,6 +37,7 @@ struct SimStats {
     std::atomic<uint64_t> garbageBytes{0}; // garbage bytes written
     std::atomic<uint64_t> starts{0};       // "ssss" received
     std::atomic<uint64_t> stops{0};        // "eeee" received
+    std::atomic<int> poseStep{0};          // the scripted pose held now, from 0
 };
 
 class GloveSimulator {
@@ -47,6 +52,9 @@ public:
     void Run(const std::atomic<bool>& stop);
 
     const SimStats& Stats() const { return m_stats; }
+    // The scripted pose held now ends at once (the last one never ends). Any thread, and
+    // from a signal handler: it only counts the request, which Run takes promptly.
+    void RequestNextPose() { m_poseRequests.fetch_add(1); }
     const std::string& Error() const { return m_port.Error(); }
     const std::string& DevicePath() const { return m_port.DevicePath(); }
 
@@ -59,6 +67,8 @@ private:
     void Queue(Item kind);
     void Flush();
     void PullCable(const std::atomic<bool>& stop);
+    void FollowScript(Clock::time_point now);
+    double ScriptSeconds(Clock::time_point now) const;
     int WaitMs(Clock::time_point now) const;
     bool CountReached() const { return m_options.count && m_queuedGood >= m_options.count; }
 
@@ -76,6 +86,13 @@ private:
     uint64_t m_generated = 0; // packets generated, good and broken
     uint64_t m_queuedGood = 0;
     uint32_t m_random = 12345;
+    PosePlayer m_player;
+    bool m_scriptStarted = false;
+    Clock::time_point m_scriptBegin;
+    std::atomic<unsigned> m_poseRequests{0};
+    static_assert(std::atomic<unsigned>::is_always_lock_free, "taken in a signal handler");
+    unsigned m_poseRequestsTaken = 0;
+    int m_poseSaid = -1;            // the step last announced
     std::vector<uint8_t> m_pending; // bytes not yet taken by the line
     uint64_t m_written = 0;         // stream bytes written so far
     uint64_t m_queuedEnd = 0;       // stream offset after the last queued byte

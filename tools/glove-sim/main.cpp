@@ -11,13 +11,20 @@
 #include <getopt.h>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
 std::atomic<bool> g_stop{false};
+glovesim::GloveSimulator* g_sim = nullptr; // set before the next-pose signal is caught
 
 void OnSignal(int) {
     g_stop = true;
+}
+
+void OnNextPose(int) {
+    if (g_sim)
+        g_sim->RequestNextPose();
 }
 
 const char kHelp[] = R"(Usage: velmara-glove-sim [options]
@@ -46,9 +53,23 @@ Options:
       --unplug-after N   after N good packets, pull the cable: close the port, wait, then
                          plug in a new one behind the same link (once)
       --unplug-ms MS     how long the cable stays pulled (default 2000)
+      --poses LIST       play a hand in scripted poses instead: a comma-separated list of
+                         flat, fist, thumb (across the palm) and move (the moving hand), each
+                         held for :SECONDS after the one before, e.g. flat:4,fist:4,thumb:4;
+                         a pose without seconds is held until the program gets SIGUSR1
+                         (kill -USR1 PID), which also ends a timed one early. The script
+                         starts at the first "ssss"; the last pose is held for good; each
+                         pose change moves the fingers there in 0.3 s and prints "pose NAME"
+      --hand right|left  the hand the poses are played for: the thumb is sent first by a
+                         right glove and last by a left one (default right)
+      --dead N[,N]       in the poses, finger N (1 to 5, in the order the glove sends them)
+                         never follows the hand: it reads as when flat
+      --reversed N[,N]   finger N reads lower as it bends (a sensor fitted back to front)
+      --noisy N[,N]      finger N jitters by up to 30 counts
   -h, --help             show this text
 
-Example: velmara-glove-sim --port 3 --rate 100
+Examples: velmara-glove-sim --port 3 --rate 100
+          velmara-glove-sim --port 3 --poses flat:6,fist:6,thumb:6 --dead 2 --reversed 3
 )";
 
 bool ParseInts(const char* text, int* out, int n, int lo, int hi) {
@@ -85,7 +106,20 @@ int main(int argc, char** argv) {
     glovesim::SimOptions opt;
     opt.fixed = {{1000, -2000, 16384}, {100, 300, 500, 700, 900}};
     int port = 1;
-    enum { kFingers = 256, kAcc, kGarbage, kBroken, kUnplugAfter, kUnplugMs };
+    enum {
+        kFingers = 256,
+        kAcc,
+        kGarbage,
+        kBroken,
+        kUnplugAfter,
+        kUnplugMs,
+        kPoses,
+        kHand,
+        kDead,
+        kReversed,
+        kNoisy
+    };
+    bool faulted = false;
     const option longOptions[] = {
         {"port", required_argument, nullptr, 'p'},
         {"rate", required_argument, nullptr, 'r'},
@@ -97,6 +131,11 @@ int main(int argc, char** argv) {
         {"broken-every", required_argument, nullptr, kBroken},
         {"unplug-after", required_argument, nullptr, kUnplugAfter},
         {"unplug-ms", required_argument, nullptr, kUnplugMs},
+        {"poses", required_argument, nullptr, kPoses},
+        {"hand", required_argument, nullptr, kHand},
+        {"dead", required_argument, nullptr, kDead},
+        {"reversed", required_argument, nullptr, kReversed},
+        {"noisy", required_argument, nullptr, kNoisy},
         {"help", no_argument, nullptr, 'h'},
         {nullptr, 0, nullptr, 0},
     };
@@ -148,6 +187,32 @@ int main(int argc, char** argv) {
             else
                 opt.unplugMs = static_cast<int>(number);
             break;
+        case kPoses: {
+            std::string why;
+            if (!glovesim::ParsePoseSteps(optarg, &opt.poses.steps, &why))
+                return Usage(("--poses: " + why).c_str());
+            opt.posed = true;
+            break;
+        }
+        case kHand:
+            if (std::strcmp(optarg, "right") != 0 && std::strcmp(optarg, "left") != 0)
+                return Usage("--hand is right or left");
+            opt.poses.hand = std::strcmp(optarg, "left") == 0 ? 1 : 0;
+            break;
+        case kDead:
+        case kReversed:
+        case kNoisy: {
+            std::vector<int> fingers;
+            if (!glovesim::ParseFingerNumbers(optarg, &fingers))
+                return Usage("--dead, --reversed and --noisy take finger numbers 1 to 5, like 2,4");
+            const glovesim::FingerFault fault = c == kDead       ? glovesim::FingerFault::Dead
+                                                : c == kReversed ? glovesim::FingerFault::Reversed
+                                                                 : glovesim::FingerFault::Noisy;
+            for (int f : fingers)
+                opt.poses.faults[f - 1] = fault;
+            faulted = true;
+            break;
+        }
         case 'h':
             std::fputs(kHelp, stdout);
             return 0;
@@ -157,6 +222,8 @@ int main(int argc, char** argv) {
     }
     if (optind < argc)
         return Usage("unexpected argument");
+    if (faulted && !opt.posed)
+        return Usage("--dead, --reversed and --noisy go with --poses");
 
     const std::string link = PortLinkPath(port);
     if (link.empty())
@@ -173,6 +240,11 @@ int main(int argc, char** argv) {
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);
     });
+    g_sim = &sim;
+    struct sigaction next {};
+    next.sa_handler = OnNextPose;
+    sigemptyset(&next.sa_mask);
+    sigaction(SIGUSR1, &next, nullptr);
     if (!sim.Start()) {
         std::fprintf(stderr, "velmara-glove-sim: %s\n", sim.Error().c_str());
         return 1;
