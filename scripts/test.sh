@@ -66,7 +66,8 @@ cmake --build build/test-asan -j "$JOBS"
     run_tests -L gui)
 
 stage "TSan (threaded tests)"
-configure build/test-tsan -DVELMARA_TSAN=ON -DVELMARA_BENCH=OFF
+# Without precompiled headers: a source that compiles only because of them fails here.
+configure build/test-tsan -DVELMARA_TSAN=ON -DVELMARA_BENCH=OFF -DVELMARA_PCH=OFF
 # Only the executables with tests labelled tsan: the others would be built and never run.
 cmake --build build/test-tsan -j "$JOBS" --target label-tsan
 (cd build/test-tsan &&
