@@ -59,6 +59,7 @@ LinkStats GloveLink::Stats() const {
     LinkStats s;
     s.packets = m_packets.load();
     s.discarded = m_discarded.load();
+    s.lostOnLine = m_lostOnLine.load();
     s.timeouts = m_timeouts.load();
     s.reconnects = m_reconnects.load();
     s.lastPacketNs = m_lastPacketNs.load();
@@ -81,6 +82,7 @@ GloveStream GloveLink::Describe() const {
     s.ring = Stream();
     s.replay = Replay();
     s.calibration = Calibration();
+    s.lostOnLine = LostOnLine();
     std::lock_guard<std::mutex> guard(m_statusLock);
     s.state = m_status.state;
     s.device = m_status.device;
@@ -190,6 +192,8 @@ void GloveLink::NoteError(const std::string& text) {
 
 void GloveLink::Published(const GloveSample& sample, int64_t nowNs) {
     m_packets.fetch_add(1, std::memory_order_relaxed);
+    if (sample.lost > 0)
+        m_lostOnLine.fetch_add(sample.lost, std::memory_order_relaxed);
     m_lastPacketNs.store(sample.timeNs, std::memory_order_relaxed);
     const uint64_t at = static_cast<uint64_t>(nowNs / kStepNs);
     auto& step = m_stepCounts[at % kSteps];

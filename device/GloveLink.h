@@ -34,6 +34,7 @@ struct LinkStats {
     uint64_t packets = 0;           // payloads decoded
     uint64_t packetsLastSecond = 0; // of those, in the last second (in 100 ms steps)
     uint64_t discarded = 0;         // bytes thrown away by the header scan or a cut packet
+    uint64_t lostOnLine = 0;        // packets the glove sent that never arrived (line model)
     uint64_t timeouts = 0;          // packet waits that ended with a silent line
     uint64_t reconnects = 0;        // re-opens after the device went away
     int64_t lastPacketNs = 0;       // receive time of the last packet; 0 before the first
@@ -61,6 +62,8 @@ public:
     LinkStats Stats() const;
     // Packets decoded so far: Stats().packets without copying the rest.
     uint64_t Packets() const { return m_packets.load(std::memory_order_relaxed); }
+    // Packets lost on the line so far: Stats().lostOnLine without copying the rest.
+    uint64_t LostOnLine() const { return m_lostOnLine.load(std::memory_order_relaxed); }
     // The stream as its consumers see it: id, ring, state, device, replay or live.
     GloveStream Describe() const;
     // GUI thread: true while the link's sampling thread still uses the record (its m_running,
@@ -152,6 +155,7 @@ private:
     // Counters: written by the sampling thread, read by anyone.
     std::atomic<uint64_t> m_packets{0};
     std::atomic<uint64_t> m_discarded{0};
+    std::atomic<uint64_t> m_lostOnLine{0};
     std::atomic<uint64_t> m_timeouts{0};
     std::atomic<uint64_t> m_reconnects{0};
     std::atomic<int64_t> m_lastPacketNs{0};

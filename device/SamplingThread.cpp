@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <new>
+#include <pthread.h>
+#include <string>
 
 namespace {
 // A waiting thread looks at its stop request and the line's silence this often.
@@ -24,6 +26,7 @@ SamplingThread::SamplingThread(std::shared_ptr<GloveLink> link, SerialTimeouts t
     // makes it first, to report a lack of memory in words).
     if (!m_link->MakeStream())
         throw std::bad_alloc();
+    m_discardedAtPacket = m_link->m_discarded.load();
 }
 
 SamplingThread::~SamplingThread() {
@@ -31,6 +34,9 @@ SamplingThread::~SamplingThread() {
 }
 
 wxThread::ExitCode SamplingThread::Entry() {
+    // For top -H and the wake-up benchmark: "glove <id>".
+    const std::string name = "glove " + std::to_string(m_link->GloveId());
+    pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
     if (OpenUntilStopped()) {
         SendCommand("ssss");
         while (!StopRequested()) {
@@ -79,7 +85,7 @@ bool SamplingThread::OpenPort() {
     if (r == OpenResult::Ok) {
         m_link->SetState(LinkState::Opening);
         m_lastHeardNs = SteadyNowNs();
-        m_sinceOpen = 0;
+        NewLine();
         return true;
     }
     // The reason first, so that whoever sees the state can read why.
@@ -143,7 +149,18 @@ void SamplingThread::Deliver(const uint8_t* payload) {
     sample.seq = m_link->NextSeq();
     m_link->Record().Decode(payload, sample);
     sample.windowFull = ++m_sinceOpen >= DataGlove::kWindow;
-    sample.timeNs = m_stamper.Stamp(m_port->LastReadNs(), m_port->Buffered() / kPacketSize);
+    const ReadInfo read = m_port->LastRead();
+    PacketArrival arrival;
+    arrival.readNs = read.endNs;
+    arrival.behindBytes = m_port->Buffered() + read.queued;
+    arrival.countExact = read.countExact;
+    const uint64_t discarded = m_link->m_discarded.load(std::memory_order_relaxed);
+    arrival.skippedBytes = static_cast<std::size_t>(discarded - m_discardedAtPacket);
+    m_discardedAtPacket = discarded;
+    const PacketTime time = m_line.Next(arrival);
+    sample.timeNs = time.timeNs;
+    sample.lost = time.lost;
+    sample.lostFromNs = time.lostFromNs;
     m_link->Publish(sample);
     m_lastHeardNs = SteadyNowNs();
     m_link->Published(sample, sample.timeNs);
@@ -198,6 +215,12 @@ SamplingThread::Got SamplingThread::ReadBytes(uint8_t* buffer, std::size_t size,
     return Got::Gone;
 }
 
+void SamplingThread::NewLine() {
+    m_sinceOpen = 0;
+    m_line.Break();
+    m_discardedAtPacket = m_link->m_discarded.load(std::memory_order_relaxed);
+}
+
 void SamplingThread::NoteSilence() {
     const LinkState s = m_link->State();
     if ((s == LinkState::Streaming || s == LinkState::Opening) &&
@@ -250,7 +273,7 @@ void SamplingThread::Reconnect() {
     }
     m_watching.reset();
     m_lastHeardNs = SteadyNowNs();
-    m_sinceOpen = 0;
+    NewLine();
     m_link->SetState(LinkState::Opening);
     SendCommand("ssss");
     ++m_link->m_reconnects;

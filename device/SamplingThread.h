@@ -1,10 +1,11 @@
 // One worker per sampling run of a glove: owns the glove's serial port for the run, decodes its
-// packets into the glove record and publishes each one, stamped, into the link's stream.
+// packets into the glove record and publishes each one, stamped with its time on the glove's
+// line, into the link's stream.
 #pragma once
 
 #include "DeviceWatch.h"
+#include "LineModel.h"
 #include "PacketCodec.h"
-#include "PacketStamper.h"
 #include "SerialPort.h"
 
 #include <wx/thread.h>
@@ -57,6 +58,8 @@ private:
     // The same, but ends early once the device watch has news beyond m_newsSeen.
     bool AwaitDeviceNews(int ms);
     bool StopRequested();
+    // The port was (re)opened: the glove's line and the averaging window start afresh.
+    void NewLine();
     void NoteSilence();
     void PostOperatorMessage(const char* text, const std::string& detail = std::string());
 
@@ -68,8 +71,9 @@ private:
     std::string m_device;        // the path this run opens, and reopens after an unplug
     std::string m_openDiagnosis; // why the last open failed: port, device, reason, fix
     PacketScanner m_scanner;
-    PacketStamper m_stamper;
-    int64_t m_lastHeardNs = 0; // steady time of the last packet or of the open
+    LineModel m_line;
+    uint64_t m_discardedAtPacket = 0; // the link's discarded count at the last packet
+    int64_t m_lastHeardNs = 0;        // steady time of the last packet or of the open
     // Packets decoded since the port was last opened: the averages hold only this run's
     // samples once it reaches the record's window length.
     int m_sinceOpen = 0;

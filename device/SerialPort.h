@@ -10,6 +10,22 @@
 #include <memory>
 #include <string>
 
+// After a read that emptied the line, the port waits this long before it reads again and then
+// takes everything that arrived meanwhile: about 200 wake-ups a second instead of one per packet
+// (the tty wakes a waiting reader at every arrival, whatever VMIN and VTIME say). Receive times
+// come from the line model, not from the moment of the read, so the wait costs no accuracy. It
+// adds up to this much latency: with the OSC sender's 2 ms pass, packet to OSC stays at 7 ms at
+// the 99th percentile, inside the 10 ms a stream to VR allows (docs/benchmarks.md).
+constexpr int64_t kDrainNs = 5'000'000;
+
+// What the last system read saw.
+struct ReadInfo {
+    int64_t endNs = 0;       // when it ended, after the kernel's queue was asked, on the clock
+    std::size_t queued = 0;  // bytes the kernel still held then
+    bool countExact = false; // false when the kernel may hold more than it said (its tty
+                             // buffer was full) or the read was held up (endNs is then late)
+};
+
 // Read time-outs in milliseconds. A read returns after `totalMs` at the latest, and as soon as
 // more than `intervalMs` pass between two bytes once the first byte has arrived.
 struct SerialTimeouts {
@@ -69,8 +85,7 @@ public:
 
     // Bytes taken from the line by the last system read but not yet handed out by Read.
     virtual std::size_t Buffered() const = 0;
-    // When that read returned, on the port's clock.
-    virtual int64_t LastReadNs() const = 0;
+    virtual ReadInfo LastRead() const = 0;
     virtual void SetClock(NanoClock clock) = 0;
 };
 

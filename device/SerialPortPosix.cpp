@@ -15,11 +15,22 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// A tty shows a reader at most this many bytes (its line discipline's buffer, less one); more
+// wait in the driver until the reader has taken these.
+constexpr std::size_t kTtyShows = 4095;
+// A read that took longer than this was held up between its system calls.
+constexpr int64_t kHeldUpNs = 2'000'000;
+// What the line can bring: 11 520 bytes a second at 115 200 baud 8N1, and a USB adapter's
+// packet or two of slack.
+constexpr double kLineBytesPerNs = 11520e-9;
+constexpr double kSlackBytes = 512;
 
 int MsUntil(Clock::time_point deadline) {
     const auto left =
@@ -88,28 +99,30 @@ public:
             }
             // Take all that has arrived in one call: the packet's header bytes are asked for
             // one at a time, and a system call per byte costs more than the decoding. After a
-            // read that left the driver empty, the next read would only say so: wait first.
-            const bool tried = !m_drained;
-            if (tried) {
-                const ssize_t got = ::read(m_fd, m_ahead, sizeof m_ahead);
-                if (got > 0) {
-                    m_readNs = m_clock();
-                    m_aheadBegin = 0;
-                    m_aheadEnd = static_cast<std::size_t>(got);
-                    m_drained = m_aheadEnd < sizeof m_ahead;
-                    continue;
-                }
-                if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-                    r.status = ReadStatus::Gone; // end of file or EIO: the far end hung up
-                    return r;
-                }
-                if (errno == EINTR)
+            // read that left the driver empty, wait a drain period first, then take what came.
+            if (m_drained) {
+                m_drained = false;
+                if (!Drain(deadline))
                     continue;
             }
+            const int64_t startNs = m_clock();
+            const ssize_t got = ::read(m_fd, m_ahead, sizeof m_ahead);
+            if (got > 0) {
+                NoteRead(static_cast<std::size_t>(got), startNs);
+                m_aheadBegin = 0;
+                m_aheadEnd = static_cast<std::size_t>(got);
+                continue;
+            }
+            if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+                r.status = ReadStatus::Gone; // end of file or EIO: the far end hung up
+                return r;
+            }
+            if (errno == EINTR)
+                continue;
             int wait = MsUntil(deadline);
             if (r.count > 0 && t.intervalMs > 0 && t.intervalMs < wait)
                 wait = t.intervalMs;
-            if (wait == 0 && tried) {
+            if (wait == 0) {
                 r.status = ReadStatus::TimedOut;
                 return r;
             }
@@ -123,8 +136,6 @@ public:
                 r.status = ReadStatus::TimedOut;
                 return r;
             }
-            if (ready > 0)
-                m_drained = false;
             // Data that arrived before a hang-up is still read first; the next read() then
             // reports the hang-up itself.
             if (ready > 0 && !(p.revents & POLLIN) &&
@@ -172,16 +183,53 @@ public:
         m_excl = false;
         m_aheadBegin = m_aheadEnd = 0; // like the driver's buffer, gone with the line
         m_drained = false;
+        m_maybeHidden = false;
+        m_last = ReadInfo();
     }
 
     bool IsOpen() const override { return m_fd >= 0; }
     OpenFailure LastFailure() const override { return m_failure; }
     int LastErrno() const override { return m_errno; }
     std::size_t Buffered() const override { return m_aheadEnd - m_aheadBegin; }
-    int64_t LastReadNs() const override { return m_readNs; }
+    ReadInfo LastRead() const override { return m_last; }
     void SetClock(NanoClock clock) override { m_clock = std::move(clock); }
 
 private:
+    // Sleeps a drain period, cut short by the deadline; false when the deadline came first.
+    bool Drain(Clock::time_point deadline) {
+        auto until = Clock::now() + std::chrono::nanoseconds(kDrainNs);
+        const bool cut = deadline < until;
+        if (cut)
+            until = deadline;
+        std::this_thread::sleep_until(until);
+        return !cut;
+    }
+
+    // After a read of `got` bytes that began at `startNs`: what the kernel still holds, and
+    // whether that count is the whole of it.
+    void NoteRead(std::size_t got, int64_t startNs) {
+        int queued = 0;
+        const bool asked = ::ioctl(m_fd, TIOCINQ, &queued) == 0 && queued >= 0;
+        m_last.endNs = m_clock();
+        m_last.queued = asked ? static_cast<std::size_t>(queued) : 0;
+        // A full tty buffer may hide more bytes behind it, which the tty hands over, perhaps in
+        // parts, once the reader has emptied it. The count is whole again when a read after an
+        // emptying one finds no more than the line can have brought since.
+        const std::size_t seen = got + m_last.queued;
+        if (seen >= kTtyShows)
+            m_maybeHidden = true;
+        else if (m_maybeHidden && m_lastEmptied &&
+                 static_cast<double>(seen) <=
+                     static_cast<double>(m_last.endNs - m_emptiedNs) * kLineBytesPerNs +
+                         kSlackBytes)
+            m_maybeHidden = false;
+        m_last.countExact = asked && !m_maybeHidden && m_last.endNs - startNs <= kHeldUpNs;
+        m_lastEmptied = m_last.queued == 0;
+        if (m_lastEmptied)
+            m_emptiedNs = m_last.endNs;
+        m_drained = m_lastEmptied;
+    }
+
     // The operator's message follows the step that failed (open or set), the reason the cause.
     OpenResult Fail(OpenFailure why, OpenResult result, int err) {
         m_failure = why;
@@ -192,14 +240,18 @@ private:
     OpenFailure m_failure = OpenFailure::None;
     int m_errno = 0;
     NanoClock m_clock = SteadyNowNs;
-    int64_t m_readNs = 0;
+    ReadInfo m_last;
     int m_fd = -1;
     bool m_excl = false;
-    // Bytes read from the line but not yet asked for: m_ahead[m_aheadBegin, m_aheadEnd).
-    uint8_t m_ahead[512];
+    // Bytes read from the line but not yet asked for: m_ahead[m_aheadBegin, m_aheadEnd). Large
+    // enough for a drain period's bytes at once, and a backlog in a few reads.
+    uint8_t m_ahead[2048];
     std::size_t m_aheadBegin = 0, m_aheadEnd = 0;
-    // The last read() returned less than asked: the driver had nothing more at that moment.
+    // The last read() left the driver empty: the next one waits a drain period first.
     bool m_drained = false;
+    bool m_lastEmptied = false; // the last read() left nothing queued
+    bool m_maybeHidden = false; // the tty's buffer was full: the queue count may fall short
+    int64_t m_emptiedNs = 0;    // when a read last left nothing queued
 };
 
 } // namespace

@@ -7,8 +7,13 @@
 struct GloveSample {
     // Per glove, consecutive while the link streams; a jump means packets were lost.
     uint64_t seq = 0;
-    // Steady clock, nanoseconds since its epoch; no two samples of one glove share a time.
+    // Steady clock (SteadyClock.h), nanoseconds: the packet's time on its glove's line. One
+    // glove's times grow by at least a microsecond from sample to sample.
     int64_t timeNs = 0;
+    // Packets lost on the line, found with this sample (sent by the glove, never received: seq
+    // counts only packets received), and when the first of them was due.
+    uint32_t lost = 0;
+    int64_t lostFromNs = 0;
     int32_t accRaw[3] = {0, 0, 0};          // X, Y, Z as decoded: -32767..32767
     int32_t fingerRaw[5] = {0, 0, 0, 0, 0}; // payload order: 0..1023
     // As the glove record computed them for this packet (the numbers the displays show).

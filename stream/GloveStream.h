@@ -19,6 +19,7 @@ struct GloveStream {
     std::string device; // the device the link opens; a replay names its file
     bool replay = false;
     GloveCalibration calibration; // what turns its raw readings into angles
+    uint64_t lostOnLine = 0;      // packets the glove sent that never arrived, so far
 };
 
 // A listing of streams; where it is called (which thread) is said by whoever takes one.

@@ -2,15 +2,12 @@
 // times it stamps, and the stream its consumers read.
 #include "DeviceTestSupport.h"
 #include "GloveLinks.h"
-#include "PacketStamper.h"
 #include "VirtualPort.h"
 
 #include <gtest/gtest.h>
 
 #include <malloc.h>
 #include <memory>
-#include <mutex>
-#include <set>
 #include <thread>
 
 using namespace std::chrono;
@@ -134,26 +131,8 @@ TEST_F(GloveLinkTest, StatisticsAndSequenceSurviveAStopAndAStart) {
     EXPECT_EQ(got.back().timeNs, st.lastPacketNs);
 }
 
-TEST(PacketStamper, SpacesOneReadsPacketsAtTheLineIntervalEndingAtTheRead) {
-    const int64_t I = kPacketIntervalNs;
-    PacketStamper stamp;
-    // One read at t=100 s brought four packets.
-    const int64_t t = 100'000'000'000;
-    EXPECT_EQ(stamp.Stamp(t, 3), t - 3 * I);
-    EXPECT_EQ(stamp.Stamp(t, 2), t - 2 * I);
-    EXPECT_EQ(stamp.Stamp(t, 1), t - I);
-    EXPECT_EQ(stamp.Stamp(t, 0), t);
-    // The next read came soon after and brought two: spacing back would reach into the
-    // previous read's times, so they follow the last stamp by a nanosecond instead.
-    EXPECT_EQ(stamp.Stamp(t + I / 2, 1), t + 1);
-    EXPECT_EQ(stamp.Stamp(t + I / 2, 0), t + I / 2);
-    // A paced line: one packet per read, stamped at its read.
-    EXPECT_EQ(stamp.Stamp(t + 5 * I, 0), t + 5 * I);
-    EXPECT_EQ(kPacketIntervalNs, 1'736'111); // 20 bytes of 10 bits at 115200 baud
-}
-
 // With the link's clock injected: packets that were waiting on the line arrive in one read and
-// are spaced back from it; packets sent one by one carry their own read's time.
+// are placed on the line back from it, one packet interval apart.
 TEST_F(GloveLinkTest, StampsComeFromTheInjectedClock) {
     const int64_t kNow = 50'000'000'000;
     sampled.clock = [kNow] { return kNow; };
@@ -164,35 +143,11 @@ TEST_F(GloveLinkTest, StampsComeFromTheInjectedClock) {
     std::vector<GloveSample> got = ReadAll(cursor);
     ASSERT_EQ(got.size(), 10u);
     for (std::size_t i = 0; i < got.size(); ++i)
-        EXPECT_EQ(got[i].timeNs, kNow - int64_t(9 - i) * kPacketIntervalNs) << "packet " << i;
+        EXPECT_NEAR(static_cast<double>(got[i].timeNs),
+                    kNow - static_cast<double>(9 - i) * LineModel::kNominalIntervalNs, 1.0)
+            << "packet " << i;
+    EXPECT_EQ(kPacketIntervalNs, 1'736'111); // 20 bytes of 10 bits at 115200 baud
     sampled.Stop();
-
-    // A clock that moves by 1 ms at each reading, remembering what it said.
-    std::mutex lock;
-    std::set<int64_t> said;
-    int64_t next = 60'000'000'000;
-    SampledGlove paced(2);
-    paced.clock = [&] {
-        std::lock_guard<std::mutex> guard(lock);
-        next += 1'000'000;
-        said.insert(next);
-        return next;
-    };
-    ASSERT_TRUE(paced.Start(frame, {300, 100}));
-    SampleCursor pacedCursor(paced.link->Stream());
-    for (int i = 1; i <= 5; ++i) {
-        Send(device, kB);
-        ASSERT_TRUE(WaitUntil([&] { return paced.Stats().packets == uint64_t(i); }));
-    }
-    got = ReadAll(pacedCursor);
-    ASSERT_EQ(got.size(), 5u);
-    std::lock_guard<std::mutex> guard(lock);
-    for (std::size_t i = 0; i < got.size(); ++i) {
-        EXPECT_EQ(said.count(got[i].timeNs), 1u) << "packet " << i << " not stamped at its read";
-        if (i > 0) {
-            EXPECT_GT(got[i].timeNs, got[i - 1].timeNs);
-        }
-    }
 }
 
 // A consumer that never reads costs the sampling thread nothing; when it finally reads it gets

@@ -13,6 +13,7 @@
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 using namespace std::chrono;
 using glovesim::VirtualPort;
@@ -198,6 +199,58 @@ TEST_F(SerialPortTest, BytesAfterTheDriverRanDryAreReadEvenWithoutWaiting) {
             break;
         }
     }
+}
+
+// What a read tells the line model: the bytes the kernel still holds, whether that count is all
+// of it (a tty shows at most 4095 bytes and hands over the rest only once those are read), and
+// that after a read that emptied the line the next one waits a drain period.
+TEST_F(SerialPortTest, ReadsSayWhatTheKernelStillHoldsAndWhenItMayHoldMore) {
+    uint8_t buffer[4096];
+    auto readAll = [&](std::size_t size) {
+        const ReadResult r = port->Read(buffer, size, {2000, 500});
+        EXPECT_EQ(r.status, ReadStatus::Complete);
+        return r.count;
+    };
+    std::vector<uint8_t> bytes(10000, 0x55);
+    // A few bytes at a time are counted exactly (unless the read itself was held up: a
+    // busy machine gets a few tries).
+    auto smallReadsAreExact = [&] {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            EXPECT_TRUE(device.WriteAll(bytes.data(), 200));
+            std::this_thread::sleep_for(milliseconds(20)); // the pseudo-terminal hands them over
+            EXPECT_EQ(readAll(20), 20u);
+            const ReadInfo read = port->LastRead();
+            EXPECT_EQ(read.queued, 0u);
+            EXPECT_EQ(port->Buffered(), 180u);
+            EXPECT_EQ(readAll(180), 180u);
+            if (read.countExact)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(smallReadsAreExact());
+
+    // A backlog larger than the tty shows: no count is called exact until it has been read.
+    ASSERT_TRUE(device.WriteAll(bytes.data(), bytes.size()));
+    std::this_thread::sleep_for(milliseconds(50));
+    ASSERT_EQ(readAll(20), 20u);
+    EXPECT_GT(port->LastRead().queued, 0u);
+    std::size_t taken = 20;
+    while (taken < bytes.size()) {
+        if (port->LastRead().countExact) {
+            ADD_FAILURE() << "called exact with " << bytes.size() - taken << " bytes left, "
+                          << port->Buffered() + port->LastRead().queued << " of them counted";
+            break;
+        }
+        taken += readAll(std::min<std::size_t>(1000, bytes.size() - taken));
+    }
+    EXPECT_TRUE(smallReadsAreExact()) << "the counts stay short after the backlog";
+
+    // The line was emptied: the next read waits a drain period, then takes what came meanwhile.
+    const int64_t emptied = port->LastRead().endNs;
+    ASSERT_TRUE(device.WriteAll(bytes.data(), 40));
+    ASSERT_EQ(readAll(40), 40u);
+    EXPECT_GE(port->LastRead().endNs - emptied, kDrainNs);
 }
 
 TEST_F(SerialPortTest, DeviceGoneIsReportedAtOnceNotAsTimeout) {
