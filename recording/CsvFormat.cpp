@@ -1,5 +1,7 @@
 #include "CsvFormat.h"
 
+#include "SteadyClock.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -132,10 +134,17 @@ std::string Iso8601(std::time_t seconds, int millis) {
 }
 
 std::string Preamble(const std::string& program, const std::string& version,
-                     const std::string& startIso) {
-    return "# " + program + " " + version + "\n# started," + startIso +
-           "\n# glove lines: glove,id,label,hand,port,device,finger1..finger5 range as "
+                     const std::string& startIso, const std::string& origin) {
+    return "# " + program + " " + version + "\n# started," + startIso + "\n" +
+           (origin.empty() ? std::string() : origin + "\n") +
+           "# glove lines: glove,id,label,hand,port,device,finger1..finger5 range as "
            "min:max\n";
+}
+
+std::string OriginLine(int64_t unixNs, int64_t steadyNs) {
+    std::string out = "# origin," + UtcIso8601Ms(unixNs) + ',';
+    AppendInt(out, steadyNs);
+    return out;
 }
 
 std::string ColumnNotes() {
@@ -143,7 +152,7 @@ std::string ColumnNotes() {
         const char *column, *unit, *what;
     };
     static const Unit units[] = {
-        {"time_s", "s", "receive time since the start of the recording"},
+        {"time_s", "s", "the packet's time on its glove's line since the start of the recording"},
         {"*_raw", "", "as the glove sent them: fingers 0..1023, acceleration -32767..32767"},
         {"finger*_pct", "%", "of the finger's calibrated range; below 0 or above 100 outside it"},
         {"roll", "deg", "averaged X acceleration x 180 / 32767"},
@@ -213,6 +222,12 @@ std::string MarkerLine(int64_t sinceStartNs, int gloveId, const std::string& tex
 
 std::string LostLine(int64_t sinceStartNs, int gloveId, uint64_t count) {
     std::string out = TimedLine("not recorded", sinceStartNs, gloveId) + ',';
+    AppendInt(out, static_cast<int64_t>(count));
+    return out;
+}
+
+std::string LineLossLine(int64_t sinceStartNs, int gloveId, uint64_t count) {
+    std::string out = TimedLine("lost", sinceStartNs, gloveId) + ',';
     AppendInt(out, static_cast<int64_t>(count));
     return out;
 }

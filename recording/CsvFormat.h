@@ -43,9 +43,13 @@ void AppendFixed2(std::string& out, double v);
 // "2026-12-16T01:20:03.250+01:00": local time with its offset from UTC.
 std::string Iso8601(std::time_t seconds, int millis);
 
-// "# Velmara 0.1" then "# started,<iso time>" and the line that names the glove fields.
+// "# Velmara 0.1" then "# started,<iso time>", the origin line when given, and the line that
+// names the glove fields.
 std::string Preamble(const std::string& program, const std::string& version,
-                     const std::string& startIso);
+                     const std::string& startIso, const std::string& origin = std::string());
+// "# origin,<UTC ISO 8601 with milliseconds>Z,<steady ns>": the wall clock and the steady clock
+// (SteadyClock.h) of time_s = 0, to line the file up with others recorded on the same PC.
+std::string OriginLine(int64_t unixNs, int64_t steadyNs);
 // What the columns hold: "# nominal rate,...", "# smoothing,...", then one "# unit,..." line per
 // column group; each line ends with its line end.
 std::string ColumnNotes();
@@ -66,6 +70,9 @@ std::string MarkerLine(int64_t sinceStartNs, int gloveId, const std::string& tex
 // "# not recorded,<time_s>,<id>,<count>": samples the ring overwrote before the recorder read
 // them (the recorder fell behind; the link lost nothing).
 std::string LostLine(int64_t sinceStartNs, int gloveId, uint64_t count);
+// "# lost,<time_s>,<id>,<count>": packets the glove sent that never arrived, the first of them
+// due at time_s; written before the first row after them (seq counts rows received).
+std::string LineLossLine(int64_t sinceStartNs, int gloveId, uint64_t count);
 // "# ended,<time_s>": the recording was stopped and its file completed.
 std::string EndedLine(int64_t sinceStartNs);
 // One glove's rows in the whole file, for its statistics line at the end.

@@ -138,6 +138,8 @@ public:
                 break;
             const GloveSample s = next->pending.front();
             next->pending.pop_front();
+            if (s.lost > 0)
+                text += LineLossLine(s.lostFromNs - startNs, next->info.id, s.lost) + '\n';
             while (!next->poseChanges.empty() && next->poseChanges.front().first <= s.timeNs) {
                 next->pose = next->poseChanges.front().second;
                 next->poseChanges.pop_front();
@@ -202,12 +204,13 @@ bool Recorder::Start(const std::string& path, std::string* error, CreateMode mod
     auto writer = std::make_unique<Writer>();
     if (!writer->file.Create(path, mode, error))
         return false;
-    const auto wall = std::chrono::system_clock::now();
-    writer->startNs = SteadyNowNs();
-    const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(wall.time_since_epoch()).count();
+    // Both clocks at once: the wall clock of time_s = 0 lines the file up with others.
+    const ClockPair clocks = ReadClockPair();
+    writer->startNs = clocks.steadyNs;
+    const int64_t ms = clocks.unixNs / 1000000;
     std::string head = Preamble(m_options.program, m_options.version,
-                                Iso8601(static_cast<std::time_t>(ms / 1000), int(ms % 1000)));
+                                Iso8601(static_cast<std::time_t>(ms / 1000), int(ms % 1000)),
+                                OriginLine(clocks.unixNs, clocks.steadyNs));
     head += ColumnNotes();
     const std::vector<SourceGlove> gloves = m_source ? m_source() : std::vector<SourceGlove>{};
     for (const SourceGlove& g : gloves)

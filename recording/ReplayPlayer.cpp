@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <limits>
 
 namespace rec {
 
@@ -52,6 +54,17 @@ ReplayPlayer::ReplayPlayer(Recording recording,
         while (m_gloves[index]->info.id != row.gloveId) // the reader lists every row's glove
             ++index;
         m_gloveOfRow.push_back(index);
+    }
+    // A loss goes with the next row of its glove, as the recorder placed it.
+    for (const TimedNote& loss : m_recording.lost) {
+        std::size_t row = loss.beforeRow;
+        while (row < m_recording.rows.size() && m_recording.rows[row].gloveId != loss.gloveId)
+            ++row;
+        if (row == m_recording.rows.size())
+            continue;
+        RowLoss& at = m_lossBeforeRow[row];
+        at.timeUs = at.count == 0 ? loss.timeUs : std::min(at.timeUs, loss.timeUs);
+        at.count += loss.count;
     }
     m_thread = std::thread(&ReplayPlayer::Run, this);
 }
@@ -203,7 +216,7 @@ void ReplayPlayer::ApplyRanges(std::size_t row, std::size_t* next) {
     }
 }
 
-void ReplayPlayer::Deliver(std::size_t index, int64_t timeNs) {
+void ReplayPlayer::Deliver(std::size_t index, int64_t timeNs, double speed) {
     const RecordedRow& row = m_recording.rows[index];
     ReplayGlove& g = *m_gloves[m_gloveOfRow[index]];
     const PacketPayload payload = EncodePayload(RawOf(row));
@@ -212,6 +225,14 @@ void ReplayPlayer::Deliver(std::size_t index, int64_t timeNs) {
     // The raw values as the receiver decodes them from the bytes it got, and the record's.
     g.record->Decode(payload.data(), s);
     s.timeNs = timeNs;
+    const auto loss = m_lossBeforeRow.find(index);
+    if (loss != m_lossBeforeRow.end()) {
+        s.lost = static_cast<uint32_t>(
+            std::min<uint64_t>(loss->second.count, std::numeric_limits<uint32_t>::max()));
+        // As long before this row as in the recording, at the replay's speed.
+        const double agoNs = static_cast<double>(row.timeUs - loss->second.timeUs) * 1000;
+        s.lostFromNs = timeNs - (speed > 0 ? std::llround(agoNs / speed) : 1);
+    }
     g.ring->Publish(s);
     ++g.delivered;
     if (m_delivered)
@@ -285,12 +306,13 @@ void ReplayPlayer::Run() {
         } else if (i % kFastBurst == 0 && i > 0) {
             m_wake.wait_for(lock, std::chrono::milliseconds(1));
         }
+        const double speed = m_speed;
         lock.unlock();
         ApplyRanges(i, &calibration);
         Recalibrate(i, &profile, &pose);
         // Stamped like a link stamps arrival: now, and never twice the same time.
         lastNs = std::max(SteadyNowNs(), lastNs + 1);
-        Deliver(i, lastNs);
+        Deliver(i, lastNs, speed);
         m_positionUs = rows[i].timeUs;
         m_next = ++i;
         lock.lock();

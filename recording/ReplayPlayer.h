@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -78,7 +79,8 @@ public:
 
 private:
     void Run();
-    void Deliver(std::size_t row, int64_t timeNs);
+    // `speed` scales the recorded time of a loss before the row (kFastest: just before it).
+    void Deliver(std::size_t row, int64_t timeNs, double speed);
     void PrimeGloves(); // the first row of each glove fills its record's sample window
     // Each glove's last row before `row` (its first when it has none) fills its window.
     void PrimeAt(std::size_t row);
@@ -91,6 +93,12 @@ private:
     const Delivered m_delivered;
     std::vector<std::unique_ptr<ReplayGlove>> m_gloves; // fixed after construction
     std::vector<int> m_gloveOfRow;                      // index into m_gloves, per row
+    // Packets lost on the line before a row of the same glove: count and when the first was due.
+    struct RowLoss {
+        uint64_t count = 0;
+        int64_t timeUs = 0;
+    };
+    std::map<std::size_t, RowLoss> m_lossBeforeRow;
 
     mutable std::mutex m_mutex; // guards the commands below; the thread waits on m_wake
     std::condition_variable m_wake;

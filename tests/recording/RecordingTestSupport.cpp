@@ -14,13 +14,16 @@ StreamedGlove::StreamedGlove(rec::GloveInfo i) : info(std::move(i)) {
     glove.SetRanges(info.fmin, info.fmax);
 }
 
-void StreamedGlove::Publish(const glovesim::Sample& s, bool windowFull) {
+void StreamedGlove::Publish(const glovesim::Sample& s, bool windowFull, uint32_t lost,
+                            int64_t lostAgoNs) {
     const WirePacket p = EncodePacket(s);
     GloveSample out;
     out.seq = seq++;
     glove.Decode(p.data() + 3, out); // raw values and the record's values, as a link has them
     out.timeNs = SteadyNowNs();
     out.windowFull = windowFull;
+    out.lost = lost;
+    out.lostFromNs = out.timeNs - lostAgoNs;
     ring->Publish(out);
 }
 

@@ -20,9 +20,11 @@ namespace rectest {
 
 struct StreamedGlove {
     explicit StreamedGlove(rec::GloveInfo info);
-    // Decodes one packet of `s` and publishes the sample, its averaging window full or not as
-    // the link marks it. The ring's one writer only.
-    void Publish(const glovesim::Sample& s, bool windowFull = true);
+    // Decodes one packet of `s` and publishes the sample, stamped now, its averaging window full
+    // or not as the link marks it; `lost` packets lost on the line before it, the first due
+    // `lostAgoNs` before it. The ring's one writer only.
+    void Publish(const glovesim::Sample& s, bool windowFull = true, uint32_t lost = 0,
+                 int64_t lostAgoNs = 0);
     rec::GloveInfo info;
     std::shared_ptr<SampleRing> ring = std::make_shared<SampleRing>(1 << 12);
     DataGlove glove;

@@ -63,6 +63,25 @@ TEST(CsvFormatTest, FieldsAreQuotedOnlyWhereCsvNeedsIt) {
         EXPECT_EQ(c.out, rec::CsvField(c.in)) << c.in;
 }
 
+TEST(CsvFormatTest, OriginIsUtcWithMillisecondsAndTheSteadyClock) {
+    const struct {
+        int64_t unixNs, steadyNs;
+        const char* line;
+    } cases[] = {
+        {1798262126123456789, 987654321, "# origin,2026-12-26T05:15:26.123Z,987654321"},
+        {1798262126999999999, 5, "# origin,2026-12-26T05:15:26.999Z,5"}, // rounded down
+        {0, -42, "# origin,1970-01-01T00:00:00.000Z,-42"},
+        {-1, 0, "# origin,1969-12-31T23:59:59.999Z,0"},
+    };
+    setenv("TZ", "Europe/Berlin", 1); // UTC whatever the local zone
+    tzset();
+    for (const auto& c : cases)
+        EXPECT_EQ(c.line, rec::OriginLine(c.unixNs, c.steadyNs));
+    unsetenv("TZ");
+    tzset();
+    EXPECT_EQ("# lost,1.500000,3,7", rec::LineLossLine(1'500'000'000, 3, 7));
+}
+
 TEST(CsvFormatTest, IsoTimeCarriesTheUtcOffset) {
     setenv("TZ", "Europe/Berlin", 1);
     tzset();
@@ -91,7 +110,8 @@ TEST(CsvReaderTest, ReadsBackWhatWasWritten) {
     b.label = "1";
     b.hand = 0;
     b.device = "";
-    std::string text = rec::Preamble("Velmara", "0.1", "2026-12-16T01:20:00.000+00:00") +
+    std::string text = rec::Preamble("Velmara", "0.1", "2026-12-16T01:20:00.000+00:00",
+                                     rec::OriginLine(1797384000000000000, 123456789)) +
                        rec::GloveLine(a) + "\n" + rec::GloveLine(b) + "\n" + rec::kHeaderRow +
                        "\r\n";
     GloveSample s;
@@ -113,6 +133,7 @@ TEST(CsvReaderTest, ReadsBackWhatWasWritten) {
         if (i == 0) {
             a.fmin[0] = 511;
             text += rec::CalibrationLine(1000, a) + "\n";
+            text += rec::LineLossLine(900'000'000, 7, 3) + "\n";
         }
     }
     rec::Recording r;
@@ -120,6 +141,13 @@ TEST(CsvReaderTest, ReadsBackWhatWasWritten) {
     ASSERT_TRUE(rec::ParseRecording(text, &r, &error)) << error;
     EXPECT_EQ("Velmara 0.1", r.title);
     EXPECT_EQ("2026-12-16T01:20:00.000+00:00", r.started);
+    EXPECT_EQ("2026-12-16T01:20:00.000Z", r.origin);
+    EXPECT_EQ(123456789, r.originSteadyNs);
+    ASSERT_EQ(1u, r.lost.size());
+    EXPECT_EQ(1u, r.lost[0].beforeRow);
+    EXPECT_EQ(900000, r.lost[0].timeUs);
+    EXPECT_EQ(7, r.lost[0].gloveId);
+    EXPECT_EQ(3u, r.lost[0].count);
     ASSERT_EQ(2u, r.gloves.size());
     EXPECT_EQ(a.label, r.gloves[0].label);
     EXPECT_EQ(1, r.gloves[0].hand);
@@ -338,6 +366,10 @@ TEST(CsvReaderTest, RefusesWhatIsNotARecording) {
         // Angles only under their header, and then in every row.
         {head + "0.1,1,1,1,2,3,4,5,6,7,8,1,2,3,4,5,6,7,8,9,10,,1,2,3,4,5\n", "line 2: a row"},
         {std::string(rec::kHeaderRow) + rec::kDegreeColumns + "\n" + good, "line 2: a row"},
+        {"# origin,2027-01-02T05:15:26.123Z\n" + head, "line 1: an origin line"},
+        {"# origin,2027-01-02T05:15:26.123Z,12x\n" + head, "line 1: an origin line"},
+        {head + "# lost,0.5,1\n", "line 2: a lost line"},
+        {head + "# lost,half,1,3\n", "line 2: a lost line"},
     };
     for (const Case& c : cases) {
         rec::Recording r;

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -37,6 +39,24 @@ rec::Recording Parse(const std::string& path) {
     std::string error;
     EXPECT_TRUE(rec::LoadRecording(path, &r, &error)) << error;
     return r;
+}
+
+// Milliseconds since 1970 of "2026-12-16T02:20:03.250+01:00" or "...Z".
+int64_t EpochMs(const std::string& iso) {
+    std::tm t{};
+    int ms = 0;
+    EXPECT_EQ(7, std::sscanf(iso.c_str(), "%d-%d-%dT%d:%d:%d.%d", &t.tm_year, &t.tm_mon, &t.tm_mday,
+                             &t.tm_hour, &t.tm_min, &t.tm_sec, &ms))
+        << iso;
+    t.tm_year -= 1900;
+    t.tm_mon -= 1;
+    int64_t s = static_cast<int64_t>(timegm(&t));
+    const std::size_t zone = iso.find_first_of("+-Z", 19);
+    if (zone != std::string::npos && iso[zone] != 'Z') {
+        const int hh = std::stoi(iso.substr(zone + 1, 2)), mm = std::stoi(iso.substr(zone + 4, 2));
+        s -= (iso[zone] == '-' ? -1 : 1) * (hh * 3600 + mm * 60);
+    }
+    return s * 1000 + ms;
 }
 
 std::vector<const rec::RecordedRow*> RowsOf(const rec::Recording& r, int id) {
@@ -84,6 +104,30 @@ TEST(RecorderTest, TwoGlovesGiveExactRowsInTimeOrder) {
     const rec::Recording r = Parse(path);
     EXPECT_EQ(0u, text.find("# Velmara 0.1\n# started,"));
     EXPECT_TRUE(LooksLike(r.started, "dddd-dd-ddTdd:dd:dd.ddd+dd:dd")) << r.started;
+    // The origin names the same moment in UTC, right after the start line, with the steady
+    // clock of time_s = 0: each row's time_s is its sample's time less that.
+    EXPECT_NE(std::string::npos, text.find("\n# origin," + r.origin + ","));
+    EXPECT_LT(text.find("# started,"), text.find("# origin,"));
+    EXPECT_TRUE(LooksLike(r.origin, "dddd-dd-ddTdd:dd:dd.dddZ")) << r.origin;
+    EXPECT_EQ(EpochMs(r.started), EpochMs(r.origin));
+    const int64_t wallNowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  std::chrono::system_clock::now().time_since_epoch())
+                                  .count();
+    EXPECT_LT(std::llabs(wallNowMs - EpochMs(r.origin)), 60'000);
+    for (const StreamedGlove* g : {&a, &b}) {
+        SampleCursor all(g->ring, false);
+        std::vector<GloveSample> published(g->ring->Capacity());
+        published.resize(all.Read(published.data(), published.size()));
+        ASSERT_FALSE(published.empty());
+        for (const auto* row : RowsOf(r, g->info.id)) {
+            const uint64_t first = published.front().seq;
+            ASSERT_GE(row->seq, first);
+            ASSERT_LT(row->seq - first, published.size());
+            const GloveSample& sample = published[row->seq - first];
+            ASSERT_NEAR(static_cast<double>(sample.timeNs - r.originSteadyNs),
+                        static_cast<double>(row->timeUs) * 1000, 500);
+        }
+    }
     EXPECT_NE(
         std::string::npos,
         text.find("\n# glove,1,\"Left, \"\"A\"\"\",Left,COM3,/dev/pts/13,50:950,60:930,70:910,"
@@ -183,7 +227,8 @@ TEST(RecorderTest, AveragesStayEmptyUntilTheWindowIsFullAndTheFileEndsWithItsFig
          {"\n# nominal rate,576,packets per second per glove\n",
           "\n# smoothing,10,\"samples in the moving average of finger*_pct, roll, pitch and "
           "acc_*; empty until a start or reconnect has filled it\"\n",
-          "\n# unit,time_s,s,receive time since the start of the recording\n",
+          "\n# unit,time_s,s,the packet's time on its glove's line since the start of the "
+          "recording\n",
           "\n# unit,finger*_pct,%,of the finger's calibrated range; below 0 or above 100 outside "
           "it\n",
           "\n# unit,roll,deg,averaged X acceleration x 180 / 32767\n",
@@ -361,6 +406,49 @@ TEST(RecorderTest, AnglesFollowTheGlovesPoseCalibration) {
         }
     }
     EXPECT_EQ(10 * 4 + 10 * 5, withAngles);
+}
+
+// Packets a link found lost on the line are noted before the first row after them, at the time
+// the first of them was due; the rows' seq goes on counting rows.
+TEST(RecorderTest, LossesOnTheLineAreNotedBeforeTheRowAfterThem) {
+    TempDir dir;
+    StreamedGlove a(Info(1, "A", 1)), b(Info(2, "B", 2));
+    TestSource source;
+    source.Add(&a);
+    source.Add(&b);
+    rec::Recorder recorder(source.Callback());
+    std::string error;
+    const std::string path = dir.path + "/lost.csv";
+    ASSERT_TRUE(recorder.Start(path, &error)) << error;
+    for (int i = 0; i < 40; ++i) {
+        if (i == 17)
+            a.Publish(FixedSample(i), true, 3, 4'000'000);
+        else
+            (i % 2 ? a : b).Publish(FixedSample(i));
+        std::this_thread::sleep_for(std::chrono::microseconds(2000));
+    }
+    recorder.Stop();
+    const std::string text = ReadFile(path);
+    const rec::Recording r = Parse(path);
+    ASSERT_EQ(1u, r.lost.size());
+    const rec::TimedNote& loss = r.lost[0];
+    EXPECT_EQ(1, loss.gloveId);
+    EXPECT_EQ(3u, loss.count);
+    ASSERT_LT(loss.beforeRow, r.rows.size());
+    const rec::RecordedRow& after = r.rows[loss.beforeRow];
+    EXPECT_EQ(1, after.gloveId);
+    EXPECT_NEAR(static_cast<double>(after.timeUs - loss.timeUs), 4000, 1);
+    // The line sits right before that row, and no row of the glove lies between.
+    const std::size_t at = text.find("# lost,");
+    ASSERT_NE(std::string::npos, at);
+    const std::size_t next = text.find('\n', at) + 1;
+    std::string rowStart;
+    rec::AppendSeconds(rowStart, after.timeUs * 1000);
+    rowStart += ",1," + std::to_string(after.seq) + ",";
+    EXPECT_EQ(rowStart, text.substr(next, rowStart.size()));
+    const auto rowsOfA = RowsOf(r, 1);
+    for (std::size_t i = 1; i < rowsOfA.size(); ++i)
+        EXPECT_EQ(rowsOfA[i - 1]->seq + 1, rowsOfA[i]->seq);
 }
 
 // Python's csv module reads the file as the recorder meant it: labels and markers with commas

@@ -49,7 +49,10 @@ TEST(ReplayTest, ReplayAtFourTimesReproducesTheRowsAndTheirTiming) {
             for (uint32_t n = 0; !stop; ++n) {
                 const double t =
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-                (n % 2 ? a : b).Publish(glovesim::MovingSample(t * 3, n * 2654435761u));
+                // One loss on the line: 2 packets, the first due 1.2 ms before this one.
+                (n % 2 ? a : b)
+                    .Publish(glovesim::MovingSample(t * 3, n * 2654435761u), true, n == 301 ? 2 : 0,
+                             1'200'000);
                 std::this_thread::sleep_for(std::chrono::microseconds(900));
             }
         });
@@ -97,6 +100,14 @@ TEST(ReplayTest, ReplayAtFourTimesReproducesTheRowsAndTheirTiming) {
         worst = std::max<int64_t>(worst, std::llabs(y.timeUs - second.rows[0].timeUs - expected));
     }
     EXPECT_LT(worst, 100000) << "µs off the recorded timing at 4x";
+    // The loss comes back before the same row, as long before it at the replay's speed.
+    ASSERT_EQ(1u, first.lost.size());
+    ASSERT_EQ(1u, second.lost.size());
+    const rec::TimedNote &x = first.lost[0], &y = second.lost[0];
+    EXPECT_EQ(x.gloveId, y.gloveId);
+    EXPECT_EQ(2u, y.count);
+    EXPECT_EQ(first.rows[x.beforeRow].seq, second.rows[y.beforeRow].seq);
+    EXPECT_NEAR(1200 / 4, second.rows[y.beforeRow].timeUs - y.timeUs, 1);
     const double span = double(second.rows.back().timeUs - second.rows[0].timeUs);
     EXPECT_NEAR(double(first.rows.back().timeUs - first.rows[0].timeUs) / 4, span, 0.1 * span);
 }
