@@ -32,6 +32,7 @@ LinkView MakeView(LinkState state, OpenFailure failure, const LinkStats& stats, 
     v.packetsPerSecond = static_cast<double>(stats.packetsLastSecond);
     v.learning = learning;
     v.discarded = stats.discarded;
+    v.lostOnLine = stats.lostOnLine;
     v.reconnects = stats.reconnects;
     return v;
 }

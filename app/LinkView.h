@@ -15,6 +15,7 @@ struct LinkView {
     bool learning = false;
     bool replay = false; // a replay's glove: it plays or is paused, it never samples
     uint64_t discarded = 0;
+    uint64_t lostOnLine = 0; // packets the glove sent that never arrived
     uint64_t reconnects = 0;
     std::string failure;   // why the port cannot be opened ("permission denied"); else empty
     std::string diagnosis; // with a failure: port, device, reason and fix in a sentence or two

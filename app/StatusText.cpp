@@ -42,6 +42,7 @@ std::string GloveStatusText(const GloveIdentity& g, const LinkView& v) {
     text +=
         kSep + std::to_string(rate) + "/" + std::to_string(kLinePacketsPerSecond) + " packets/s";
     text += kSep + Plural(v.discarded, "byte discarded", "bytes discarded");
+    text += kSep + std::to_string(v.lostOnLine) + " lost on the line";
     text += kSep + Plural(v.reconnects, "reconnect", "reconnects");
     text += kSep +
             (v.age < 0 ? std::string("no packet yet") : "last packet " + Seconds(v.age) + " ago");

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <map>
 
 namespace {
@@ -24,14 +25,12 @@ constexpr std::size_t kBatch = 64;
 // Per glove and pass, so that one busy glove cannot starve the others' status.
 constexpr std::size_t kMaxBatchesPerPass = 16;
 
-// Steady-clock samples become wall-clock time tags through one offset taken at start, so the
-// tags of a run keep the samples' order and spacing even if the wall clock is set meanwhile.
+// Samples' times (the program's steady clock) become wall-clock time tags through one pair of
+// readings taken at start, so the tags of a run keep the samples' order and spacing even if the
+// wall clock is set meanwhile.
 int64_t SteadyToUnixOffsetNs() {
-    const int64_t steady = SteadyNowNs();
-    const int64_t unix = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                             std::chrono::system_clock::now().time_since_epoch())
-                             .count();
-    return unix - steady;
+    const ClockPair clocks = ReadClockPair();
+    return clocks.unixNs - clocks.steadyNs;
 }
 
 struct Follower {
@@ -40,12 +39,14 @@ struct Follower {
           raw(GloveAddress(prefix, id, "raw")),
           orientation(GloveAddress(prefix, id, "orientation")),
           acc(GloveAddress(prefix, id, "acc")), angles(GloveAddress(prefix, id, "angles")),
-          status(GloveAddress(prefix, id, "status")) {}
+          status(GloveAddress(prefix, id, "status")), lost(GloveAddress(prefix, id, "lost")) {}
     SampleCursor cursor;
-    const std::string fingers, raw, orientation, acc, angles, status;
+    const std::string fingers, raw, orientation, acc, angles, status, lost;
     PoseCalibration pose;
     LinkState state = LinkState::Stopped;
     LinkState sentState = LinkState::Stopped;
+    uint64_t lostOnLine = 0;
+    uint64_t sentLost = 0;
     bool statusEverSent = false;
     int64_t statusSentNs = 0;
     bool sampleEverSent = false;
@@ -194,6 +195,7 @@ void OscStreamer::Run() {
                 }
                 kept.at(id).state = stream.state;
                 kept.at(id).pose = stream.calibration.pose;
+                kept.at(id).lostOnLine = stream.lostOnLine;
             }
             followers.swap(kept);
             m_following = static_cast<int>(followers.size());
@@ -201,18 +203,23 @@ void OscStreamer::Run() {
         for (auto& entry : followers) {
             Follower& f = entry.second;
             const int64_t now = SteadyNowNs();
-            if (!f.statusEverSent || f.state != f.sentState ||
+            if (!f.statusEverSent || f.state != f.sentState || f.lostOnLine != f.sentLost ||
                 now - f.statusSentNs >= kStatusPeriodNs) {
                 lo_message m = lo_message_new();
                 lo_message_add_string(m, LinkStateName(f.state));
+                lo_message lost = lo_message_new();
+                lo_message_add_int32(lost, static_cast<int32_t>(std::min<uint64_t>(
+                                               f.lostOnLine, std::numeric_limits<int32_t>::max())));
                 const NtpTime tt = NtpFromUnixNs(now + offsetNs);
                 lo_bundle b = lo_bundle_new(lo_timetag{tt.seconds, tt.fraction});
                 lo_bundle_add_message(b, f.status.c_str(), m);
+                lo_bundle_add_message(b, f.lost.c_str(), lost);
                 if (send(b))
                     ++m_statusSent;
                 lo_bundle_free_recursive(b);
                 f.statusEverSent = true;
                 f.sentState = f.state;
+                f.sentLost = f.lostOnLine;
                 f.statusSentNs = now;
             }
             for (std::size_t pass = 0; pass < kMaxBatchesPerPass; ++pass) {

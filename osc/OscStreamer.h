@@ -5,8 +5,9 @@
 // threads never wait for it. Per glove and sample it sends one bundle, time-tagged with the
 // sample's time: fingers (fffff), raw (iiiiiiii), orientation (ff), acc (fff), and for a glove
 // with a pose calibration angles (fffff: degrees of the sample's raw readings, NaN for a finger
-// without an angle). The glove's link state goes out as status (s, its LinkStateName) when it
-// changes and once a second. A destination that cannot be reached only raises the error counter.
+// without an angle). The glove's link state goes out as status (s, its LinkStateName), with the
+// packets lost on the line so far as lost (i) in the same bundle, when either changes and once
+// a second. A destination that cannot be reached only raises the error counter.
 #pragma once
 
 #include "GloveStream.h"

@@ -107,6 +107,7 @@ TEST_F(FrameTruthTest, StopMarksBothDisplaysAndTheStatusBarSaysSo) {
     EXPECT_TRUE(Contains(bar, "alpha \xC2\xB7 COM4 " + SerialDevicePath(kPortA))) << bar;
     EXPECT_TRUE(Contains(bar, "/576 packets/s")) << bar;
     EXPECT_TRUE(Contains(bar, "0 bytes discarded")) << bar;
+    EXPECT_TRUE(Contains(bar, "0 lost on the line")) << bar;
 
     Press(frame->Parts().gloveList->m_stopButton);
     EXPECT_TRUE(guitest::PumpUntil([&] { return Reason(frame) == "Stopped"; }, kWaitMs))

@@ -14,6 +14,7 @@ TEST(LinkView, FollowsTheLinksStateAndCounters) {
     stats.packets = 5000;
     stats.packetsLastSecond = 575;
     stats.discarded = 7;
+    stats.lostOnLine = 4;
     stats.reconnects = 2;
     stats.lastPacketNs = 10'000'000'000;
     const int64_t now = 13'500'000'000;
@@ -41,6 +42,7 @@ TEST(LinkView, FollowsTheLinksStateAndCounters) {
         EXPECT_DOUBLE_EQ(v.age, 3.5) << c.name;
         EXPECT_DOUBLE_EQ(v.packetsPerSecond, 575) << c.name;
         EXPECT_EQ(v.discarded, 7u);
+        EXPECT_EQ(v.lostOnLine, 4u);
         EXPECT_EQ(v.reconnects, 2u);
     }
     stats.lastPacketNs = 0;
@@ -55,10 +57,12 @@ TEST(StatusText, NamesEveryFigure) {
     v.age = 0.24;
     v.packetsPerSecond = 575.6;
     v.discarded = 1;
+    v.lostOnLine = 3;
     v.reconnects = 2;
     EXPECT_EQ(GloveStatusText({"lab", 3, "/dev/ttyS2"}, v),
               "lab \xC2\xB7 COM3 /dev/ttyS2 \xC2\xB7 streaming \xC2\xB7 576/576 packets/s \xC2\xB7 "
-              "1 byte discarded \xC2\xB7 2 reconnects \xC2\xB7 last packet 0.2 s ago");
+              "1 byte discarded \xC2\xB7 3 lost on the line \xC2\xB7 2 reconnects \xC2\xB7 last "
+              "packet 0.2 s ago");
     const struct {
         Feed feed;
         double age;

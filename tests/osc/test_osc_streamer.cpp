@@ -17,9 +17,10 @@ using namespace std::chrono_literals;
 struct TestGlove {
     int id = 3;
     std::shared_ptr<SampleRing> ring = std::make_shared<SampleRing>();
-    std::mutex mutex; // guards state and pose
+    std::mutex mutex; // guards state, pose and lost
     LinkState state = LinkState::Streaming;
     PoseCalibration pose;
+    uint64_t lost = 0;
 
     StreamListing Source() {
         return [this] {
@@ -29,6 +30,7 @@ struct TestGlove {
             s.ring = ring;
             s.state = state;
             s.calibration.pose = pose;
+            s.lostOnLine = lost;
             return std::vector<GloveStream>{s};
         };
     }
@@ -39,6 +41,10 @@ struct TestGlove {
     void SetPose(const PoseCalibration& p) {
         std::lock_guard<std::mutex> lock(mutex);
         pose = p;
+    }
+    void SetLost(uint64_t n) {
+        std::lock_guard<std::mutex> lock(mutex);
+        lost = n;
     }
 };
 
@@ -268,6 +274,29 @@ TEST(OscStreamer, StatusOnChangeAndEverySecond) {
     ASSERT_TRUE(receiver.WaitFor(
         [&](const std::vector<ReceivedMessage>& m) { return statuses(m).back() == "silent"; }));
     EXPECT_LT(std::chrono::steady_clock::now() - changedAt, 900ms);
+
+    // Each status carries the packets lost on the line so far, in the same bundle; a new loss
+    // goes out at once too.
+    auto losses = [](const std::vector<ReceivedMessage>& m) {
+        std::vector<int32_t> out;
+        for (const ReceivedMessage& s : WithLeaf(m, "lost")) {
+            EXPECT_EQ(s.path, "/velmara/glove/3/lost");
+            EXPECT_EQ(s.types, "i");
+            out.push_back(s.ints.at(0));
+        }
+        return out;
+    };
+    const auto lostAt = std::chrono::steady_clock::now();
+    glove.SetLost(7);
+    ASSERT_TRUE(receiver.WaitFor(
+        [&](const std::vector<ReceivedMessage>& m) { return losses(m).back() == 7; }));
+    EXPECT_LT(std::chrono::steady_clock::now() - lostAt, 900ms);
+    const auto all = receiver.Messages();
+    const auto status = WithLeaf(all, "status"), lost = WithLeaf(all, "lost");
+    ASSERT_EQ(status.size(), lost.size());
+    for (std::size_t k = 0; k < status.size(); ++k)
+        EXPECT_EQ(status[k].datagram, lost[k].datagram);
+    EXPECT_EQ(losses(all).front(), 0);
     // A stopped link is listed but not followed: it sends nothing more.
     glove.SetState(LinkState::Stopped);
     EXPECT_TRUE(WaitFollowing(streamer, 0));
