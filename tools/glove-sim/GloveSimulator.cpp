@@ -5,6 +5,7 @@
 #include <cstring>
 #include <poll.h>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 
 namespace glovesim {
@@ -13,7 +14,11 @@ namespace {
 // Enough to keep the line busy when flooding, small enough that "eeee" stops it promptly.
 constexpr std::size_t kQueueLimit = 4096;
 // Longest sleep, so that commands and a stop request are seen promptly.
-constexpr int kMaxWaitMs = 50;
+constexpr auto kMaxWait = std::chrono::milliseconds(50);
+
+int64_t SteadyNs(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+}
 } // namespace
 
 GloveSimulator::GloveSimulator(SimOptions options, std::string linkPath, Say say)
@@ -41,10 +46,14 @@ void GloveSimulator::Run(const std::atomic<bool>& stop) {
             PullCable(stop);
             continue;
         }
-        const int wait = WaitMs(now);
-        if (wait > 0) {
+        const auto wait = Wait(now);
+        if (wait > Clock::duration::zero()) {
+            // To the microsecond: a packet's moment is when it goes into the line.
+            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
+            const timespec ts{static_cast<time_t>(ns / 1000000000),
+                              static_cast<long>(ns % 1000000000)};
             pollfd p{m_port.MasterFd(), short(POLLIN | (m_pending.empty() ? 0 : POLLOUT)), 0};
-            ::poll(&p, 1, wait); // EINTR from a stop signal simply ends the wait
+            ::ppoll(&p, 1, &ts, nullptr); // EINTR from a stop signal simply ends the wait
         }
     }
     ReadCommands(); // a command that came with the stop request still gets its line
@@ -76,6 +85,9 @@ void GloveSimulator::ReadCommands() {
                     m_streaming = true;
                     m_rateBase = Clock::now();
                     m_rateIndex = 0;
+                    m_scheduleStartNs = SteadyNs(m_rateBase);
+                    m_say("packet 0 due at " + std::to_string(m_scheduleStartNs.load()) +
+                          " ns (steady clock)");
                 }
             } else if (std::memcmp(m_last4, "eeee", 4) == 0) {
                 ++m_stats.stops;
@@ -89,14 +101,16 @@ void GloveSimulator::ReadCommands() {
 
 void GloveSimulator::QueueDue(Clock::time_point now) {
     while (!CountReached() && m_pending.size() < kQueueLimit) {
+        if (m_options.pauseAfter && !m_paused && m_queuedGood >= m_options.pauseAfter) {
+            m_paused = true;
+            m_rateBase += std::chrono::milliseconds(m_options.pauseMs);
+        }
         if (m_options.rate > 0) {
-            const auto due =
-                m_rateBase + std::chrono::duration_cast<Clock::duration>(
-                                 std::chrono::duration<double>(m_rateIndex / m_options.rate));
+            const auto due = Due();
             if (due > now)
                 break;
             // Far behind (the line was blocked): carry on from now rather than burst.
-            if (now - due > std::chrono::milliseconds(100)) {
+            if (!m_options.keepSchedule && now - due > std::chrono::milliseconds(100)) {
                 m_rateBase = now;
                 m_rateIndex = 0;
             }
@@ -201,19 +215,17 @@ void GloveSimulator::FollowScript(Clock::time_point now) {
     }
 }
 
-int GloveSimulator::WaitMs(Clock::time_point now) const {
-    if (!m_port.IsPlugged())
-        return kMaxWaitMs;
-    if (!m_pending.empty())
-        return kMaxWaitMs; // poll wakes as soon as the line takes more
-    if (!m_streaming || CountReached())
-        return kMaxWaitMs;
+GloveSimulator::Clock::time_point GloveSimulator::Due() const {
+    return m_rateBase + std::chrono::duration_cast<Clock::duration>(
+                            std::chrono::duration<double>(m_rateIndex / m_options.rate));
+}
+
+GloveSimulator::Clock::duration GloveSimulator::Wait(Clock::time_point now) const {
+    if (!m_port.IsPlugged() || !m_pending.empty() || !m_streaming || CountReached())
+        return kMaxWait; // with bytes pending, poll wakes as soon as the line takes more
     if (m_options.rate <= 0)
-        return 0;
-    const auto due = m_rateBase + std::chrono::duration_cast<Clock::duration>(
-                                      std::chrono::duration<double>(m_rateIndex / m_options.rate));
-    const auto ms = std::chrono::duration_cast<std::chrono::microseconds>(due - now).count();
-    return ms <= 0 ? 0 : std::clamp(int((ms + 999) / 1000), 1, kMaxWaitMs);
+        return Clock::duration::zero();
+    return std::clamp<Clock::duration>(Due() - now, Clock::duration::zero(), kMaxWait);
 }
 
 } // namespace glovesim

@@ -28,6 +28,11 @@ struct SimOptions {
     // Scripted poses (from the first "ssss") instead of the moving hand or fixed values.
     bool posed = false;
     PoseScript poses;
+    uint64_t pauseAfter = 0; // stop sending once after this many good packets; 0 = never
+    int pauseMs = 300;       // and go on after this long, as a glove that paused
+    // Packet k of a run is due at the run's start + k / rate. A glove far behind (its line was
+    // blocked) carries on from now, unless it keeps to that schedule and sends what is due.
+    bool keepSchedule = false;
 };
 
 // Counters readable from any thread.
@@ -55,6 +60,9 @@ public:
     // The scripted pose held now ends at once (the last one never ends). Any thread, and
     // from a signal handler: it only counts the request, which Run takes promptly.
     void RequestNextPose() { m_poseRequests.fetch_add(1); }
+    // When packet 0 of the current run was due (steady clock, ns); 0 before the first "ssss".
+    // With keepSchedule and no pause, packet k is due k / rate after it.
+    int64_t ScheduleStartNs() const { return m_scheduleStartNs.load(); }
     const std::string& Error() const { return m_port.Error(); }
     const std::string& DevicePath() const { return m_port.DevicePath(); }
 
@@ -69,7 +77,8 @@ private:
     void PullCable(const std::atomic<bool>& stop);
     void FollowScript(Clock::time_point now);
     double ScriptSeconds(Clock::time_point now) const;
-    int WaitMs(Clock::time_point now) const;
+    Clock::duration Wait(Clock::time_point now) const;
+    Clock::time_point Due() const;
     bool CountReached() const { return m_options.count && m_queuedGood >= m_options.count; }
 
     SimOptions m_options;
@@ -83,6 +92,8 @@ private:
     Clock::time_point m_begin;    // motion time origin
     Clock::time_point m_rateBase; // when packet m_rateIndex of this run is due
     uint64_t m_rateIndex = 0;
+    std::atomic<int64_t> m_scheduleStartNs{0};
+    bool m_paused = false;
     uint64_t m_generated = 0; // packets generated, good and broken
     uint64_t m_queuedGood = 0;
     uint32_t m_random = 12345;

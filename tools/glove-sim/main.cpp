@@ -66,6 +66,10 @@ Options:
                          never follows the hand: it reads as when flat
       --reversed N[,N]   finger N reads lower as it bends (a sensor fitted back to front)
       --noisy N[,N]      finger N jitters by up to 30 counts
+      --keep-schedule    packet k goes out k / rate after the "ssss" even when the line
+                         was blocked (the packets due meanwhile follow at once); without it
+                         a glove far behind carries on from now. The start is printed
+                         as the line "packet 0 due at N ns" (steady clock)
   -h, --help             show this text
 
 Examples: velmara-glove-sim --port 3 --rate 100
@@ -117,7 +121,8 @@ int main(int argc, char** argv) {
         kHand,
         kDead,
         kReversed,
-        kNoisy
+        kNoisy,
+        kKeepSchedule
     };
     bool faulted = false;
     const option longOptions[] = {
@@ -213,6 +218,9 @@ int main(int argc, char** argv) {
             faulted = true;
             break;
         }
+        case kKeepSchedule:
+            opt.keepSchedule = true;
+            break;
         case 'h':
             std::fputs(kHelp, stdout);
             return 0;
