@@ -8,7 +8,8 @@ negative, and whether the rows of all gloves are in time order.
 
 With GLOVE=SIMLOG arguments (the log of the virtual glove that played glove GLOVE, started
 with --keep-schedule), also the distance of each row from the time its packet was sent:
-packet k at "packet 0 due at N ns" + k / 576 s, on the steady clock of the "# origin" line.
+packet k at "packet 0 due at N ns" + k / 576 s, on the steady clock of the "# origin" line (the
+glove's first run only: its seq counts from the virtual glove's packet 0).
 
 usage: line_fit.py RECORDING.csv [SKIP_SECONDS [GLOVE=SIMLOG ...]]
        (the first SKIP_SECONDS of each glove left out, default 1)
@@ -78,11 +79,10 @@ def main():
               f"{steps_le0}; from {skip:g} s on: distance from the line RMS {rms * 1e3:.3f} ms, "
               f"max {worst * 1e3:.3f} ms, slope {(slope / NOMINAL - 1) * 100:+.4f} % of 1/576 s")
         if g in due and origin is not None:
-            # The first row is packet `first` of the glove's run (rows before the recording
-            # started are not in the file): the nearest schedule slot of its time.
+            # seq counts the glove's packets from the first the link received, the virtual
+            # glove's packet 0 (the line index adds the packets lost on the line).
             base = (due[g] - origin) / 1e9
-            first = round((pts[0][1] - base) / NOMINAL) - pts[0][0]
-            err = [t - (base + (n + first) * NOMINAL) for n, t in use]
+            err = [t - (base + n * NOMINAL) for n, t in use]
             e_rms = math.sqrt(sum(e * e for e in err) / k)
             print(f"glove {g}: from the send times: mean {sum(err) / k * 1e3:+.3f} ms, RMS "
                   f"{e_rms * 1e3:.3f} ms, max {max(abs(e) for e in err) * 1e3:.3f} ms")
