@@ -33,6 +33,12 @@ constexpr int64_t kStepNs = 1000;
 constexpr double kWatchNs = 150e6;
 constexpr int64_t kWatchMinPoints = 16;
 constexpr int kWatchReads = 6;
+// The first line is watched this long before its interval is taken (at least this many
+// packets): a glove that sends slower than the line has its own interval.
+constexpr int64_t kAcquireNs = 500'000'000;
+constexpr std::size_t kAcquirePackets = 16;
+// Spaced this much wider than the line's interval, a glove plainly paces itself.
+constexpr double kSlowerPacing = 1.25;
 
 struct XY {
     double x, y;
@@ -64,6 +70,16 @@ PacketTime LineModel::Next(const PacketArrival& arrival) {
         p.n = m_n + (m_stamped ? 1 : 0);
         out.newLine = m_stamped;
         StartLine(p);
+        if (!m_acquired) {
+            m_acquiring = true;
+            m_first.assign(1, p);
+        }
+    } else if (m_acquiring) {
+        const uint32_t hint = static_cast<uint32_t>(arrival.skippedBytes / kPacketSize);
+        report(hint, m_lastStamp + std::llround(m_interval));
+        m_lostTotal += hint;
+        p.n = m_n + 1 + hint;
+        m_first.push_back(p);
     } else {
         const uint32_t hint = static_cast<uint32_t>(arrival.skippedBytes / kPacketSize);
         const int64_t beforeN = m_n;
@@ -118,7 +134,10 @@ PacketTime LineModel::Next(const PacketArrival& arrival) {
         m_lineY = std::min(m_lineY, Y(p));
     }
 
-    int64_t t = std::min(static_cast<int64_t>(std::floor(Line(p.n))), p.c);
+    // While the first line's interval is not known, a glove that plainly sends slower than the
+    // line carries is stamped when its packets came: its line would run ahead of it.
+    const bool paced = m_acquiring && PacedSlower();
+    int64_t t = paced ? p.c : std::min(static_cast<int64_t>(std::floor(Line(p.n))), p.c);
     if (m_stamped && t < m_lastStamp + kStepNs)
         t = m_lastStamp + kStepNs;
     if (out.lost > 0)
@@ -152,6 +171,9 @@ PacketTime LineModel::Next(const PacketArrival& arrival) {
             }
         }
     }
+    if (m_acquiring && m_first.size() >= kAcquirePackets &&
+        m_first.back().c - m_first.front().c >= kAcquireNs)
+        EndAcquiring();
     if (m_watch.active && static_cast<double>(m_n - m_watch.fromN) * m_interval >= kWatchNs) {
         const uint32_t found = EndWatch();
         report(found, std::llround(Line(m_watch.beforeN + 1 + m_watch.reported)));
@@ -159,6 +181,52 @@ PacketTime LineModel::Next(const PacketArrival& arrival) {
             out.lostFromNs = std::min(out.lostFromNs, t - 1);
     }
     return out;
+}
+
+bool LineModel::PacedSlower() const {
+    // The median spacing of the newest packets against the line's interval.
+    const std::size_t n = std::min<std::size_t>(m_first.size(), 32);
+    if (n < 3)
+        return false;
+    std::vector<double> steps;
+    for (std::size_t i = m_first.size() - n + 1; i < m_first.size(); ++i)
+        steps.push_back(static_cast<double>(m_first[i].c - m_first[i - 1].c) /
+                        static_cast<double>(m_first[i].n - m_first[i - 1].n));
+    std::nth_element(steps.begin(), steps.begin() + steps.size() / 2, steps.end());
+    return steps[steps.size() / 2] > kSlowerPacing * m_nominal;
+}
+
+void LineModel::EndAcquiring() {
+    m_acquiring = false;
+    m_acquired = true;
+    // The slope of the highest line under the first packets, at their mean.
+    std::vector<XY> hull;
+    double sumX = 0;
+    for (const Point& p : m_first) {
+        const XY q{static_cast<double>(p.n - m_refN), Y(p)};
+        sumX += q.x;
+        while (hull.size() >= 2 && Cross(hull[hull.size() - 2], hull.back(), q) <= 0)
+            hull.pop_back();
+        hull.push_back(q);
+    }
+    if (hull.size() >= 2) {
+        const double meanX = sumX / static_cast<double>(m_first.size());
+        std::size_t i = 0;
+        while (i + 2 < hull.size() && hull[i + 1].x < meanX)
+            ++i;
+        const double interval =
+            m_interval + (hull[i + 1].y - hull[i].y) / (hull[i + 1].x - hull[i].x);
+        // Near the line's interval it is the line's (the fit refines it); far from it the
+        // glove paces itself, and its own interval is what the slope stays near.
+        if (std::fabs(interval / m_nominal - 1) > kSlopeBound && interval > 0) {
+            m_nominal = interval;
+            m_interval = interval;
+        }
+    }
+    m_lineY = Y(m_first.front());
+    for (const Point& p : m_first)
+        m_lineY = std::min(m_lineY, Y(p));
+    m_first.clear();
 }
 
 void LineModel::StartLine(const Point& p) {

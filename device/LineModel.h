@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <vector>
 
 // What the port and the scanner tell about the packet just decoded.
 struct PacketArrival {
@@ -49,6 +50,10 @@ public:
 
     double IntervalNs() const { return m_interval; }
     uint64_t Lost() const { return m_lostTotal; }
+    // True during the first half second of the first line, while the glove's packet interval
+    // is found: a glove that sends slower than the line carries (a virtual glove may) gets a
+    // line of its own interval.
+    bool Acquiring() const { return m_acquiring; }
 
 private:
     struct Point {
@@ -78,12 +83,19 @@ private:
     void FitSlope();
     bool RecentlyRaised() const;
     void StartWatch(int64_t fromN, uint32_t reported, uint32_t provisional);
+    // The first half second of the first line: its packets' interval, in case the glove sends
+    // slower than the line carries (a virtual glove may).
+    void EndAcquiring();
+    bool PacedSlower() const;
     // Ends the watch; returns the lost packets found beyond those already reported.
     uint32_t EndWatch();
     void Renumber(int64_t fromN, int64_t by);
 
-    const double m_nominal;
+    double m_nominal; // the interval the slope stays near: the line's, or the glove's own
     double m_interval;
+    bool m_acquiring = false;
+    bool m_acquired = false;
+    std::vector<Point> m_first; // the packets of the first half second
     bool m_have = false;
     int64_t m_n = 0;
     int64_t m_refN = 0, m_refC = 0; // the first packet of the current line

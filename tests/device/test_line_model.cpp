@@ -64,6 +64,11 @@ std::vector<Case> Cases() {
     Scenario fast = Make("glove clock 1.5 % fast, 10 minutes", 600);
     fast.clockError = -0.015;
     cases.push_back({fast, 0, 800, 650});
+    // A glove that paces itself slower than the line (the virtual glove's --rate 100) gets a
+    // line of its own interval, at first from the 50 packets of half a second.
+    Scenario paced = Make("a glove sending 100 packets/s", 20);
+    paced.clockError = 576.0 / 100 - 1;
+    cases.push_back({paced, 0, 3000, 200});
     Scenario slow = Make("glove clock 1.5 % slow, 10 minutes", 600);
     slow.clockError = 0.015;
     cases.push_back({slow, 0, 800, 650});
