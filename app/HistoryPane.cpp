@@ -1,5 +1,6 @@
 #include "HistoryPane.h"
 
+#include "HistoryCanvas.h"
 #include "HistoryPanel.h"
 #include "Session.h"
 
@@ -7,6 +8,7 @@
 #include <wx/frame.h>
 #include <wx/menu.h>
 
+#include <algorithm>
 #include <set>
 
 HistoryPane::HistoryPane(wxFrame* frame, wxAuiManager& mgr, Session& session)
@@ -70,6 +72,7 @@ void HistoryPane::Follow() {
             if (m_panel->Trace() == m_store.Find(id))
                 m_panel->ShowTrace(nullptr, 0);
             m_store.Forget(id);
+            m_markers.erase(id);
         }
 }
 
@@ -87,8 +90,27 @@ void HistoryPane::ShowSelected() {
     const DataGlove* glove = m_session.GetProject().m_selectedGlove.load();
     const int type = glove ? glove->type : 0;
     const history::TraceHistory* trace = glove ? m_store.Find(glove->id) : nullptr;
+    const int id = glove ? glove->id : -1;
+    if (id != m_shownId) {
+        m_shownId = id;
+        const auto it = m_markers.find(id);
+        m_panel->Canvas()->SetMarkers(it == m_markers.end() ? std::vector<HistoryMarker>()
+                                                            : it->second);
+    }
     if (trace == m_panel->Trace() && type == m_shownType)
         return;
     m_shownType = type;
     m_panel->ShowTrace(trace, type);
+}
+
+void HistoryPane::AddMarker(int gloveId, int64_t timeNs, const std::string& text) {
+    std::vector<HistoryMarker>& markers = m_markers[gloveId];
+    // The charts reach a minute back at most: older markers have nowhere to show.
+    const int64_t horizon = timeNs - 61 * history::kSecondNs;
+    markers.erase(std::remove_if(markers.begin(), markers.end(),
+                                 [&](const HistoryMarker& m) { return m.timeNs < horizon; }),
+                  markers.end());
+    markers.push_back({timeNs, text});
+    if (gloveId == m_shownId)
+        m_panel->Canvas()->SetMarkers(markers);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "GloveStream.h"
+#include "HistoryCanvas.h"
 #include "HistoryStore.h"
 #include "SessionListener.h"
 
@@ -12,7 +13,9 @@
 #include <wx/timer.h>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 class HistoryPanel;
@@ -39,6 +42,9 @@ public:
     void RefreshDisplay();
     // Follows the listed streams; a glove that has left the session loses its history.
     void Follow();
+    // A marker on glove `gloveId` at `timeNs` (the samples' steady clock): a line across its
+    // charts with the text. Kept as long as the history reaches back.
+    void AddMarker(int gloveId, int64_t timeNs, const std::string& text);
 
     HistoryPanel* Panel() const { return m_panel; }
     const history::HistoryStore& Store() const { return m_store; }
@@ -60,4 +66,6 @@ private:
     StreamListing m_source;
     wxTimer m_timer;
     int m_shownType = 0; // hand type the panel names the fingers for
+    std::map<int, std::vector<HistoryMarker>> m_markers; // per glove id, oldest first
+    int m_shownId = -1;                                  // whose markers the charts show
 };

@@ -19,6 +19,7 @@
 #include "RecordingSources.h"
 #include "ReplayBar.h"
 #include "ReplayControl.h"
+#include "SessionText.h"
 #include "UnattendedRun.h"
 
 #include <wx/accel.h>
@@ -154,6 +155,9 @@ MyFrame::MyFrame()
     m_recording->keyTextsPath = MarkerKeysPath();
     m_recording->SetKeyTexts(LoadMarkerTexts(m_recording->keyTextsPath));
     m_recording->onNote = [this](const wxString& text) { m_liveStatus->ShowNote(text); };
+    m_recording->onMarker = [this](const MarkerNote& note) {
+        m_history->AddMarker(note.gloveId, note.placed.timeNs, note.placed.text);
+    };
     m_osc = std::make_unique<FrameOsc>(this, m_session, *m_recording);
     // Read at each of its refreshes: streaming ends before the frame does.
     m_liveStatus->oscHub = [this]() -> const OscHub* { return m_osc ? &m_osc->Hub() : nullptr; };
@@ -169,6 +173,13 @@ MyFrame::MyFrame()
         [this](const rec::ReplayGlove& glove, const GloveSample& sample) {
             m_session.Replay().Delivered(glove, sample);
         });
+    m_replay->onMarker = [this](int gloveId, const std::string& text, int64_t timeNs,
+                                int64_t positionUs) {
+        m_history->AddMarker(gloveId, timeNs, text);
+        m_liveStatus->ShowNote(
+            wxString::Format(_("Replayed marker '%s' at %s"), wxString::FromUTF8(text),
+                             ReplayPosition(positionUs, positionUs).BeforeFirst(' ')));
+    };
     m_replay->onChanged = [this] {
         ShowReplayBar(m_replay->Player() != nullptr);
         m_session.FollowReplay(m_replay->Player());

@@ -70,6 +70,9 @@ MarkerKeyAction MarkerKeyOf(int keyCode, int modifiers, bool typing) {
 }
 
 wxString MarkerNoteText(const rec::PlacedMarker& placed) {
+    // A marker set without a text is named by its number: the number alone says it.
+    if (placed.text == "marker " + std::to_string(placed.number))
+        return wxString::Format(_("Marker %d at %s"), placed.number, Elapsed(placed.sinceStartNs));
     return wxString::Format(_("Marker %d '%s' at %s"), placed.number,
                             wxString::FromUTF8(placed.text), Elapsed(placed.sinceStartNs));
 }

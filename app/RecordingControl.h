@@ -40,7 +40,7 @@ struct MarkerKeyAction {
 // Ctrl+M anywhere; M and 1..9 (also on the keypad) without modifiers unless the focus is in a
 // text field.
 MarkerKeyAction MarkerKeyOf(int keyCode, int modifiers, bool typing);
-// "Marker 3 'grasp' at 0:01:12.4"
+// "Marker 3 'grasp' at 0:01:12.4"; "Marker 4 at 0:01:15.0" for one set without a text.
 wxString MarkerNoteText(const rec::PlacedMarker& placed);
 
 class RecordingControl : public wxEvtHandler {

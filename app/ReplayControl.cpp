@@ -67,6 +67,15 @@ bool ReplayControl::Open(const wxString& path) {
     Close();
     m_path = path;
     m_player = std::make_unique<rec::ReplayPlayer>(std::move(recording), m_records, m_delivered);
+    m_player->SetMarkerSink(
+        [this](const rec::ReplayGlove& g, const rec::RecordedRow& row, int64_t timeNs) {
+            // On the player's thread: the marker belongs to the GUI thread.
+            const int id = g.record ? g.record->id : g.info.id;
+            CallAfter([this, id, text = row.marker, timeNs, positionUs = row.timeUs] {
+                if (onMarker)
+                    onMarker(id, text, timeNs, positionUs);
+            });
+        });
     m_player->SetSpeed(m_speed);
     m_player->Play();
     m_timer.Start(kStatusMs);

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 class ReplayBar;
 class wxFrame;
@@ -45,6 +46,10 @@ public:
     // Pause / Play, Restart and End Replay are on only while a replay is open.
     void UpdateMenuItems();
 
+    // GUI thread: a played row carried a marker; the record's glove id, the text, the row's
+    // stamp (steady clock) and its recorded time.
+    std::function<void(int gloveId, const std::string& text, int64_t timeNs, int64_t positionUs)>
+        onMarker;
     // GUI thread: after a player was made or ended and at each status update, so that what
     // shows the replayed gloves can follow the player.
     std::function<void()> onChanged;

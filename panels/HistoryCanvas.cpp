@@ -23,6 +23,7 @@ HistoryCanvas::HistoryCanvas(wxWindow* parent, wxWindowID id)
     Bind(wxEVT_SIZE, &HistoryCanvas::OnSize, this);
     Bind(wxEVT_MOTION, &HistoryCanvas::OnMotion, this);
     Bind(wxEVT_LEAVE_WINDOW, &HistoryCanvas::OnLeave, this);
+    Bind(wxEVT_LEFT_DOWN, &HistoryCanvas::OnLeftDown, this);
 }
 
 HistoryCanvas::~HistoryCanvas() {
@@ -52,6 +53,77 @@ void HistoryCanvas::SetPaused(bool paused) {
     if (!paused)
         m_pointerX = -1;
     Refresh(false);
+}
+
+void HistoryCanvas::SetFit(bool fit) {
+    if (fit == m_fit)
+        return;
+    m_fit = fit;
+    m_fittedAt = 0;
+    if (!fit) {
+        const unsigned hidden = m_view.hidden;
+        m_view = historydraw::ChartView();
+        m_view.hidden = hidden;
+    }
+    m_stale = true;
+    Refresh(false);
+}
+
+void HistoryCanvas::ToggleTrace(int channel) {
+    if (channel < 0 || channel >= history::kChannels)
+        return;
+    m_view.hidden ^= 1u << channel;
+    m_fittedAt = 0;
+    m_stale = true;
+    Refresh(false);
+}
+
+void HistoryCanvas::SetMarkers(std::vector<HistoryMarker> markers) {
+    m_markers = std::move(markers);
+    Refresh(false);
+}
+
+void HistoryCanvas::OnLeftDown(wxMouseEvent& event) {
+    event.Skip();
+    for (int c = 0; c < kHistoryCharts; ++c) {
+        const int trace = LegendTraceAt(m_layout, c, event.GetX(), event.GetY());
+        if (trace >= 0) {
+            ToggleTrace(historydraw::ChannelsOf(c).first + trace);
+            return;
+        }
+    }
+}
+
+void HistoryCanvas::Refit(int64_t now) {
+    // A fitted scale that moves is a whole new picture: worked out a few times a second only.
+    constexpr int64_t kRefitNs = history::kSecondNs / 4;
+    if (!m_fit || (m_fittedAt != 0 && now - m_fittedAt < kRefitNs && now >= m_fittedAt))
+        return;
+    m_fittedAt = now;
+    historydraw::ChartView fitted = m_view;
+    for (int c = 0; c < kHistoryCharts; ++c) {
+        const historydraw::ChartChannels ch = historydraw::ChannelsOf(c);
+        float lo = 0, hi = 0;
+        bool any = false;
+        if (m_trace)
+            for (std::size_t i = m_trace->LowerBound(now - m_windowNs);
+                 i < m_trace->Size() && m_trace->At(i).timeNs <= now; ++i)
+                for (int k = 0; k < ch.count; ++k) {
+                    if (!m_view.Shows(ch.first + k))
+                        continue;
+                    const float v = m_trace->At(i).value[ch.first + k];
+                    if (!std::isfinite(v))
+                        continue;
+                    lo = any ? std::min(lo, v) : v;
+                    hi = any ? std::max(hi, v) : v;
+                    any = true;
+                }
+        fitted.scales[c] = FitScale(lo, hi, FitMinSpan(c));
+    }
+    if (!(fitted == m_view)) {
+        m_view = fitted;
+        m_stale = true;
+    }
 }
 
 void HistoryCanvas::SetPointer(int x) {
@@ -109,7 +181,7 @@ void HistoryCanvas::Rebuild(int w, int h) {
     m_frameDC.SelectObject(wxNullBitmap);
     m_frameBitmap.Create(w, h, -1);
     m_frameDC.SelectObject(m_frameBitmap);
-    historydraw::DrawFrame(m_frameDC, w, h, m_layout, m_windowNs, m_colNs, m_handType);
+    historydraw::DrawFrame(m_frameDC, w, h, m_layout, m_windowNs, m_colNs, m_handType, m_view);
     for (int c = 0; c < kHistoryCharts; ++c) {
         const PixelRect& p = m_layout.chart[c].plot;
         m_ringDC[c].SelectObject(wxNullBitmap);
@@ -125,6 +197,7 @@ void HistoryCanvas::PaintBuffered(wxDC& target, int w, int h) {
     if (w <= 0 || h <= 0)
         return;
     const int64_t now = m_paused ? m_pausedAt : m_clock();
+    Refit(now);
     bool full = m_stale || w != m_w || h != m_h;
     if (full)
         Rebuild(w, h);
@@ -153,7 +226,7 @@ void HistoryCanvas::PaintBuffered(wxDC& target, int w, int h) {
             const PixelRect& p = m_layout.chart[c].plot;
             if (p.height > 0)
                 historydraw::DrawColumns(m_ringDC[c], c, p.width, p.height, m_decimated, from,
-                                         rightCol, m_handType);
+                                         rightCol, m_handType, m_view);
         }
         m_columnsDrawn = count * kHistoryCharts;
     }
@@ -181,6 +254,7 @@ void HistoryCanvas::PaintBuffered(wxDC& target, int w, int h) {
                      m_ringBitmap[c], 0, 0);
     }
     CopyArea(target, 0, bandTop, w, h - bandTop, m_frameDC, m_frameBitmap, 0, bandTop);
+    DrawMarkers(target, rightCol);
     if (m_paused)
         DrawReadouts(target, rightCol);
 }
@@ -197,6 +271,33 @@ const history::HistoryPoint* HistoryCanvas::PointUnder(int x) const {
     return i < m_trace->Size() ? &m_trace->At(i) : nullptr;
 }
 
+void HistoryCanvas::DrawMarkers(wxDC& target, int64_t rightCol) {
+    const PixelRect& first = m_layout.chart[0].plot;
+    const PixelRect& last = m_layout.chart[kHistoryCharts - 1].plot;
+    if (m_markers.empty() || first.width <= 0 || first.height <= 0)
+        return;
+    target.SetPen(wxPen(historydraw::kMarker, 1, wxPENSTYLE_SHORT_DASH));
+    int textRight = -1; // texts that would overlap the one before stay out
+    for (const HistoryMarker& m : m_markers) {
+        const int x = ColumnToX(ColumnOf(m.timeNs, m_colNs), rightCol, first);
+        if (x < first.x || x >= first.x + first.width)
+            continue;
+        target.DrawLine(x, first.y, x, last.y + last.height);
+        const wxString text = wxString::FromUTF8(m.text);
+        target.SetFont(historydraw::LabelFont());
+        const wxSize ext = target.GetTextExtent(text);
+        const int tx = std::min(x + 2, first.x + first.width - ext.x);
+        if (tx <= textRight)
+            continue;
+        target.SetPen(*wxTRANSPARENT_PEN);
+        target.SetBrush(wxBrush(historydraw::kPlotBackground));
+        target.DrawRectangle(tx - 1, first.y + 1, ext.x + 2, ext.y);
+        historydraw::DrawLabel(target, text, tx, first.y + 1, historydraw::kMarker);
+        textRight = tx + ext.x;
+        target.SetPen(wxPen(historydraw::kMarker, 1, wxPENSTYLE_SHORT_DASH));
+    }
+}
+
 void HistoryCanvas::DrawReadouts(wxDC& target, int64_t rightCol) {
     const PixelRect& first = m_layout.chart[0].plot;
     if (m_pointerX < first.x || m_pointerX >= first.x + first.width)
@@ -204,33 +305,56 @@ void HistoryCanvas::DrawReadouts(wxDC& target, int64_t rightCol) {
     const int64_t col = XToColumn(m_pointerX, rightCol, first);
     const history::HistoryPoint* p = PointUnder(m_pointerX);
 
-    target.SetPen(wxPen(historydraw::kText));
+    // Beside the pointer, one line a trace in its colour, right of it where there is room.
     for (int c = 0; c < kHistoryCharts; ++c) {
         const HistoryChartBox& b = m_layout.chart[c];
         if (b.plot.height <= 0)
             continue;
+        target.SetPen(wxPen(historydraw::kText));
         target.DrawLine(m_pointerX, b.plot.y, m_pointerX, b.plot.y + b.plot.height);
         const historydraw::ChartChannels ch = historydraw::ChannelsOf(c);
-        const auto slots = LegendSlots(b.legend, ch.count);
+        std::vector<std::pair<wxString, wxColour>> lines;
         for (int k = 0; k < ch.count; ++k) {
             const int channel = ch.first + k;
+            if (!m_view.Shows(channel))
+                continue;
             const wxString value = p ? wxString(FormatReading(p->value[channel])) : "-";
-            const wxString text = historydraw::ChannelName(channel, m_handType) + " " + value;
-            target.SetPen(*wxTRANSPARENT_PEN);
-            target.SetBrush(wxBrush(historydraw::kBackground));
-            target.DrawRectangle(slots[k].left + 14, slots[k].top,
-                                 slots[k].right - slots[k].left - 14,
-                                 slots[k].bottom - slots[k].top);
-            historydraw::DrawLegendLabel(target, text, slots[k],
-                                         historydraw::ChannelColour(channel, m_handType));
+            lines.push_back({historydraw::ChannelName(channel, m_handType) + " " + value,
+                             historydraw::ChannelColour(channel, m_handType)});
         }
-        target.SetPen(wxPen(historydraw::kText));
+        if (lines.empty())
+            continue;
+        target.SetFont(historydraw::LabelFont());
+        int width = 0;
+        const int lineHeight = target.GetCharHeight();
+        for (const auto& line : lines)
+            width = std::max(width, target.GetTextExtent(line.first).x);
+        const int boxW = width + 6, boxH = lineHeight * static_cast<int>(lines.size()) + 4;
+        int x = m_pointerX + 4;
+        if (x + boxW > m_w)
+            x = std::max(0, m_pointerX - 4 - boxW);
+        const int y = std::clamp(b.plot.y, 0, std::max(0, m_h - boxH));
+        target.SetPen(wxPen(historydraw::kGrid));
+        target.SetBrush(wxBrush(historydraw::kBackground));
+        target.DrawRectangle(x, y, boxW, boxH);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            historydraw::DrawLabel(target, lines[i].first, x + 3,
+                                   y + 2 + lineHeight * static_cast<int>(i), lines[i].second);
+        }
     }
+    // The pointer's time in the time row, the tick labels it would touch left out.
     const TextBox& row = m_layout.timeLabels;
     const wxString when(FormatSeconds(static_cast<double>((col - rightCol) * m_colNs) / 1e9, 0.1));
+    target.SetFont(historydraw::LabelFont());
+    const wxSize ext = target.GetTextExtent(when);
+    const int x = std::clamp(m_pointerX - ext.x / 2, 0, std::max(0, m_w - ext.x));
+    const wxRect label(x - 3, row.top, ext.x + 6, row.bottom - row.top);
     target.SetPen(*wxTRANSPARENT_PEN);
     target.SetBrush(wxBrush(historydraw::kBackground));
-    const int x = std::clamp(m_pointerX - 25, 0, std::max(0, m_w - 50));
-    target.DrawRectangle(x, row.top + 3, 50, row.bottom - row.top - 3);
-    historydraw::DrawLabel(target, when, x + 2, row.top + 3, historydraw::kText);
+    target.DrawRectangle(0, row.top, m_w, row.bottom - row.top);
+    historydraw::DrawTimeLabels(target, m_w, m_layout, m_windowNs, m_colNs, label);
+    target.SetPen(wxPen(historydraw::kText));
+    target.SetBrush(wxBrush(historydraw::kPlotBackground));
+    target.DrawRectangle(label);
+    historydraw::DrawLabel(target, when, x, row.top + 2, historydraw::kText);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Decimate.h"
+#include "HistoryDraw.h"
 #include "HistoryLayout.h"
 #include "TraceHistory.h"
 
@@ -13,6 +14,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
+
+// A marker set on the shown glove: a line across the charts at its time, its text at the top.
+struct HistoryMarker {
+    int64_t timeNs = 0; // steady clock, as the samples'
+    std::string text;   // UTF-8
+};
 
 class HistoryCanvas : public wxWindow {
 public:
@@ -31,6 +40,16 @@ public:
     void SetClock(std::function<int64_t()> clock) { m_clock = std::move(clock); }
     // Pointer x for the readouts while paused; -1 for none.
     void SetPointer(int x);
+    // Each chart's scale fitted to the traces it shows in the window, or the fixed scales.
+    void SetFit(bool fit);
+    bool Fit() const { return m_fit; }
+    // Hides a shown trace, shows a hidden one (a click on its legend entry does it).
+    void ToggleTrace(int channel);
+    const historydraw::ChartView& View() const { return m_view; }
+    // The markers of the shown glove, oldest first.
+    void SetMarkers(std::vector<HistoryMarker> markers);
+    const std::vector<HistoryMarker>& Markers() const { return m_markers; }
+    const display::HistoryLayout& Layout() const { return m_layout; }
 
     // Asks for a repaint when the charts can move.
     void RefreshDisplay();
@@ -50,8 +69,12 @@ private:
     void OnSize(wxSizeEvent& event);
     void OnMotion(wxMouseEvent& event);
     void OnLeave(wxMouseEvent& event);
+    void OnLeftDown(wxMouseEvent& event);
     void Rebuild(int w, int h);
     void DrawReadouts(wxDC& target, int64_t rightCol);
+    void DrawMarkers(wxDC& target, int64_t rightCol);
+    // The fitted scales for the window ending at `now`; at most a few times a second.
+    void Refit(int64_t now);
 
     const history::TraceHistory* m_trace = nullptr;
     int m_handType = 0;
@@ -60,6 +83,10 @@ private:
     int64_t m_pausedAt = 0;
     int m_pointerX = -1;
     std::function<int64_t()> m_clock;
+    bool m_fit = false;
+    int64_t m_fittedAt = 0; // when the fitted scales were worked out last
+    historydraw::ChartView m_view;
+    std::vector<HistoryMarker> m_markers;
 
     // What the bitmaps hold. All GUI thread.
     bool m_stale = true;

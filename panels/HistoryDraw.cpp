@@ -21,11 +21,25 @@ wxColour FromTrace(TraceColour c) {
     return wxColour(c.r, c.g, c.b);
 }
 
+} // namespace
+
 const wxFont& LabelFont() {
     static const wxFont font(8, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
     return font;
 }
-} // namespace
+
+ChartView::ChartView() {
+    for (int c = 0; c < kHistoryCharts; ++c)
+        scales[c] = ChartScale(c);
+}
+
+bool ChartView::operator==(const ChartView& o) const {
+    for (int c = 0; c < kHistoryCharts; ++c)
+        if (scales[c].min != o.scales[c].min || scales[c].max != o.scales[c].max ||
+            scales[c].steps != o.scales[c].steps)
+            return false;
+    return hidden == o.hidden;
+}
 
 ChartChannels ChannelsOf(int chart) {
     static const ChartChannels charts[kHistoryCharts] = {
@@ -62,7 +76,7 @@ void DrawLegendLabel(wxDC& dc, const wxString& text, const TextBox& slot, const 
 }
 
 void DrawFrame(wxDC& dc, int w, int h, const HistoryLayout& l, int64_t windowNs, int64_t colNs,
-               int handType) {
+               int handType, const ChartView& view) {
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(wxBrush(kBackground));
     dc.DrawRectangle(0, 0, w, h);
@@ -76,7 +90,7 @@ void DrawFrame(wxDC& dc, int w, int h, const HistoryLayout& l, int64_t windowNs,
         dc.SetBrush(wxBrush(kPlotBackground));
         dc.DrawRectangle(b.plot.x, b.plot.y, b.plot.width, b.plot.height);
         dc.SetPen(wxPen(kText));
-        for (const AxisTick& t : ValueTicks(ChartScale(c), b.plot, kHistoryTextRow)) {
+        for (const AxisTick& t : ValueTicks(view.scales[c], b.plot, kHistoryTextRow)) {
             dc.DrawLine(b.plot.x - 3, t.pos, b.plot.x, t.pos);
             const wxSize ext = dc.GetTextExtent(t.label);
             const int y =
@@ -85,29 +99,43 @@ void DrawFrame(wxDC& dc, int w, int h, const HistoryLayout& l, int64_t windowNs,
         }
         DrawLabel(dc, units[c], 2, b.legend.top + 1, kText);
         const ChartChannels ch = ChannelsOf(c);
-        const auto slots = LegendSlots(b.legend, ch.count);
+        const auto slots = LegendSlots(b.legend, ch.count, b.legendRows);
         for (int i = 0; i < ch.count; ++i) {
-            const wxColour colour = ChannelColour(ch.first + i, handType);
-            dc.SetPen(*wxTRANSPARENT_PEN);
-            dc.SetBrush(wxBrush(colour));
+            const int channel = ch.first + i;
+            const wxColour colour = ChannelColour(channel, handType);
+            // A hidden trace keeps its entry, faint and hollow, so a click brings it back.
+            const bool shown = view.Shows(channel);
+            dc.SetPen(shown ? *wxTRANSPARENT_PEN : wxPen(colour));
+            dc.SetBrush(shown ? wxBrush(colour) : *wxTRANSPARENT_BRUSH);
             dc.DrawRectangle(slots[i].left + 2, slots[i].top + 6, 10, 4);
-            DrawLegendLabel(dc, ChannelName(ch.first + i, handType), slots[i], colour);
+            DrawLegendLabel(dc, ChannelName(channel, handType), slots[i],
+                            shown ? colour : kHiddenText);
         }
     }
+    DrawTimeLabels(dc, w, l, windowNs, colNs);
+}
+
+void DrawTimeLabels(wxDC& dc, int w, const HistoryLayout& l, int64_t windowNs, int64_t colNs,
+                    const wxRect& keepClear) {
     const PixelRect& last = l.chart[kHistoryCharts - 1].plot;
     if (last.width <= 0)
         return;
+    dc.SetFont(LabelFont());
     dc.SetPen(wxPen(kText));
     for (const AxisTick& t : TimeTicks(windowNs, colNs, last, 60)) {
-        dc.DrawLine(t.pos, l.timeLabels.top, t.pos, l.timeLabels.top + 3);
         const wxSize ext = dc.GetTextExtent(t.label);
         const int x = std::clamp(t.pos - ext.x / 2, 0, w - ext.x);
+        const wxRect label(x - 2, l.timeLabels.top, ext.x + 4,
+                           l.timeLabels.bottom - l.timeLabels.top);
+        if (!keepClear.IsEmpty() && label.Intersects(keepClear))
+            continue;
+        dc.DrawLine(t.pos, l.timeLabels.top, t.pos, l.timeLabels.top + 3);
         DrawLabel(dc, t.label, x, l.timeLabels.top + 3, kText);
     }
 }
 
 void DrawColumns(wxDC& ring, int chart, int width, int height, const history::Decimated& d,
-                 int64_t from, int64_t to, int handType) {
+                 int64_t from, int64_t to, int handType, const ChartView& view) {
     if (width <= 0 || height <= 0 || to < from)
         return;
     // Traces run along pixel rows and columns: no smoothing, so a column is exactly the
@@ -115,7 +143,7 @@ void DrawColumns(wxDC& ring, int chart, int width, int height, const history::De
     if (wxGraphicsContext* gc = ring.GetGraphicsContext())
         gc->SetAntialiasMode(wxANTIALIAS_NONE);
     const PixelRect plot{0, 0, width, height};
-    const ValueScale& scale = ChartScale(chart);
+    const ValueScale& scale = view.scales[chart];
     // Columns in ring coordinates, unwrapped: `from` at its ring position, the rest following.
     const int base = static_cast<int>(((from % width) + width) % width);
     const auto xOf = [&](int64_t col) { return base + static_cast<int>(col - from); };
@@ -144,6 +172,8 @@ void DrawColumns(wxDC& ring, int chart, int width, int height, const history::De
     const ChartChannels ch = ChannelsOf(chart);
     for (int i = 0; i < ch.count; ++i) {
         const int channel = ch.first + i;
+        if (!view.Shows(channel))
+            continue;
         const wxColour colour = ChannelColour(channel, handType);
         const auto y = [&](float v) { return ValueToY(v, scale, plot); };
         wxGraphicsPath bars = gc ? gc->CreatePath() : wxGraphicsPath();

@@ -7,6 +7,8 @@
 
 #include <wx/colour.h>
 #include <wx/dc.h>
+#include <wx/font.h>
+#include <wx/gdicmn.h>
 
 namespace historydraw {
 
@@ -14,6 +16,8 @@ const wxColour kBackground(70, 70, 70);
 const wxColour kPlotBackground(24, 24, 24);
 const wxColour kGrid(60, 60, 60);
 const wxColour kText(230, 230, 230);
+const wxColour kHiddenText(130, 130, 130); // a hidden trace's legend entry
+const wxColour kMarker(255, 255, 255);     // a marker's line and text
 
 // Channels of chart c: [first, first + count).
 struct ChartChannels {
@@ -24,16 +28,33 @@ wxColour ChannelColour(int channel, int handType);
 // Legend name of a channel, in the finger panel's naming for the fingers.
 wxString ChannelName(int channel, int handType);
 
-// Everything but the traces: background, plot areas, value and time labels, legends.
+// How the charts show their traces: each chart's value scale (fixed, or fitted to what is
+// shown) and the traces the operator hid (a bit per channel).
+struct ChartView {
+    ChartView();
+    display::ValueScale scales[display::kHistoryCharts];
+    unsigned hidden = 0;
+    bool Shows(int channel) const { return (hidden >> channel & 1u) == 0; }
+    bool operator==(const ChartView& o) const;
+};
+
+// Everything but the traces: background, plot areas, value and time labels, legends (a hidden
+// trace's entry faint, its swatch hollow).
 void DrawFrame(wxDC& dc, int w, int h, const display::HistoryLayout& l, int64_t windowNs,
-               int64_t colNs, int handType);
+               int64_t colNs, int handType, const ChartView& view);
+// The time row's ticks and labels, leaving out the labels that would touch `keepClear` (the
+// pointer's time while paused).
+void DrawTimeLabels(wxDC& dc, int w, const display::HistoryLayout& l, int64_t windowNs,
+                    int64_t colNs, const wxRect& keepClear = wxRect());
 
 // Clears columns [from, to] of chart `chart` in its column ring `ring` (the plot's size; column
 // k sits at x = k mod width) and draws their traces from `d`, which must cover them, joined to
 // the trace before them where the stream did not break.
 void DrawColumns(wxDC& ring, int chart, int width, int height, const history::Decimated& d,
-                 int64_t from, int64_t to, int handType);
+                 int64_t from, int64_t to, int handType, const ChartView& view);
 
+// The labels' font: one size for every label of the charts.
+const wxFont& LabelFont();
 // Small text at (x, y) in the labels' font.
 void DrawLabel(wxDC& dc, const wxString& text, int x, int y, const wxColour& colour);
 // A legend entry's text right of its colour swatch, cut at the slot's right edge.

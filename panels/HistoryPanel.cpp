@@ -4,7 +4,6 @@
 
 #include <wx/choice.h>
 #include <wx/sizer.h>
-#include <wx/stattext.h>
 #include <wx/tglbtn.h>
 #include <wx/translation.h>
 
@@ -20,14 +19,22 @@ HistoryPanel::HistoryPanel(wxWindow* parent, wxWindowID id)
     for (const int s : kWindows)
         m_window->Append(wxString::Format(_("%d s"), s));
     m_window->SetSelection(kDefaultWindowIndex);
-    m_pause = new wxToggleButton(this, wxID_ANY, _("Pause"));
+    // As narrow as their labels: the pane is about 240 pixels wide at the first size.
+    m_pause = new wxToggleButton(this, wxID_ANY, _("Pause"), wxDefaultPosition, wxDefaultSize,
+                                 wxBU_EXACTFIT);
+    m_fit = new wxToggleButton(this, wxID_ANY, _("Fit"), wxDefaultPosition, wxDefaultSize,
+                               wxBU_EXACTFIT);
+    m_fit->SetToolTip(_("Fit each chart's scale to the traces it shows (click a legend entry to "
+                        "hide or show its trace)"));
     m_canvas = new HistoryCanvas(this);
 
     auto* controls = new wxBoxSizer(wxHORIZONTAL);
-    controls->Add(new wxStaticText(this, wxID_ANY, _("Window")), 0,
-                  wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 4);
-    controls->Add(m_window, 0, wxALIGN_CENTER_VERTICAL);
-    controls->Add(m_pause, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 8);
+    // The window choice says its own meaning ("10 s"), in its tooltip too: the pane is
+    // narrow, and the row must hold Pause and Fit as well.
+    m_window->SetToolTip(_("Window: how far back the charts reach"));
+    controls->Add(m_window, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 2);
+    controls->Add(m_pause, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 6);
+    controls->Add(m_fit, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(controls, 0, wxALL, 2);
     column->Add(m_canvas, 1, wxEXPAND);
@@ -36,6 +43,7 @@ HistoryPanel::HistoryPanel(wxWindow* parent, wxWindowID id)
     m_window->Bind(wxEVT_CHOICE, [this](wxCommandEvent& e) { SelectWindow(e.GetSelection()); });
     m_pause->Bind(wxEVT_TOGGLEBUTTON,
                   [this](wxCommandEvent& e) { m_canvas->SetPaused(e.IsChecked()); });
+    m_fit->Bind(wxEVT_TOGGLEBUTTON, [this](wxCommandEvent& e) { m_canvas->SetFit(e.IsChecked()); });
     Bind(wxEVT_CHAR_HOOK, &HistoryPanel::OnCharHook, this);
 }
 

@@ -32,6 +32,7 @@ public:
     HistoryCanvas* Canvas() const { return m_canvas; }
     wxChoice* WindowChoice() const { return m_window; }
     wxToggleButton* PauseButton() const { return m_pause; }
+    wxToggleButton* FitButton() const { return m_fit; }
 
 private:
     void OnCharHook(wxKeyEvent& event);
@@ -39,4 +40,5 @@ private:
     HistoryCanvas* m_canvas = nullptr;
     wxChoice* m_window = nullptr;
     wxToggleButton* m_pause = nullptr;
+    wxToggleButton* m_fit = nullptr; // the value scales fitted to what the charts show
 };

@@ -237,6 +237,8 @@ void ReplayPlayer::Deliver(std::size_t index, int64_t timeNs, double speed) {
     ++g.delivered;
     if (m_delivered)
         m_delivered(g, s);
+    if (!row.marker.empty() && m_markerSink)
+        m_markerSink(g, row, timeNs);
 }
 
 void ReplayPlayer::Run() {

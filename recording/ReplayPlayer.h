@@ -64,6 +64,12 @@ public:
     const std::vector<std::unique_ptr<ReplayGlove>>& Gloves() const { return m_gloves; }
     const ReplayGlove* Find(int gloveId) const;
 
+    // Called on the player's thread for each played row that carries a marker, with the time
+    // the row was stamped. Set before the first Play().
+    using MarkerSink =
+        std::function<void(const ReplayGlove&, const RecordedRow& row, int64_t timeNs)>;
+    void SetMarkerSink(MarkerSink sink) { m_markerSink = std::move(sink); }
+
     // Any thread.
     void Play();
     void Pause();
@@ -91,6 +97,7 @@ private:
 
     const Recording m_recording;
     const Delivered m_delivered;
+    MarkerSink m_markerSink; // set before the first Play, read by the player's thread
     std::vector<std::unique_ptr<ReplayGlove>> m_gloves; // fixed after construction
     std::vector<int> m_gloveOfRow;                      // index into m_gloves, per row
     // Packets lost on the line before a row of the same glove: count and when the first was due.

@@ -10,16 +10,32 @@ HistoryLayout ComputeHistoryLayout(int w, int h) {
     HistoryLayout l;
     const int left = kHistoryLabelWidth;
     const int right = w - kHistoryRightMargin;
-    // Each chart: a legend row and its plot; a gap between charts; the time row at the bottom.
-    const int plotsHeight = h - kHistoryCharts * kHistoryTextRow -
-                            (kHistoryCharts - 1) * kHistoryChartGap - kHistoryTextRow;
+    // Each chart: its legend rows and its plot; a gap between charts; the time row at the
+    // bottom.
+    const int perRow = std::max(1, (right - kHistoryLegendLeft) / kHistoryLegendSlot);
+    int legendRows = 0;
+    for (int c = 0; c < kHistoryCharts; ++c) {
+        l.chart[c].legendRows = (kHistoryChartTraces[c] + perRow - 1) / perRow;
+        legendRows += l.chart[c].legendRows;
+    }
+    const int fixed = (kHistoryCharts - 1) * kHistoryChartGap + kHistoryTextRow;
+    // Plots come first: in a pane too low for the legend's rows and readable plots, each
+    // legend keeps one row and cuts its names short.
+    constexpr int kMinPlot = 24;
+    if (h - legendRows * kHistoryTextRow - fixed < kHistoryCharts * kMinPlot) {
+        legendRows = kHistoryCharts;
+        for (HistoryChartBox& b : l.chart)
+            b.legendRows = 1;
+    }
+    const int plotsHeight = h - legendRows * kHistoryTextRow - fixed;
     int y = 0;
     for (int c = 0; c < kHistoryCharts; ++c) {
         // The rows left over by the division go to the first charts, one each.
         const int ph = plotsHeight / kHistoryCharts + (c < plotsHeight % kHistoryCharts ? 1 : 0);
         HistoryChartBox& b = l.chart[c];
-        b.legend = {left, right, y, y + kHistoryTextRow};
-        y += kHistoryTextRow;
+        const int legendHeight = b.legendRows * kHistoryTextRow;
+        b.legend = {kHistoryLegendLeft, right, y, y + legendHeight};
+        y += legendHeight;
         b.plot = {left, y, right - left, ph};
         b.valueLabels = {0, left - 4, y, y + ph};
         y += ph + kHistoryChartGap;
@@ -111,7 +127,11 @@ std::vector<AxisTick> ValueTicks(const ValueScale& scale, const PixelRect& plot,
             step = s;
             break;
         }
-    const int decimals = std::floor(step) == step ? 0 : 1;
+    // As many decimals as the step needs: 0.5 one, 0.02 two.
+    int decimals = 0;
+    while (decimals < 3 && std::fabs(step * std::pow(10.0, decimals) -
+                                     std::round(step * std::pow(10.0, decimals))) > 1e-4)
+        ++decimals;
     for (int k = static_cast<int>(std::ceil(scale.min / step)); k * step <= scale.max; ++k) {
         const float v = k * step;
         char buf[32];
@@ -121,13 +141,54 @@ std::vector<AxisTick> ValueTicks(const ValueScale& scale, const PixelRect& plot,
     return ticks;
 }
 
-std::vector<TextBox> LegendSlots(const TextBox& legend, int n) {
+std::vector<TextBox> LegendSlots(const TextBox& legend, int n, int rows) {
     std::vector<TextBox> slots;
+    rows = std::max(rows, 1);
+    const int perRow = std::max(1, (n + rows - 1) / rows);
     const int width = legend.right - legend.left;
-    for (int i = 0; i < n; ++i)
-        slots.push_back({legend.left + width * i / n, legend.left + width * (i + 1) / n, legend.top,
-                         legend.bottom});
+    const int rowHeight = (legend.bottom - legend.top) / rows;
+    for (int i = 0; i < n; ++i) {
+        const int col = i % perRow, top = legend.top + (i / perRow) * rowHeight;
+        slots.push_back({legend.left + width * col / perRow,
+                         legend.left + width * (col + 1) / perRow, top, top + rowHeight});
+    }
     return slots;
+}
+
+int LegendTraceAt(const HistoryLayout& l, int chart, int x, int y) {
+    if (chart < 0 || chart >= kHistoryCharts)
+        return -1;
+    const HistoryChartBox& b = l.chart[chart];
+    const auto slots = LegendSlots(b.legend, kHistoryChartTraces[chart], b.legendRows);
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        if (x >= slots[i].left && x < slots[i].right && y >= slots[i].top && y < slots[i].bottom)
+            return static_cast<int>(i);
+    return -1;
+}
+
+float FitMinSpan(int chart) {
+    static const float spans[kHistoryCharts] = {5, 5, 0.05f};
+    return spans[std::clamp(chart, 0, kHistoryCharts - 1)];
+}
+
+ValueScale FitScale(float lo, float hi, float minSpan) {
+    if (!(lo <= hi)) // none shown (or NaN): the span around 0
+        lo = hi = 0;
+    const float mid = (lo + hi) / 2;
+    const float span = std::max(hi - lo, minSpan) * 1.2f; // a tenth of margin either side
+    // A round step: the largest of 1, 2, 5 x 10^k that gives at least four of them.
+    const double raw = span / 4.0;
+    const double decade = std::pow(10.0, std::floor(std::log10(raw)));
+    double step = decade;
+    for (const double m : {2.0, 5.0, 10.0})
+        if (decade * m <= raw)
+            step = decade * m;
+    ValueScale s;
+    s.min = static_cast<float>(std::floor((mid - span / 2) / step) * step);
+    s.max = static_cast<float>(std::ceil((mid + span / 2) / step) * step);
+    for (const double m : {1.0, 2.0, 4.0, 10.0})
+        s.steps.push_back(static_cast<float>(step * m / 2));
+    return s;
 }
 
 TraceColour FingerColour(int finger) {

@@ -16,10 +16,17 @@ constexpr int kHistoryLabelWidth = 44; // value labels left of a plot
 constexpr int kHistoryRightMargin = 8;
 constexpr int kHistoryTextRow = 16; // legend rows and the time-label row
 constexpr int kHistoryChartGap = 6;
+// The legend starts right of the unit ("%", "deg", "g") and gives each trace's name at least
+// this much room, in as many rows as that takes.
+constexpr int kHistoryLegendLeft = 28;
+constexpr int kHistoryLegendSlot = 58;
+// How many traces each chart has: five fingers, roll and pitch, three axes.
+constexpr int kHistoryChartTraces[3] = {5, 2, 3};
 
 struct HistoryChartBox {
     PixelRect plot;
-    TextBox legend;      // above the plot
+    TextBox legend; // above the plot, legendRows text rows high
+    int legendRows = 1;
     TextBox valueLabels; // left of the plot, as tall as it
 };
 
@@ -65,8 +72,16 @@ std::string FormatSeconds(double seconds, double step);
 // A trace's value under the pointer: one decimal.
 std::string FormatReading(float v);
 
-// `n` equal slots of a legend box, left to right.
-std::vector<TextBox> LegendSlots(const TextBox& legend, int n);
+// `n` equal slots of a legend box in `rows` rows, left to right and then down.
+std::vector<TextBox> LegendSlots(const TextBox& legend, int n, int rows = 1);
+// The trace whose legend slot holds (x, y): its index within chart `chart`, or -1.
+int LegendTraceAt(const HistoryLayout& l, int chart, int x, int y);
+
+// A scale fitted to the values shown: [lo, hi] with a tenth of the span as margin, at least
+// `minSpan` wide, its ends on multiples of a round step, and the steps its ticks may use.
+ValueScale FitScale(float lo, float hi, float minSpan);
+// The smallest span a fitted scale of chart c shows: 5 %, 5 degrees, 0.05 g.
+float FitMinSpan(int chart);
 
 // Colours of the traces, one per finger whichever hand: thumb, index, middle, ring, little.
 struct TraceColour {

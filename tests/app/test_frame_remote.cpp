@@ -6,6 +6,9 @@
 #include "CommandLine.h"
 #include "CsvReader.h"
 #include "FrameOsc.h"
+#include "HistoryCanvas.h"
+#include "HistoryPane.h"
+#include "HistoryPanel.h"
 #include "RecordingControl.h"
 #include "SessionBar.h"
 
@@ -95,6 +98,12 @@ TEST_F(FrameRemoteTest, RecordStartMarkerAndStopActAsTheMenuDoes) {
     }
     lo_send(to, "/velmara/marker", "s", "fist");
     ASSERT_TRUE(guitest::PumpUntil([&] { return frame->Parts().recording->MarkersSent() == 1; }));
+    // It shows at once: in the status bar, and on the glove's History charts.
+    EXPECT_TRUE(bar->FullText(SessionBar::kGlove).StartsWith("Marker 1 'fist' at 0:00:"))
+        << bar->FullText(SessionBar::kGlove);
+    const auto& markers = frame->Parts().history->Panel()->Canvas()->Markers();
+    ASSERT_EQ(1u, markers.size());
+    EXPECT_EQ("fist", markers[0].text);
     const uint64_t rowsAtMarker = frame->Parts().recording->Recorder().Status().rows;
     ASSERT_TRUE(guitest::PumpUntil(
         [&] { return frame->Parts().recording->Recorder().Status().rows > rowsAtMarker + 40; }));

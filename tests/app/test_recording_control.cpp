@@ -479,9 +479,13 @@ TEST_F(RecordingControlTest, MarkerKeysFromEveryWindow) {
         if (c.marker) {
             ASSERT_TRUE(
                 guitest::PumpUntil([&] { return control->MarkersSent() == before + 1; }, 10000));
-            EXPECT_TRUE(notes.back().StartsWith(
-                wxString::Format("Marker %d '%s' at 0:00:", before + 1, c.marker)))
-                << notes.back();
+            // One without a text is named by its number alone.
+            const wxString unnamed = wxString::Format("marker %d", before + 1);
+            const wxString start =
+                unnamed == c.marker
+                    ? wxString::Format("Marker %d at 0:00:", before + 1)
+                    : wxString::Format("Marker %d '%s' at 0:00:", before + 1, c.marker);
+            EXPECT_TRUE(notes.back().StartsWith(start)) << notes.back();
             want.push_back(c.marker);
             PublishAndWait();
         } else {

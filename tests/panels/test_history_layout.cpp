@@ -16,7 +16,7 @@ namespace {
 TEST(HistoryLayout, ThreeChartsStackedAt800x300) {
     const HistoryLayout l = ComputeHistoryLayout(800, 300);
     const PixelRect plots[] = {{44, 16, 748, 75}, {44, 113, 748, 75}, {44, 210, 748, 74}};
-    const TextBox legends[] = {{44, 792, 0, 16}, {44, 792, 97, 113}, {44, 792, 194, 210}};
+    const TextBox legends[] = {{28, 792, 0, 16}, {28, 792, 97, 113}, {28, 792, 194, 210}};
     for (int c = 0; c < kHistoryCharts; ++c) {
         EXPECT_EQ(l.chart[c].plot, plots[c]) << c;
         EXPECT_EQ(l.chart[c].legend, legends[c]) << c;
@@ -168,6 +168,79 @@ TEST(HistoryLayout, LegendFollowsTheFingerPanelAndEachFingerKeepsItsColour) {
     EXPECT_EQ(slots[4].right, 792);
     for (std::size_t i = 1; i < slots.size(); ++i)
         EXPECT_EQ(slots[i].left, slots[i - 1].right);
+    // In two rows: three and two, the second row under the first.
+    const auto wrapped = LegendSlots({28, 232, 0, 32}, 5, 2);
+    ASSERT_EQ(wrapped.size(), 5u);
+    EXPECT_EQ(wrapped[0], (TextBox{28, 96, 0, 16}));
+    EXPECT_EQ(wrapped[2], (TextBox{164, 232, 0, 16}));
+    EXPECT_EQ(wrapped[3], (TextBox{28, 96, 16, 32}));
+    EXPECT_EQ(wrapped[4], (TextBox{96, 164, 16, 32}));
+}
+
+// The legend of a narrow pane wraps so that every name shows whole (the History pane's default
+// width at 800 x 600 is about 240 pixels); a low pane keeps one row a chart for its plots. A
+// click on an entry names its trace.
+TEST(HistoryLayout, LegendWrapsInANarrowPane) {
+    struct Case {
+        int w, h;
+        int rows[kHistoryCharts];
+    } cases[] = {
+        {800, 300, {1, 1, 1}}, // thirteen names fit a row
+        {240, 300, {2, 1, 1}}, // three a row: fingers 3 + 2
+        {150, 400, {5, 2, 3}}, // one a row
+        {150, 180, {1, 1, 1}}, // too low for that: the plots keep their room
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        const HistoryLayout l = ComputeHistoryLayout(c.w, c.h);
+        for (int ch = 0; ch < kHistoryCharts; ++ch) {
+            EXPECT_EQ(c.rows[ch], l.chart[ch].legendRows) << "chart " << ch;
+            EXPECT_EQ(c.rows[ch] * kHistoryTextRow,
+                      l.chart[ch].legend.bottom - l.chart[ch].legend.top);
+            const auto slots =
+                LegendSlots(l.chart[ch].legend, kHistoryChartTraces[ch], l.chart[ch].legendRows);
+            for (std::size_t i = 0; i < slots.size(); ++i) {
+                if (c.rows[ch] > 1 || c.w >= 240) {
+                    EXPECT_GE(slots[i].right - slots[i].left, kHistoryLegendSlot);
+                }
+                const int x = (slots[i].left + slots[i].right) / 2;
+                const int y = (slots[i].top + slots[i].bottom) / 2;
+                EXPECT_EQ(static_cast<int>(i), LegendTraceAt(l, ch, x, y));
+            }
+        }
+        EXPECT_EQ(c.h, l.timeLabels.bottom);
+        EXPECT_EQ(-1, LegendTraceAt(l, 0, 2, 2)) << "the unit is no entry";
+    }
+}
+
+// A fitted scale holds the values shown with a margin, never less than the chart's least span,
+// and ends on round steps.
+TEST(HistoryLayout, FittedScales) {
+    struct Case {
+        float lo, hi, minSpan;
+        float min, max;
+    } cases[] = {
+        {40, 60, 5, 35, 65},       // 24 with margins: steps of 5
+        {49.9f, 50.1f, 5, 47, 53}, // a still finger: 5 % at least, steps of 1
+        {-0.02f, 0.03f, 0.05f, -0.03f, 0.04f},
+        {-170, 170, 5, -300, 300}, // steps of 100
+        {1, 0, 5, -3, 3},          // nothing shown: around 0
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.lo) + ".." + std::to_string(c.hi));
+        const ValueScale s = FitScale(c.lo, c.hi, c.minSpan);
+        EXPECT_NEAR(c.min, s.min, 1e-4);
+        EXPECT_NEAR(c.max, s.max, 1e-4);
+        if (c.lo <= c.hi) {
+            EXPECT_LE(s.min, c.lo);
+            EXPECT_GE(s.max, c.hi);
+        }
+        EXPECT_GE(s.max - s.min, c.minSpan);
+        ASSERT_FALSE(s.steps.empty());
+        EXPECT_FALSE(ValueTicks(s, PixelRect{0, 0, 10, 100}, 16).empty());
+    }
+    EXPECT_FLOAT_EQ(5, FitMinSpan(0));
+    EXPECT_FLOAT_EQ(0.05f, FitMinSpan(2));
 }
 
 } // namespace

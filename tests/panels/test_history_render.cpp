@@ -245,12 +245,20 @@ TEST_F(HistoryRender, PauseFreezesAndReadsTheValuesUnderThePointer) {
     ASSERT_NE(p, nullptr);
     EXPECT_NEAR(p->value[history::kFinger0], 75, 0.1);
     EXPECT_EQ(m_canvas->PointUnder(plot.x - 1), nullptr);
-    const TextBox legend = ComputeHistoryLayout(800, 300).chart[0].legend;
+    // The readings stand beside the pointer, each in its trace's colour (the thumb's first),
+    // the pointer's time in the time row.
+    int thumbText = 0;
+    for (int y = plot.y; y < plot.y + 14; ++y)
+        for (int lx = x + 4; lx < x + 90; ++lx)
+            thumbText += Near(At(reading, lx, y), historydraw::ChannelColour(0, 0), 60) &&
+                         !(At(reading, lx, y) == At(still, lx, y));
+    EXPECT_GT(thumbText, 10) << "the thumb's reading beside the pointer";
+    const TextBox times = ComputeHistoryLayout(800, 300).timeLabels;
     int changed = 0;
-    for (int y = legend.top; y < legend.bottom; ++y)
-        for (int lx = legend.left; lx < legend.right; ++lx)
+    for (int y = times.top; y < times.bottom; ++y)
+        for (int lx = x - 30; lx < x + 30; ++lx)
             changed += !(At(reading, lx, y) == At(still, lx, y));
-    EXPECT_GT(changed, 20) << "the readings are written into the legend";
+    EXPECT_GT(changed, 20) << "the pointer's time under it";
     EXPECT_TRUE(Near(At(reading, x, plot.y + 2), historydraw::kText, 10)) << "pointer line";
     // Running again catches up with the samples that came meanwhile: the end now reads 50.
     m_canvas->SetPaused(false);
@@ -295,6 +303,69 @@ TEST_F(HistoryRender, PanelWindowChoiceAndSpaceBar) {
     click.SetEventObject(panel->PauseButton());
     panel->PauseButton()->ProcessWindowEvent(click);
     EXPECT_TRUE(panel->Canvas()->Paused());
+}
+
+// A click on a legend entry hides its trace and another shows it again; the entry stays,
+// faint. Fit moves the scale to the values shown.
+TEST_F(HistoryRender, HiddenTracesAndTheFittedScale) {
+    Fill(12, [](double) { return 50.0f; });
+    const HistoryLayout l = ComputeHistoryLayout(800, 300);
+    const PixelRect plot = l.chart[0].plot;
+    const int x = plot.x + plot.width - 5;
+    Paint(800, 300);
+    EXPECT_EQ(ThumbRows(Paint(800, 300), plot, x),
+              std::vector<int>{ValueToY(50, ChartScale(0), plot)});
+
+    const auto slot = LegendSlots(l.chart[0].legend, 5, l.chart[0].legendRows)[0];
+    wxMouseEvent click(wxEVT_LEFT_DOWN);
+    click.SetPosition(wxPoint(slot.left + 20, (slot.top + slot.bottom) / 2));
+    m_canvas->GetEventHandler()->ProcessEvent(click);
+    EXPECT_FALSE(m_canvas->View().Shows(history::kFinger0));
+    EXPECT_TRUE(m_canvas->View().Shows(history::kFinger0 + 1));
+    const wxImage hidden = Paint(800, 300);
+    EXPECT_TRUE(ThumbRows(hidden, plot, x).empty()) << "a hidden trace is not drawn";
+    m_canvas->GetEventHandler()->ProcessEvent(click);
+    EXPECT_TRUE(m_canvas->View().Shows(history::kFinger0));
+
+    m_canvas->SetFit(true);
+    Paint(800, 300);
+    EXPECT_NEAR(-40, m_canvas->View().scales[0].min, 1e-4) << "the thumb and the others at -20";
+    EXPECT_NEAR(60, m_canvas->View().scales[0].max, 1e-4);
+    for (int f = 1; f < 5; ++f)
+        m_canvas->ToggleTrace(history::kFinger0 + f);
+    const wxImage fitted = Paint(800, 300);
+    const ValueScale& scale = m_canvas->View().scales[0];
+    EXPECT_NEAR(47, scale.min, 1e-4) << "the thumb alone, held still at 50 %";
+    EXPECT_NEAR(53, scale.max, 1e-4);
+    EXPECT_EQ(ThumbRows(fitted, plot, x), std::vector<int>{ValueToY(50, scale, plot)});
+    m_canvas->SetFit(false);
+    EXPECT_EQ(ChartScale(0).max, m_canvas->View().scales[0].max);
+}
+
+// A marker is a dashed line across the three charts at its time, with its text at the top.
+TEST_F(HistoryRender, MarkersStandWhereTheyWereSet) {
+    Fill(12, [](double) { return -20.0f; });
+    const HistoryLayout l = ComputeHistoryLayout(800, 300);
+    const int64_t colNs = ColumnNs(10 * kSecondNs, l.chart[0].plot.width);
+    const wxImage before = Paint(800, 300);
+    m_canvas->SetMarkers({{kT0 - 4 * kSecondNs, "grasp"}});
+    const wxImage marked = Paint(800, 300);
+    const PixelRect& first = l.chart[0].plot;
+    const int x = ColumnToX(history::ColumnOf(kT0 - 4 * kSecondNs, colNs),
+                            history::ColumnOf(kT0, colNs), first);
+    for (int c = 0; c < kHistoryCharts; ++c) {
+        const PixelRect& p = l.chart[c].plot;
+        int lit = 0;
+        for (int y = p.y + 14; y < p.y + p.height; ++y)
+            lit += Near(At(marked, x, y), historydraw::kMarker, 30);
+        EXPECT_GT(lit, (p.height - 14) / 4) << "chart " << c;
+        EXPECT_FALSE(Near(At(before, x, p.y + p.height / 2), historydraw::kMarker, 30));
+    }
+    int text = 0;
+    for (int y = first.y; y < first.y + 12; ++y)
+        for (int tx = x + 2; tx < x + 40; ++tx)
+            text += !(At(marked, tx, y) == At(before, tx, y));
+    EXPECT_GT(text, 15) << "its text beside the line";
 }
 
 } // namespace

@@ -320,3 +320,43 @@ TEST(ReplayTest, SeekGoesToItsRowWithTheStateAPlayHasThere) {
 }
 
 } // namespace
+
+namespace {
+
+// The markers of the rows played reach the marker sink in order, with the rows' stamps.
+TEST(ReplayTest, PlayedMarkersReachTheSink) {
+    rec::GloveInfo g;
+    g.id = 4;
+    std::string text = rec::Preamble("Velmara", "0.1", "2026-12-16T01:00:00.000+00:00") +
+                       rec::GloveLine(g) + "\n" + rec::kHeaderRow + "\n";
+    for (int i = 0; i < 10; ++i) {
+        GloveSample s;
+        s.seq = i;
+        rec::AppendRow(text, int64_t{10000000} * i, 4, s, i == 3 ? "fist" : i == 7 ? "open" : "");
+    }
+    rec::Recording r;
+    std::string error;
+    ASSERT_TRUE(rec::ParseRecording(text, &r, &error)) << error;
+    rec::ReplayPlayer player(r);
+    std::mutex lock;
+    std::vector<std::pair<std::string, int64_t>> got; // guarded by lock
+    std::vector<uint64_t> seqs;
+    player.SetMarkerSink(
+        [&](const rec::ReplayGlove& glove, const rec::RecordedRow& row, int64_t timeNs) {
+            std::lock_guard<std::mutex> guard(lock);
+            EXPECT_EQ(4, glove.info.id);
+            got.push_back({row.marker, timeNs});
+            seqs.push_back(row.seq);
+        });
+    player.SetSpeed(rec::ReplayPlayer::kFastest);
+    player.Play();
+    ASSERT_TRUE(WaitFor([&] { return player.Finished(); }));
+    std::lock_guard<std::mutex> guard(lock);
+    ASSERT_EQ(2u, got.size());
+    EXPECT_EQ("fist", got[0].first);
+    EXPECT_EQ("open", got[1].first);
+    EXPECT_LT(got[0].second, got[1].second);
+    EXPECT_EQ((std::vector<uint64_t>{3, 7}), seqs);
+}
+
+} // namespace
