@@ -10,12 +10,20 @@
 #include <wx/stdpaths.h>
 
 FrameOsc::FrameOsc(wxWindow* window, Session& session, RecordingControl& recording)
-    : m_window(window), m_session(session), m_recording(recording),
-      // The streamer asks on its own thread; the session's listing may be read from any.
-      m_hub(window, this, [&session] { return session.Streams(); }) {
+    : m_window(window), m_session(session), m_recording(recording), m_hub(window, this) {
+    TakeStreams();
+    m_session.Subscribe(this);
     const std::string problems = m_hub.Apply(LoadOscSettings(OscSettingsPath()));
     if (!problems.empty())
         wxLogWarning("%s", wxString::FromUTF8(problems));
+}
+
+FrameOsc::~FrameOsc() {
+    m_session.Unsubscribe(this);
+}
+
+void FrameOsc::TakeStreams() {
+    m_hub.SetStreams(m_session.Streams());
 }
 
 void FrameOsc::OpenDialog() {

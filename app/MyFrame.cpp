@@ -151,6 +151,7 @@ MyFrame::MyFrame()
         this,
         [this] { return RecordedGloves(m_session.GetProject(), m_session.Replay().Records()); },
         [this] { return m_session.Streams(); }, [this] { return m_session.SelectedId(); });
+    m_recording->Follow(m_session);
     m_recording->InsertMenuItems(m_fileMenu, 1); // after Save Data, before Exit
     m_recording->keyTextsPath = MarkerKeysPath();
     m_recording->SetKeyTexts(LoadMarkerTexts(m_recording->keyTextsPath));

@@ -32,11 +32,20 @@ void CarryOut(const ControlCommand& command, RemoteActions& actions, ControlServ
     }
 }
 
-OscHub::OscHub(wxEvtHandler* gui, RemoteActions* actions, StreamListing streams)
-    : m_streams(std::move(streams)), m_gui(gui), m_actions(actions),
+OscHub::OscHub(wxEvtHandler* gui, RemoteActions* actions)
+    : m_gui(gui), m_actions(actions),
       m_control([this](const ControlCommand& command) { Queue(command); },
                 // On the listener's thread, as the log allows.
                 [](const std::string& host) { LogLine(RejectedNote(host)); }) {}
+
+void OscHub::SetStreams(std::vector<GloveStream> streams) {
+    {
+        std::lock_guard<std::mutex> guard(m_streamsLock);
+        m_streams.swap(streams);
+    }
+    if (m_streamer)
+        m_streamer->Rescan();
+}
 
 void OscHub::Queue(const ControlCommand& command) {
     // On the listener's thread: only queue it. The queued call dies with the GUI's handler, and
@@ -65,7 +74,10 @@ std::string OscHub::Apply(const OscSettings& settings) {
         if (settings.streaming) {
             const std::string invalid = ValidateStreamSettings(settings.stream);
             if (invalid.empty())
-                m_streamer = std::make_unique<OscStreamer>(settings.stream, m_streams);
+                m_streamer = std::make_unique<OscStreamer>(settings.stream, [this] {
+                    std::lock_guard<std::mutex> guard(m_streamsLock);
+                    return m_streams;
+                });
             else
                 problems = "Streaming: " + invalid + ".";
         }

@@ -8,7 +8,9 @@
 #include "OscStreamer.h"
 
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 class wxEvtHandler;
 
@@ -35,8 +37,12 @@ void CarryOut(const ControlCommand& command, RemoteActions& actions, ControlServ
 class OscHub {
 public:
     // `gui` receives the commands (CallAfter) and must outlive the hub; so must `actions`.
-    OscHub(wxEvtHandler* gui, RemoteActions* actions, StreamListing streams);
+    OscHub(wxEvtHandler* gui, RemoteActions* actions);
     ~OscHub();
+
+    // GUI thread: the streams as they are now (the session's listing, taken whenever it tells
+    // of a change); the streamer follows them from this.
+    void SetStreams(std::vector<GloveStream> streams);
 
     // GUI thread. Starts, restarts or stops the streamer and the listener to match; returns
     // what went wrong in words (empty when all is as asked).
@@ -50,7 +56,9 @@ public:
 private:
     void Queue(const ControlCommand& command); // listener's thread
 
-    StreamListing m_streams;
+    // What the streamer's worker reads (it goes before these); replaced on the GUI thread.
+    std::mutex m_streamsLock;
+    std::vector<GloveStream> m_streams; // guarded by m_streamsLock
     wxEvtHandler* const m_gui;
     RemoteActions* const m_actions;
     OscSettings m_current;

@@ -1,6 +1,7 @@
 #include "RecordingControl.h"
 
 #include "Messages.h"
+#include "Session.h"
 #include "SessionBar.h"
 #include "SessionText.h"
 
@@ -112,10 +113,27 @@ RecordingControl::RecordingControl(wxFrame* frame, Gloves gloves, Streams stream
 }
 
 RecordingControl::~RecordingControl() {
+    if (m_session)
+        m_session->Unsubscribe(this);
     m_keys->Unbind(wxEVT_CHAR_HOOK, &RecordingControl::OnCharHook, this);
     m_recorder->Stop();
     HandOverReport();
     m_reports.reset(); // waits for the reports
+}
+
+void RecordingControl::Follow(Session& session) {
+    m_session = &session;
+    m_session->Subscribe(this);
+}
+
+void RecordingControl::TakeStreams() {
+    std::vector<GloveStream> listed = m_streams ? m_streams() : std::vector<GloveStream>{};
+    {
+        std::lock_guard<std::mutex> guard(m_copiesLock);
+        m_listed.swap(listed);
+    }
+    if (Recording())
+        m_recorder->Rescan();
 }
 
 void RecordingControl::InsertMenuItems(wxMenu* file, size_t pos) {
@@ -141,10 +159,9 @@ void RecordingControl::UpdateMenuItems() {
 }
 
 std::vector<rec::SourceGlove> RecordingControl::Source() {
-    const std::vector<GloveStream> listed = m_streams ? m_streams() : std::vector<GloveStream>{};
     std::vector<rec::SourceGlove> out;
     std::lock_guard<std::mutex> guard(m_copiesLock);
-    for (const GloveStream& s : listed) {
+    for (const GloveStream& s : m_listed) {
         if (!Sampling(s) && !(s.replay && s.ring))
             continue;
         rec::SourceGlove g;
@@ -162,14 +179,20 @@ std::vector<rec::SourceGlove> RecordingControl::Source() {
 
 void RecordingControl::CopyGloves() {
     std::vector<rec::GloveInfo> copies = m_gloves ? m_gloves() : std::vector<rec::GloveInfo>{};
-    std::lock_guard<std::mutex> guard(m_copiesLock);
-    m_copies.swap(copies);
+    {
+        std::lock_guard<std::mutex> guard(m_copiesLock);
+        m_copies.swap(copies);
+    }
+    // The worker notes a calibration that changed since it asked last.
+    if (Recording())
+        m_recorder->Rescan();
 }
 
 bool RecordingControl::Start(const wxString& path, rec::CreateMode mode) {
     if (Recording())
         return false; // the running recording is never cut short by another start
     CopyGloves();
+    TakeStreams();
     std::string error;
     if (!m_recorder->Start(path.utf8_string(), &error, mode)) {
         ShowMessage(wxString::FromUTF8(error));

@@ -3,16 +3,18 @@
 // the number keys 1 to 9 where no text field has the focus), the recording's status in the
 // status bar, and the message when a failure ended it.
 //
-// The recorder's worker learns which gloves stream from `streams` (any thread): every stream
-// whose link is not stopped, and a replay's also while it is paused or ended, so that no row of
-// a restart comes before the recorder follows it. What it writes about each glove (label, hand,
-// port, calibration) is copied from `gloves` on the GUI thread four times a second, so the
-// worker never touches a glove record.
+// The recorder's worker learns which gloves stream from `streams`, taken on the GUI thread at a
+// start and whenever the session it follows tells of a change: every stream whose link is not
+// stopped, and a replay's also while it is paused or ended, so that no row of a restart comes
+// before the recorder follows it. What it writes about each glove (label, hand, port,
+// calibration) is copied from `gloves` on the GUI thread four times a second, so the worker
+// never touches a glove record.
 #pragma once
 
 #include "MarkerKeys.h"
 #include "Recorder.h"
 #include "ReportLink.h"
+#include "SessionListener.h"
 
 #include <wx/event.h>
 #include <wx/timer.h>
@@ -23,6 +25,7 @@
 #include <string>
 #include <vector>
 
+class Session;
 class wxFrame;
 class wxMenu;
 
@@ -43,15 +46,17 @@ MarkerKeyAction MarkerKeyOf(int keyCode, int modifiers, bool typing);
 // "Marker 3 'grasp' at 0:01:12.4"; "Marker 4 at 0:01:15.0" for one set without a text.
 wxString MarkerNoteText(const rec::PlacedMarker& placed);
 
-class RecordingControl : public wxEvtHandler {
+class RecordingControl : public wxEvtHandler, private SessionListener {
 public:
     using Gloves = std::function<std::vector<rec::GloveInfo>()>; // GUI thread
-    using Streams = StreamListing;                               // any thread
+    using Streams = StreamListing;                               // GUI thread
     using Selected = std::function<int()>; // GUI thread: the selected glove's id, or -1
 
     RecordingControl(wxFrame* frame, Gloves gloves, Streams streams, Selected selected);
     ~RecordingControl() override; // stops a recording that runs
 
+    // Takes the streams again whenever `session` tells of a change, until this goes.
+    void Follow(Session& session);
     // Puts the commands into `file` from position `pos` on.
     void InsertMenuItems(wxMenu* file, size_t pos);
     // GUI thread. Starts recording into `path`, created as `mode` says (an existing file is
@@ -106,6 +111,11 @@ private:
     void Note(const wxString& text);
     void HandOverReport();
     std::vector<rec::SourceGlove> Source();
+    void TakeStreams();
+    void GlovesChanged() override { TakeStreams(); }
+    void LinkStatesChanged() override { TakeStreams(); }
+    void SelectionChanged() override { UpdateMenuItems(); }
+    void ReplayChanged() override { TakeStreams(); }
 
     wxFrame* m_frame;
     // Where the marker keys are caught: the application, so that every window's keys arrive.
@@ -113,6 +123,7 @@ private:
     Gloves m_gloves;
     Streams m_streams;
     Selected m_selected;
+    Session* m_session = nullptr; // followed; GUI thread
     std::unique_ptr<rec::Recorder> m_recorder;
     std::unique_ptr<ReportLink> m_reports;
     bool m_toReport = false; // a recording started whose report was not asked for; GUI thread
@@ -121,7 +132,8 @@ private:
     wxMenu* m_menu = nullptr;
     int m_markersSent = 0;  // in this program run; GUI thread
     MarkerTexts m_keyTexts; // GUI thread
-    // Guards m_copies: written on the GUI thread, read by the recorder's worker.
+    // Guards m_copies and m_listed: written on the GUI thread, read by the recorder's worker.
     std::mutex m_copiesLock;
     std::vector<rec::GloveInfo> m_copies;
+    std::vector<GloveStream> m_listed;
 };

@@ -41,8 +41,12 @@ bool GloveLink::MakeStream() {
 }
 
 void GloveLink::SetCalibration(GloveCalibration calibration) {
-    std::lock_guard<std::mutex> guard(m_calibrationLock);
-    m_calibration = std::move(calibration);
+    {
+        std::lock_guard<std::mutex> guard(m_calibrationLock);
+        m_calibration = std::move(calibration);
+    }
+    // It is part of what the stream's consumers follow: they hear of it as of a state change.
+    m_events->StateChanged();
 }
 
 GloveCalibration GloveLink::Calibration() const {
@@ -192,8 +196,12 @@ void GloveLink::NoteError(const std::string& text) {
 
 void GloveLink::Published(const GloveSample& sample, int64_t nowNs) {
     m_packets.fetch_add(1, std::memory_order_relaxed);
-    if (sample.lost > 0)
+    if (sample.lost > 0) {
         m_lostOnLine.fetch_add(sample.lost, std::memory_order_relaxed);
+        // The stream's consumers carry the count (OSC status, the recording): tell them, as of
+        // a state change. Losses are rare, and the notice waits for none.
+        m_events->StateChanged();
+    }
     m_lastPacketNs.store(sample.timeNs, std::memory_order_relaxed);
     const uint64_t at = static_cast<uint64_t>(nowNs / kStepNs);
     auto& step = m_stepCounts[at % kSteps];

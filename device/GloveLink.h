@@ -108,7 +108,8 @@ public:
     const NanoClock& Clock() const { return m_clock; }
 
     // The glove's pose calibration and profile, for the consumers that turn its stream's raw
-    // readings into degrees. Any thread; the sampling thread never takes it.
+    // readings into degrees. Any thread; the sampling thread never takes it. Setting it tells the
+    // link's events as a state change does.
     void SetCalibration(GloveCalibration calibration);
     GloveCalibration Calibration() const;
 

@@ -18,7 +18,6 @@
 namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto kPassPeriod = std::chrono::milliseconds(2);
-constexpr auto kSourceRefresh = std::chrono::milliseconds(50);
 constexpr int64_t kStatusPeriodNs = 1000000000;
 constexpr auto kLookupRetry = std::chrono::seconds(5);
 constexpr std::size_t kBatch = 64;
@@ -137,6 +136,11 @@ OscStreamer::OscStreamer(StreamSettings settings, StreamListing streams)
     m_worker = std::thread([this] { Run(); });
 }
 
+void OscStreamer::Rescan() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_rescan = true;
+}
+
 OscStreamer::~OscStreamer() {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -157,7 +161,6 @@ void OscStreamer::Run() {
     const int64_t offsetNs = SteadyToUnixOffsetNs();
     const int64_t minSpacingNs = m_settings.maxRate > 0 ? 1000000000 / m_settings.maxRate : 0;
     std::map<int, Follower> followers;
-    Clock::time_point nextRefresh = Clock::now();
     GloveSample batch[kBatch];
 
     auto send = [&](lo_bundle b) {
@@ -170,6 +173,8 @@ void OscStreamer::Run() {
 
     std::unique_lock<std::mutex> lock(m_mutex);
     while (!m_stop) {
+        const bool rescan = m_rescan;
+        m_rescan = false;
         lock.unlock();
         if (destination == nullptr) {
             const std::string numeric = lookup.Found();
@@ -178,8 +183,7 @@ void OscStreamer::Run() {
             else
                 lookup.Start();
         }
-        if (Clock::now() >= nextRefresh) {
-            nextRefresh = Clock::now() + kSourceRefresh;
+        if (rescan) {
             std::map<int, Follower> kept;
             for (const GloveStream& stream : m_streams()) {
                 if (!Sampling(stream))

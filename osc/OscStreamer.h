@@ -36,13 +36,16 @@ constexpr int kStreamRates[] = {0, 120, 60, 30};
 class OscStreamer {
 public:
     // Starts the worker. The settings must be valid (see ValidateStreamSettings). `streams` is
-    // called on the worker thread, so it must be safe from any thread.
+    // called on the worker thread when it starts and after each Rescan, so it must be safe from
+    // any thread.
     OscStreamer(StreamSettings settings, StreamListing streams);
     ~OscStreamer(); // stops and joins the worker
     OscStreamer(const OscStreamer&) = delete;
     OscStreamer& operator=(const OscStreamer&) = delete;
 
     const StreamSettings& Settings() const { return m_settings; }
+    // Any thread: the listed streams or their states changed; the worker asks again at once.
+    void Rescan();
 
     // Counters, readable from any thread.
     // Samples taken from the rings and sent or skipped; counted after the other counters.
@@ -66,10 +69,11 @@ private:
     std::atomic<uint64_t> m_sendErrors{0};
     std::atomic<uint64_t> m_samplesLost{0};
     std::atomic<int> m_following{0};
-    // m_stop is guarded by m_mutex; the worker sleeps on m_wake between passes.
+    // m_stop and m_rescan are guarded by m_mutex; the worker sleeps on m_wake between passes.
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_stop = false;
+    bool m_rescan = true; // the listing changed since the worker asked it last
     std::thread m_worker;
 };
 

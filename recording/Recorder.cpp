@@ -226,6 +226,7 @@ bool Recorder::Start(const std::string& path, std::string* error, CreateMode mod
     {
         std::lock_guard<std::mutex> guard(m_mutex);
         m_stop = false;
+        m_rescan = false;
         m_markers.clear();
         m_markerCount = 0;
     }
@@ -241,6 +242,14 @@ bool Recorder::Start(const std::string& path, std::string* error, CreateMode mod
     m_running = true;
     m_thread = std::thread(&Recorder::Run, this);
     return true;
+}
+
+void Recorder::Rescan() {
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_rescan = true;
+    }
+    m_wake.notify_all();
 }
 
 void Recorder::Stop() {
@@ -286,25 +295,25 @@ std::string Recorder::Error() const {
 
 void Recorder::Run() {
     Writer& w = *m_writer;
-    int64_t lastScan = w.startNs;
     int64_t lastWrite = w.startNs;
     std::string error;
     bool stopping = false;
+    bool rescan = false;
     bool ok = true;
     while (ok) {
         std::vector<Marker> markers;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
             m_wake.wait_for(lock, std::chrono::milliseconds(m_options.pollMs),
-                            [this] { return m_stop; });
+                            [this] { return m_stop || m_rescan; });
             stopping = m_stop;
+            rescan = m_rescan;
+            m_rescan = false;
             markers.swap(m_markers);
         }
         const int64_t now = SteadyNowNs();
-        if (stopping || now - lastScan >= int64_t{m_options.scanMs} * 1000000) {
+        if (stopping || rescan)
             w.Scan(m_source ? m_source() : std::vector<SourceGlove>{}, now);
-            lastScan = now;
-        }
         w.Read(now);
         for (Marker& m : markers)
             w.Place(std::move(m));

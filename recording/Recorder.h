@@ -1,8 +1,9 @@
 // Records every glove that samples into one CSV file, on a worker thread of its own.
 //
 // The worker follows each glove's sample ring through its own cursor, so the sampling threads
-// never wait for it or for the disk. It asks its source every tenth of a second which gloves
-// sample, so gloves that start later join the file; rows of all gloves are merged in the
+// never wait for it or for the disk. It asks its source which gloves sample when it starts and
+// whenever it is told (Rescan), so gloves that start later join the file and state and
+// calibration changes are noted where they happen; rows of all gloves are merged in the
 // order of their time stamps (rows are held back briefly so that a glove whose thread
 // published a little late still lands in order). The file is written at least once a second
 // and at Stop; a write failure ends the recording with a message and leaves the file cut back
@@ -33,7 +34,8 @@ struct SourceGlove {
     GloveInfo info;
     GloveStream stream;
 };
-// Lists the gloves that sample now. Called on the recorder's worker: it must be safe there.
+// Lists the gloves that sample now. Called on Start and on the recorder's worker after a
+// Rescan: it must be safe there.
 using Source = std::function<std::vector<SourceGlove>()>;
 
 struct RecorderStatus {
@@ -59,7 +61,6 @@ struct RecorderOptions {
     std::string version;
     int flushMs = 1000;   // the file is written at least this often
     int pollMs = 10;      // how often the worker reads the rings
-    int scanMs = 100;     // how often it asks the source which gloves sample
     int holdbackMs = 100; // rows younger than this wait for the other gloves' rows
 };
 
@@ -76,6 +77,8 @@ public:
     bool Start(const std::string& path, std::string* error, CreateMode mode = CreateMode::New);
     // Writes what is left, closes the file and joins the worker. Safe when not running.
     void Stop();
+    // Any thread: what the source lists has changed; the worker asks it again at once.
+    void Rescan();
     // Marks the first row of glove `gloveId` stamped at or after now. Any thread.
     PlacedMarker AddMarker(int gloveId, const std::string& text);
 
@@ -104,10 +107,11 @@ private:
     std::unique_ptr<Writer> m_writer; // the worker's alone while it runs
     std::thread m_thread;
 
-    // Guards m_stop and m_markers; the worker waits on m_wake between polls.
+    // Guards m_stop, m_rescan and m_markers; the worker waits on m_wake between polls.
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_stop = false;
+    bool m_rescan = false; // the source changed since the worker asked it last
     std::vector<Marker> m_markers;
     // Markers set in this recording; changed under m_mutex, read by anyone.
     std::atomic<int> m_markerCount{0};

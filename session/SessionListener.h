@@ -11,8 +11,9 @@ public:
     // Gloves came or went: added to or removed from the project, a replay's gloves listed or
     // dropped. The whole list is to be read again.
     virtual void GlovesChanged() {}
-    // Some glove's link changed its state (one call for any number of changes). A removed
-    // glove still stopping leaves the gloves of the run with the change that ends its thread.
+    // Some glove's link changed its state, its stream's calibration or its count of packets lost
+    // on the line (one call for any number of changes). A removed glove still stopping leaves the gloves of the run with the change
+    // that ends its thread.
     virtual void LinkStatesChanged() {}
     // The glove on the displays changed, or there is none any more.
     virtual void SelectionChanged() {}

@@ -33,8 +33,7 @@ class StreamingDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_frame = new wxFrame(nullptr, wxID_ANY, "host");
-        m_hub = std::make_unique<OscHub>(m_frame, &m_actions,
-                                         [] { return std::vector<GloveStream>{}; });
+        m_hub = std::make_unique<OscHub>(m_frame, &m_actions);
     }
     void TearDown() override {
         m_hub.reset();

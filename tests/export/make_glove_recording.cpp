@@ -82,14 +82,18 @@ TEST(GloveRecording, MadeFromTheVirtualGlovesWithMarkersAndGaps) {
     ASSERT_TRUE(devtest::WaitUntil([&] { return packets(0) > at0 + 300; }));
     recorder.AddMarker(1, "grasp");
     recorder.AddMarker(2, "release, \"quoted\"");
-    // Glove 2 leaves the file for a second and comes back: a stretch without packets.
+    // Glove 2 leaves the file for a second and comes back: a stretch without packets. The
+    // recorder is told of each change, as the program's recording commands tell it.
     lanes[1].glove->Stop();
     listed[1] = false;
+    recorder.Rescan();
     devtest::WaitUntil([] { return false; }, 1000);
     listed[1] = true;
     ASSERT_TRUE(lanes[1].glove->Start(frame, SerialTimeouts{}));
+    recorder.Rescan();
     const uint64_t at1 = packets(1);
     ASSERT_TRUE(devtest::WaitUntil([&] { return packets(1) > at1 + 300; }));
+    recorder.Rescan(); // streaming again
     recorder.AddMarker(1, "open");
     recorder.AddMarker(2, "");
     ASSERT_TRUE(devtest::WaitUntil([&] { return packets(1) > at1 + 400; }));

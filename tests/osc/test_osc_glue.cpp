@@ -130,7 +130,7 @@ struct Recorded : RemoteActions {
 TEST(OscHub, RemoteCommandsRunOnTheMainThreadInOrder) {
     wxEvtHandler gui;
     Recorded actions;
-    OscHub hub(&gui, &actions, [] { return std::vector<GloveStream>{}; });
+    OscHub hub(&gui, &actions);
     OscSettings s;
     s.control = true;
     s.controlPort = 0; // any free port
@@ -161,7 +161,7 @@ TEST(OscHub, RemoteCommandsRunOnTheMainThreadInOrder) {
 TEST(OscHub, ApplyStartsStopsAndReportsProblems) {
     wxEvtHandler gui;
     Recorded actions;
-    OscHub hub(&gui, &actions, [] { return std::vector<GloveStream>{}; });
+    OscHub hub(&gui, &actions);
     OscSettings s;
     s.streaming = true;
     EXPECT_EQ(hub.Apply(s), "");

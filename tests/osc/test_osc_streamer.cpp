@@ -177,6 +177,7 @@ TEST(OscStreamer, AnglesOnlyWithAPoseCalibration) {
     }
     pose.flexed[2] = pose.flat[2] + 5; // too close: no angle
     glove.SetPose(pose);
+    streamer.Rescan(); // as the program tells it of every change
     // The streamer takes the new pose with its next look at the gloves: until then, samples.
     for (int tries = 0; tries < 6000 && WithLeaf(receiver.Messages(), "angles").empty(); ++tries) {
         glove.ring->Publish(MakeSample(seq++, t += 1000000));
@@ -271,6 +272,7 @@ TEST(OscStreamer, StatusOnChangeAndEverySecond) {
     // A change goes out well before the next periodic one.
     const auto changedAt = std::chrono::steady_clock::now();
     glove.SetState(LinkState::Silent);
+    streamer.Rescan();
     ASSERT_TRUE(receiver.WaitFor(
         [&](const std::vector<ReceivedMessage>& m) { return statuses(m).back() == "silent"; }));
     EXPECT_LT(std::chrono::steady_clock::now() - changedAt, 900ms);
@@ -288,6 +290,7 @@ TEST(OscStreamer, StatusOnChangeAndEverySecond) {
     };
     const auto lostAt = std::chrono::steady_clock::now();
     glove.SetLost(7);
+    streamer.Rescan();
     ASSERT_TRUE(receiver.WaitFor(
         [&](const std::vector<ReceivedMessage>& m) { return losses(m).back() == 7; }));
     EXPECT_LT(std::chrono::steady_clock::now() - lostAt, 900ms);
@@ -299,6 +302,7 @@ TEST(OscStreamer, StatusOnChangeAndEverySecond) {
     EXPECT_EQ(losses(all).front(), 0);
     // A stopped link is listed but not followed: it sends nothing more.
     glove.SetState(LinkState::Stopped);
+    streamer.Rescan();
     EXPECT_TRUE(WaitFollowing(streamer, 0));
 }
 

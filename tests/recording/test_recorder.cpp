@@ -268,13 +268,15 @@ TEST(RecorderTest, MarkersCalibrationAndJoiningGlovesLandAtTheirRows) {
     StreamedGlove a(Info(1, "A", 1)), b(Info(5, "B", 2));
     TestSource source;
     source.Add(&a);
-    rec::Recorder recorder(source.Callback(), rec::RecorderOptions{"Velmara", "", 1000, 5, 20, 30});
+    rec::Recorder recorder(source.Callback(), rec::RecorderOptions{"Velmara", "", 1000, 5, 30});
     std::string error;
     const std::string path = dir.path + "/marks.csv";
     ASSERT_TRUE(recorder.Start(path, &error)) << error;
     for (int i = 0; i < 10; ++i)
         a.Publish(FixedSample(i));
+    // Each change of the source is told to the recorder, as the recording commands tell it.
     source.Add(&b, LinkState::Opening);
+    recorder.Rescan();
     // The recorder reads B from its next scan on: wait until it has seen B's first row.
     ASSERT_TRUE(WaitFor([&] {
         b.Publish(FixedSample(500));
@@ -287,9 +289,11 @@ TEST(RecorderTest, MarkersCalibrationAndJoiningGlovesLandAtTheirRows) {
     a.Publish(FixedSample(700));
     const int newMin[5] = {1, 2, 3, 4, 5}, newMax[5] = {1001, 1002, 1003, 1004, 1005};
     source.SetRanges(1, newMin, newMax);
+    recorder.Rescan();
     ASSERT_TRUE(WaitFor([&] { return ReadFile(path).find("# calibration") != std::string::npos; }));
     a.Publish(FixedSample(800));
     source.Remove(5);
+    recorder.Rescan();
     // A glove no longer listed has stopped: the file says so in the links' own word.
     ASSERT_TRUE(WaitFor([&] { return ReadFile(path).find(",5,stopped\n") != std::string::npos; }));
     recorder.AddMarker(5, "after the end"); // no row of glove 5 will take it
@@ -347,7 +351,7 @@ TEST(RecorderTest, AnglesFollowTheGlovesPoseCalibration) {
     TestSource source;
     source.Add(&a);
     source.Add(&b);
-    rec::Recorder recorder(source.Callback(), rec::RecorderOptions{"Velmara", "", 100, 5, 20, 30});
+    rec::Recorder recorder(source.Callback(), rec::RecorderOptions{"Velmara", "", 100, 5, 30});
     std::string error;
     const std::string path = dir.path + "/angles.csv";
     ASSERT_TRUE(recorder.Start(path, &error)) << error;
@@ -356,11 +360,13 @@ TEST(RecorderTest, AnglesFollowTheGlovesPoseCalibration) {
         b.Publish(FixedSample(i));
     }
     source.SetCalibration(1, {"S02, \"b\"", second});
+    recorder.Rescan(); // the source tells of its change
     ASSERT_TRUE(
         WaitFor([&] { return ReadFile(path).find("# profile,1,\"S02") != std::string::npos; }));
     for (int i = 0; i < 10; ++i)
         a.Publish(FixedSample(100 + i));
     source.SetCalibration(1, {});
+    recorder.Rescan();
     ASSERT_TRUE(
         WaitFor([&] { return ReadFile(path).find("# profile,1,none") != std::string::npos; }));
     for (int i = 0; i < 5; ++i)
@@ -505,8 +511,7 @@ TEST(RecorderTest, WriteFailureStopsWithMessageAndKeepsWholeRows) {
         StreamedGlove a(Info(1, "A", 1));
         TestSource source;
         source.Add(&a);
-        rec::Recorder recorder(source.Callback(),
-                               rec::RecorderOptions{"Velmara", "", 50, 2, 100, 5});
+        rec::Recorder recorder(source.Callback(), rec::RecorderOptions{"Velmara", "", 50, 2, 5});
         std::atomic<int> failures{0};
         recorder.onFailed = [&](const std::string&) { ++failures; };
         std::string error;
