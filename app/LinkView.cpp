@@ -3,30 +3,10 @@
 LinkView MakeView(LinkState state, OpenFailure failure, const LinkStats& stats, int64_t nowNs,
                   bool learning) {
     LinkView v;
-    switch (state) {
-    case LinkState::Stopped:
-        v.feed = display::Feed::Stopped;
-        break;
-    case LinkState::Opening:
-        v.feed = display::Feed::Opening;
-        break;
-    case LinkState::Streaming:
-        v.feed = display::Feed::Streaming;
-        break;
-    case LinkState::Silent:
-        v.feed = display::Feed::Silent;
-        break;
-    case LinkState::Gone:
-        v.feed = display::Feed::Gone;
-        break;
-    case LinkState::CannotOpen:
-        v.feed = display::Feed::CannotOpen;
+    v.state = state;
+    if (state == LinkState::CannotOpen) {
         v.failure = OpenFailureText(failure);
         v.diagnosis = stats.lastError;
-        break;
-    case LinkState::Stopping:
-        v.feed = display::Feed::Stopping;
-        break;
     }
     v.age = stats.lastPacketNs > 0 ? static_cast<double>(nowNs - stats.lastPacketNs) / 1e9 : -1;
     v.packetsPerSecond = static_cast<double>(stats.packetsLastSecond);
@@ -38,28 +18,27 @@ LinkView MakeView(LinkState state, OpenFailure failure, const LinkStats& stats, 
 }
 
 std::string StateName(const LinkView& v) {
-    std::string name;
-    switch (v.feed) {
-    case display::Feed::Streaming:
-        name = v.age < 0 ? "no data yet" : "streaming";
+    // The stored word, told more where the operator needs more: whether anything came yet, that
+    // the program reconnects by itself, why a port cannot be opened.
+    std::string name = LinkStateName(v.state);
+    switch (v.state) {
+    case LinkState::Streaming:
+        if (v.age < 0)
+            name = "no data yet";
         break;
-    case display::Feed::Silent:
+    case LinkState::Silent:
         name = "no data";
         break;
-    case display::Feed::Stopped:
-        name = "stopped";
+    case LinkState::Gone:
+        name += ", reconnecting";
         break;
-    case display::Feed::Stopping:
-        name = "stopping";
+    case LinkState::CannotOpen:
+        if (!v.failure.empty())
+            name += ": " + v.failure;
         break;
-    case display::Feed::Opening:
-        name = "opening";
-        break;
-    case display::Feed::Gone:
-        name = "gone, reconnecting";
-        break;
-    case display::Feed::CannotOpen:
-        name = v.failure.empty() ? "cannot open" : "cannot open: " + v.failure;
+    case LinkState::Stopped:
+    case LinkState::Opening:
+    case LinkState::Stopping:
         break;
     }
     if (v.learning)
@@ -69,23 +48,22 @@ std::string StateName(const LinkView& v) {
 
 StateIcon IconOf(const LinkView& v) {
     if (v.replay)
-        return v.feed == display::Feed::Streaming ? StateIcon::ReplayPlaying
-                                                  : StateIcon::ReplayPaused;
-    switch (v.feed) {
-    case display::Feed::Streaming:
+        return v.state == LinkState::Streaming ? StateIcon::ReplayPlaying : StateIcon::ReplayPaused;
+    switch (v.state) {
+    case LinkState::Streaming:
         if (v.age < 0)
             return StateIcon::NoData;
         return v.learning ? StateIcon::Learning : StateIcon::Streaming;
-    case display::Feed::Silent:
-    case display::Feed::Opening:
+    case LinkState::Silent:
+    case LinkState::Opening:
         return StateIcon::NoData;
-    case display::Feed::Gone:
+    case LinkState::Gone:
         return StateIcon::Gone;
-    case display::Feed::CannotOpen:
+    case LinkState::CannotOpen:
         return StateIcon::CannotOpen;
-    case display::Feed::Stopping:
+    case LinkState::Stopping:
         return StateIcon::Stopping;
-    case display::Feed::Stopped:
+    case LinkState::Stopped:
         break;
     }
     return StateIcon::Stopped;

@@ -9,7 +9,7 @@
 #include <string>
 
 struct LinkView {
-    display::Feed feed = display::Feed::Stopped;
+    LinkState state = LinkState::Stopped; // the link's own, as stored and sent
     double age = -1; // seconds since the newest packet; -1: none this run of the program
     double packetsPerSecond = 0; // over the last second
     bool learning = false;

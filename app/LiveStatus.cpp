@@ -100,8 +100,7 @@ void LiveStatus::Tick() {
         const LinkView v = ViewOfLink(*link);
         m_views[link->GloveId()] = v;
         // A replay plays, it does not sample.
-        if (!link->Replay() && v.feed != display::Feed::Stopped &&
-            v.feed != display::Feed::Stopping)
+        if (!link->Replay() && v.state != LinkState::Stopped && v.state != LinkState::Stopping)
             ++sampling;
         if (&link->Record() == shown) {
             shownView = v;
@@ -118,8 +117,8 @@ void LiveStatus::Tick() {
         const std::string label(shown->label.utf8_str());
         status.header = replay ? display::ReplayHeader(label, shown->type)
                                : display::GloveHeader(label, shown->type, shown->comport);
-        status.reason = replay ? display::ReplayStaleReason(shownView.feed)
-                               : display::StaleReason(shownView.feed, shownView.age);
+        status.reason = replay ? display::ReplayStaleReason(shownView.state)
+                               : display::StaleReason(shownView.state, shownView.age);
         status.replay = replay;
         // The device the link opens (and reopens while the glove is gone), never the on-board
         // port a missing link would stand for.

@@ -18,7 +18,7 @@ std::string Seconds(double s) {
 }
 
 std::string ReplayState(const LinkView& v) {
-    return v.feed == display::Feed::Stopped ? "paused" : "playing";
+    return v.state == LinkState::Stopped ? "paused" : "playing";
 }
 
 std::string Rate(const LinkView& v) {
@@ -36,7 +36,7 @@ std::string GloveStatusText(const GloveIdentity& g, const LinkView& v) {
     if (!g.device.empty())
         text += " " + g.device;
     text += kSep + StateName(v);
-    if (v.feed == display::Feed::CannotOpen && v.failure == "permission denied")
+    if (v.state == LinkState::CannotOpen && v.failure == "permission denied")
         text += " (join the dialout group: sudo usermod -aG dialout $USER, then log in again)";
     const long rate = std::lround(v.packetsPerSecond);
     text +=

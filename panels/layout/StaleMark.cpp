@@ -19,21 +19,21 @@ std::string NoDataFor(double age) {
 }
 } // namespace
 
-std::string StaleReason(Feed feed, double age) {
-    switch (feed) {
-    case Feed::Streaming:
+std::string StaleReason(LinkState state, double age) {
+    switch (state) {
+    case LinkState::Streaming:
         return age >= 0 && age <= kStaleAfterSeconds ? std::string() : NoDataFor(age);
-    case Feed::Silent:
+    case LinkState::Silent:
         return NoDataFor(age);
-    case Feed::Stopped:
+    case LinkState::Stopped:
         return "Stopped";
-    case Feed::Opening:
+    case LinkState::Opening:
         return "Opening the port";
-    case Feed::Gone:
+    case LinkState::Gone:
         return "Device gone, reconnecting";
-    case Feed::CannotOpen:
+    case LinkState::CannotOpen:
         return "Cannot open the port";
-    case Feed::Stopping:
+    case LinkState::Stopping:
         return "Stopping";
     }
     return "Stopped";
@@ -48,8 +48,8 @@ std::string ReplayHeader(const std::string& label, int handType) {
     return "Replay of " + label + " \xC2\xB7 " + (handType == 0 ? "Right" : "Left") + " hand";
 }
 
-std::string ReplayStaleReason(Feed feed) {
-    return feed == Feed::Streaming ? std::string() : std::string("Paused");
+std::string ReplayStaleReason(LinkState state) {
+    return state == LinkState::Streaming ? std::string() : std::string("Paused");
 }
 
 TextBox HeaderBox(int w, int h) {

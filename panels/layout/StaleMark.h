@@ -4,6 +4,7 @@
 #pragma once
 
 #include "DisplayShapes.h"
+#include "LinkState.h"
 
 #include <string>
 
@@ -11,9 +12,6 @@ namespace display {
 
 // The newest sample of a streaming glove may be this old before the values count as stale.
 constexpr double kStaleAfterSeconds = 0.5;
-
-// Where the shown glove's samples come from, as far as the displays care.
-enum class Feed { Streaming, Stopped, Opening, Silent, Gone, CannotOpen, Stopping };
 
 // What the frame tells a live display about the glove it shows. The default (no header, not
 // dimmed) draws the picture exactly as without it.
@@ -27,16 +25,17 @@ struct ShownStatus {
     bool operator!=(const ShownStatus& o) const { return !(*this == o); }
 };
 
-// Why the values are not live, or "" when they are. `age` is the time since the newest
-// sample in seconds; negative when the glove has sent none since the program started.
-std::string StaleReason(Feed feed, double age);
+// Why the values are not live, or "" when they are, for the state of the shown glove's link.
+// `age` is the time since the newest sample in seconds; negative when the glove has sent none
+// since the program started.
+std::string StaleReason(LinkState state, double age);
 
 // "<label> · Right hand · COM3": the glove shown, as the glove list names it.
 std::string GloveHeader(const std::string& label, int handType, int comport);
 // "Replay of <label> · Right hand": a replayed glove has no port.
 std::string ReplayHeader(const std::string& label, int handType);
 // A replayed glove's values are old only while the replay is paused (or has ended): "Paused".
-std::string ReplayStaleReason(Feed feed);
+std::string ReplayStaleReason(LinkState state);
 
 // The header line along the top of the finger panel, above the captions.
 TextBox HeaderBox(int w, int h);

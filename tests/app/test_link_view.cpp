@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-using display::Feed;
-
 namespace {
 
 TEST(LinkView, FollowsTheLinksStateAndCounters) {
@@ -21,23 +19,19 @@ TEST(LinkView, FollowsTheLinksStateAndCounters) {
     const struct {
         LinkState state;
         OpenFailure failure;
-        Feed feed;
         const char* name;
     } cases[] = {
-        {LinkState::Stopped, OpenFailure::None, Feed::Stopped, "stopped"},
-        {LinkState::Opening, OpenFailure::None, Feed::Opening, "opening"},
-        {LinkState::Streaming, OpenFailure::None, Feed::Streaming, "streaming"},
-        {LinkState::Silent, OpenFailure::None, Feed::Silent, "no data"},
-        {LinkState::Gone, OpenFailure::None, Feed::Gone, "gone, reconnecting"},
-        {LinkState::CannotOpen, OpenFailure::PermissionDenied, Feed::CannotOpen,
-         "cannot open: permission denied"},
-        {LinkState::CannotOpen, OpenFailure::NoSuchDevice, Feed::CannotOpen,
-         "cannot open: no such device"},
-        {LinkState::Stopping, OpenFailure::None, Feed::Stopping, "stopping"},
+        {LinkState::Stopped, OpenFailure::None, "stopped"},
+        {LinkState::Opening, OpenFailure::None, "opening"},
+        {LinkState::Streaming, OpenFailure::None, "streaming"},
+        {LinkState::Silent, OpenFailure::None, "no data"},
+        {LinkState::Gone, OpenFailure::None, "gone, reconnecting"},
+        {LinkState::CannotOpen, OpenFailure::PermissionDenied, "cannot open: permission denied"},
+        {LinkState::CannotOpen, OpenFailure::NoSuchDevice, "cannot open: no such device"},
+        {LinkState::Stopping, OpenFailure::None, "stopping"},
     };
     for (const auto& c : cases) {
         const LinkView v = MakeView(c.state, c.failure, stats, now, false);
-        EXPECT_EQ(v.feed, c.feed) << c.name;
         EXPECT_EQ(StateName(v), c.name);
         EXPECT_DOUBLE_EQ(v.age, 3.5) << c.name;
         EXPECT_DOUBLE_EQ(v.packetsPerSecond, 575) << c.name;
@@ -53,7 +47,7 @@ TEST(LinkView, FollowsTheLinksStateAndCounters) {
 
 TEST(StatusText, NamesEveryFigure) {
     LinkView v;
-    v.feed = Feed::Streaming;
+    v.state = LinkState::Streaming;
     v.age = 0.24;
     v.packetsPerSecond = 575.6;
     v.discarded = 1;
@@ -64,32 +58,32 @@ TEST(StatusText, NamesEveryFigure) {
               "1 byte discarded \xC2\xB7 3 lost on the line \xC2\xB7 2 reconnects \xC2\xB7 last "
               "packet 0.2 s ago");
     const struct {
-        Feed feed;
+        LinkState state;
         double age;
         bool learning;
-        const char* state;
+        const char* word;
     } cases[] = {
-        {Feed::Streaming, -1, false, "no data yet"},
-        {Feed::Silent, 3, false, "no data"},
-        {Feed::Stopped, 3, false, "stopped"},
-        {Feed::Stopping, 3, false, "stopping"},
-        {Feed::Gone, 3, false, "gone, reconnecting"},
-        {Feed::CannotOpen, -1, false, "cannot open"},
-        {Feed::Streaming, 0, true, "streaming, learning ranges"},
+        {LinkState::Streaming, -1, false, "no data yet"},
+        {LinkState::Silent, 3, false, "no data"},
+        {LinkState::Stopped, 3, false, "stopped"},
+        {LinkState::Stopping, 3, false, "stopping"},
+        {LinkState::Gone, 3, false, "gone, reconnecting"},
+        {LinkState::CannotOpen, -1, false, "cannot open"},
+        {LinkState::Streaming, 0, true, "streaming, learning ranges"},
     };
     for (const auto& c : cases) {
-        v.feed = c.feed;
+        v.state = c.state;
         v.age = c.age;
         v.learning = c.learning;
-        EXPECT_EQ(StateName(v), c.state);
-        EXPECT_NE(GloveStatusText({"g", 1, ""}, v).find(std::string(" ") + c.state + " "),
+        EXPECT_EQ(StateName(v), c.word);
+        EXPECT_NE(GloveStatusText({"g", 1, ""}, v).find(std::string(" ") + c.word + " "),
                   std::string::npos)
-            << c.state;
+            << c.word;
     }
     v.age = -1;
     EXPECT_NE(GloveStatusText({"g", 1, ""}, v).find("no packet yet"), std::string::npos);
     // A permission problem comes with its fix; other failures do not.
-    v.feed = Feed::CannotOpen;
+    v.state = LinkState::CannotOpen;
     v.learning = false;
     v.failure = "permission denied";
     EXPECT_NE(GloveStatusText({"g", 1, "/dev/ttyUSB0"}, v)
@@ -102,7 +96,7 @@ TEST(StatusText, NamesEveryFigure) {
     v.diagnosis = "COM1: /dev/ttyUSB0 is not there";
     EXPECT_EQ(RowTipText({"g", 1, ""}, v),
               GloveStatusText({"g", 1, ""}, v) + "\nCOM1: /dev/ttyUSB0 is not there");
-    v.feed = Feed::Streaming;
+    v.state = LinkState::Streaming;
     v.failure.clear();
     EXPECT_EQ(RowTipText({"g", 1, ""}, v), GloveStatusText({"g", 1, ""}, v));
     EXPECT_EQ(SamplingCountText(0), "No glove sampling");
@@ -119,35 +113,35 @@ namespace {
 
 TEST(StateIcons, EveryStateTheOperatorMustTellApartHasItsOwnIcon) {
     const struct {
-        Feed feed;
+        LinkState state;
         double age;
         bool learning;
         StateIcon icon;
         bool replay = false;
     } cases[] = {
-        {Feed::Stopped, 1, false, StateIcon::Stopped},
-        {Feed::Stopped, 1, true, StateIcon::Stopped},
-        {Feed::Streaming, 0, false, StateIcon::Streaming},
-        {Feed::Streaming, 0, true, StateIcon::Learning},
-        {Feed::Streaming, -1, false, StateIcon::NoData},
-        {Feed::Silent, 2, false, StateIcon::NoData},
-        {Feed::Opening, -1, false, StateIcon::NoData},
-        {Feed::Gone, 2, false, StateIcon::Gone},
-        {Feed::CannotOpen, -1, false, StateIcon::CannotOpen},
-        {Feed::Stopping, 1, false, StateIcon::Stopping},
+        {LinkState::Stopped, 1, false, StateIcon::Stopped},
+        {LinkState::Stopped, 1, true, StateIcon::Stopped},
+        {LinkState::Streaming, 0, false, StateIcon::Streaming},
+        {LinkState::Streaming, 0, true, StateIcon::Learning},
+        {LinkState::Streaming, -1, false, StateIcon::NoData},
+        {LinkState::Silent, 2, false, StateIcon::NoData},
+        {LinkState::Opening, -1, false, StateIcon::NoData},
+        {LinkState::Gone, 2, false, StateIcon::Gone},
+        {LinkState::CannotOpen, -1, false, StateIcon::CannotOpen},
+        {LinkState::Stopping, 1, false, StateIcon::Stopping},
         // A replay's glove plays or is paused (ended), never like a live glove.
-        {Feed::Streaming, 0, false, StateIcon::ReplayPlaying, true},
-        {Feed::Streaming, -1, false, StateIcon::ReplayPlaying, true},
-        {Feed::Stopped, 1, false, StateIcon::ReplayPaused, true},
+        {LinkState::Streaming, 0, false, StateIcon::ReplayPlaying, true},
+        {LinkState::Streaming, -1, false, StateIcon::ReplayPlaying, true},
+        {LinkState::Stopped, 1, false, StateIcon::ReplayPaused, true},
     };
     for (const auto& c : cases) {
         LinkView v;
-        v.feed = c.feed;
+        v.state = c.state;
         v.age = c.age;
         v.learning = c.learning;
         v.replay = c.replay;
         EXPECT_EQ(static_cast<int>(IconOf(v)), static_cast<int>(c.icon))
-            << static_cast<int>(c.feed);
+            << static_cast<int>(c.state);
     }
     // Colours differ pairwise, so no two states look alike.
     for (int a = 0; a < kStateIcons; ++a)
@@ -166,7 +160,7 @@ const char* const kDot = " \xC2\xB7 ";
 // The short forms of the status bar's texts: what fits at 800 pixels.
 TEST(StatusText, ShortFormsKeepTheFiguresThatMatter) {
     LinkView v;
-    v.feed = Feed::Streaming;
+    v.state = LinkState::Streaming;
     v.age = 0.04;
     v.packetsPerSecond = 575.2;
     const std::vector<std::string> live =
@@ -181,9 +175,9 @@ TEST(StatusText, ShortFormsKeepTheFiguresThatMatter) {
 
     GloveIdentity replayed{"Demo right", 21, "/dev/pts/4"};
     replayed.replay = true;
-    for (const Feed feed : {Feed::Streaming, Feed::Stopped}) {
-        v.feed = feed;
-        const char* state = feed == Feed::Streaming ? "playing" : "paused";
+    for (const LinkState s : {LinkState::Streaming, LinkState::Stopped}) {
+        v.state = s;
+        const char* state = s == LinkState::Streaming ? "playing" : "paused";
         const std::vector<std::string> forms = GloveStatusForms(replayed, v);
         ASSERT_EQ(3u, forms.size());
         EXPECT_EQ(std::string("Replay of Demo right") + kDot + state + kDot + "575/576 packets/s" +

@@ -61,14 +61,14 @@ bool ShowUnplugged(MyFrame* frame, e2e::Hands& hands, const std::string& unplug)
     if (rows->GetItemCount() < 3)
         return Fail("the unplug picture needs three gloves");
     const int id = static_cast<int>(rows->GetItemData(2));
-    const auto feed = [&] { return frame->Parts().status->ViewOf(id).feed; };
+    const auto state = [&] { return frame->Parts().status->ViewOf(id).state; };
     if (!SelectRow(frame, hands, 2) || !hands.ClickCentre(frame->Parts().gloveList->m_startButton))
         return Fail("could not start the third glove");
-    if (!guitest::PumpUntil([&] { return feed() == display::Feed::Streaming; }, kTimeoutMs))
+    if (!guitest::PumpUntil([&] { return state() == LinkState::Streaming; }, kTimeoutMs))
         return Fail("the third glove does not stream");
     if (FILE* f = std::fopen(unplug.c_str(), "w"))
         std::fclose(f);
-    if (!guitest::PumpUntil([&] { return feed() != display::Feed::Streaming; }, kTimeoutMs))
+    if (!guitest::PumpUntil([&] { return state() != LinkState::Streaming; }, kTimeoutMs))
         return Fail("the third glove still streams");
     guitest::Pump(1500); // a few seconds of silence in the displays' line
     return true;

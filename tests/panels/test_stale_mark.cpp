@@ -7,30 +7,30 @@
 
 using namespace display;
 
-TEST(StaleMark, ReasonFollowsTheFeedAndTheAgeOfTheNewestSample) {
+TEST(StaleMark, ReasonFollowsTheLinkStateAndTheAgeOfTheNewestSample) {
     const struct {
-        Feed feed;
+        LinkState state;
         double age;
         const char* want;
     } cases[] = {
-        {Feed::Streaming, 0.0, ""},
-        {Feed::Streaming, 0.5, ""},
-        {Feed::Streaming, 0.51, "No data for 1 s"},
-        {Feed::Streaming, 3.7, "No data for 3 s"},
-        {Feed::Streaming, -1, "No data yet"},
-        {Feed::Silent, 0.2, "No data for 1 s"},
-        {Feed::Silent, 12.0, "No data for 12 s"},
+        {LinkState::Streaming, 0.0, ""},
+        {LinkState::Streaming, 0.5, ""},
+        {LinkState::Streaming, 0.51, "No data for 1 s"},
+        {LinkState::Streaming, 3.7, "No data for 3 s"},
+        {LinkState::Streaming, -1, "No data yet"},
+        {LinkState::Silent, 0.2, "No data for 1 s"},
+        {LinkState::Silent, 12.0, "No data for 12 s"},
         // Not streaming: old even with a sample just in.
-        {Feed::Stopped, 0.0, "Stopped"},
-        {Feed::Stopped, -1, "Stopped"},
-        {Feed::Gone, 0.1, "Device gone, reconnecting"},
-        {Feed::CannotOpen, -1, "Cannot open the port"},
-        {Feed::Opening, -1, "Opening the port"},
-        {Feed::Stopping, 0.0, "Stopping"},
+        {LinkState::Stopped, 0.0, "Stopped"},
+        {LinkState::Stopped, -1, "Stopped"},
+        {LinkState::Gone, 0.1, "Device gone, reconnecting"},
+        {LinkState::CannotOpen, -1, "Cannot open the port"},
+        {LinkState::Opening, -1, "Opening the port"},
+        {LinkState::Stopping, 0.0, "Stopping"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(StaleReason(c.feed, c.age), c.want)
-            << static_cast<int>(c.feed) << " at " << c.age;
+        EXPECT_EQ(StaleReason(c.state, c.age), c.want)
+            << static_cast<int>(c.state) << " at " << c.age;
 }
 
 TEST(StaleMark, HeaderNamesLabelHandAndPort) {
