@@ -130,6 +130,8 @@ void LiveStatus::Tick() {
     }
     m_finger->SetStatus(status);
     m_acc->SetStatus(status);
+    if (onShownStatus)
+        onShownStatus(status);
 
     SessionBar* bar = SessionStatusBar(m_frame);
     if (nowMs < m_noteUntilMs)

@@ -52,6 +52,9 @@ public:
     // Where the signs and the title's recording time come from; unset or null: none. GUI thread.
     std::function<const OscHub*()> oscHub;
     std::function<rec::RecorderStatus()> recordingStatus;
+    // Told the live displays' header and stale marking at each refresh (displays beside the
+    // finger and acceleration panels). GUI thread.
+    std::function<void(const display::ShownStatus&)> onShownStatus;
 
     // The view of glove `gloveId` as the last refresh saw it.
     LinkView ViewOf(int gloveId) const;

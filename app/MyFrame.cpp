@@ -9,6 +9,7 @@
 #include "FrameLayout.h"
 #include "FrameOsc.h"
 #include "GloveListPanel.h"
+#include "HandPane.h"
 #include "HistoryCanvas.h"
 #include "HistoryPane.h"
 #include "HistoryPanel.h"
@@ -117,6 +118,10 @@ MyFrame::MyFrame()
                                      .TopDockable(false)
                                      .BottomDockable(false));
     m_history = std::make_unique<HistoryPane>(this, m_mgr, m_session);
+    m_hand = std::make_unique<HandPane>(this, m_mgr, m_session);
+    // It draws outside paint events: a picture it put off to the end of a frame time lets the
+    // next refresh in as a paint does.
+    m_hand->Panel()->onLateDraw = [this] { m_refreshGate.Painted(); };
     // Any display's paint lets the next refresh in.
     for (wxWindow* display :
          {static_cast<wxWindow*>(m_fingerPanel), static_cast<wxWindow*>(m_accPanel),
@@ -130,6 +135,7 @@ MyFrame::MyFrame()
 
     CreateMenus();
     m_history->AddMenuItem(m_viewMenu);
+    m_hand->AddMenuItem(m_viewMenu);
 
     Project& project = m_session.GetProject();
     project.m_gloves.Clear();
@@ -141,6 +147,7 @@ MyFrame::MyFrame()
     m_session.SyncLinks(); // the glove list fills its rows from the gloves loaded
     m_liveStatus =
         std::make_unique<LiveStatus>(this, m_session, m_gloveListPanel, m_fingerPanel, m_accPanel);
+    m_liveStatus->onShownStatus = [this](const display::ShownStatus& s) { m_hand->SetStatus(s); };
     // With the rows' state icons in place, and over any stored layout: the Glove List always
     // shows at least one whole row, so its keys work at every size.
     m_mgr.GetPane(m_gloveListPanel).MinSize(-1, m_gloveListPanel->HeightForOneRow());
@@ -215,6 +222,7 @@ MyFrame::~MyFrame() {
     m_liveStatus.reset();
     m_osc.reset();
     m_history.reset();
+    m_hand.reset();
     // The panels go after the members, the session among them: the list lets go of it now.
     m_gloveListPanel->SetSession(nullptr);
     m_mgr.UnInit();
@@ -387,8 +395,10 @@ void MyFrame::RefreshDisplays() {
     m_fingerPanel->RefreshDisplay();
     m_accPanel->RefreshDisplay();
     m_history->RefreshDisplay();
+    m_hand->RefreshDisplay();
     m_refreshGate.Handled(m_fingerPanel->AwaitingPaint() || m_accPanel->AwaitingPaint() ||
-                          m_history->Panel()->Canvas()->AwaitingPaint());
+                          m_history->Panel()->Canvas()->AwaitingPaint() ||
+                          m_hand->Panel()->AwaitingDraw());
 }
 
 FrameParts MyFrame::Parts() {
@@ -403,6 +413,7 @@ FrameParts MyFrame::Parts() {
     p.finger = m_fingerPanel;
     p.acc = m_accPanel;
     p.history = m_history.get();
+    p.hand = m_hand.get();
     p.status = m_liveStatus.get();
     p.recording = m_recording.get();
     p.replay = m_replay.get();

@@ -24,6 +24,7 @@ class ReplayControl;
 class UnattendedRun;
 struct HostPort;
 struct RunOptions;
+class HandPane;
 class HistoryPane;
 class LiveStatus;
 class wxMenu;
@@ -43,6 +44,7 @@ struct FrameParts {
     FingerPanel* finger = nullptr;
     AccPanel* acc = nullptr;
     HistoryPane* history = nullptr;
+    HandPane* hand = nullptr;
     LiveStatus* status = nullptr;
     RecordingControl* recording = nullptr;
     ReplayControl* replay = nullptr;
@@ -97,6 +99,8 @@ private:
     AccPanel* m_accPanel = nullptr;
     // The History pane and its feed; made after the prescribed panes.
     std::unique_ptr<HistoryPane> m_history;
+    // View > 3D Hand: the selected glove's hand; hidden until asked for.
+    std::unique_ptr<HandPane> m_hand;
     // Paces the refreshes the sampling threads queue to the displays' paints; safe from any
     // thread.
     RefreshGate m_refreshGate;

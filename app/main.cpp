@@ -2,6 +2,7 @@
 // bad values answer without a display; then the library creates the one SetupApp and runs its
 // event loop.
 #include "CommandLine.h"
+#include "GlSupport.h"
 #include "ProfileStore.h"
 #include "Project.h"
 #include "SetupApp.h"
@@ -25,5 +26,6 @@ int main(int argc, char** argv) {
         commandline::PreCheck(argc, argv, ProjectGloves, calib::ProfileStore::DefaultDir);
     if (exitNow >= 0)
         return exitNow;
+    handview::PreferOneThreadSoftwareRendering(); // before the first thread
     return RunProgram(argc, argv);
 }

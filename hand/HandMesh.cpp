@@ -37,15 +37,15 @@ constexpr float kJointOverlap = 0.7f;
 MeshPart AppendPart(HandMesh& mesh, const glm::vec3& halfSize, const glm::vec3& centre,
                     float radius, int steps) {
     MeshPart part;
-    part.first = int(mesh.vertices.size());
-    AppendRoundedBox(mesh.vertices, halfSize, centre, radius, steps);
-    part.count = int(mesh.vertices.size()) - part.first;
+    part.first = int(mesh.triangles.size());
+    AppendRoundedBox(mesh.vertices, mesh.triangles, halfSize, centre, radius, steps);
+    part.count = int(mesh.triangles.size()) - part.first;
     return part;
 }
 } // namespace
 
-void AppendRoundedBox(std::vector<MeshVertex>& out, const glm::vec3& halfSize,
-                      const glm::vec3& centre, float radius, int steps) {
+void AppendRoundedBox(std::vector<MeshVertex>& vertices, std::vector<uint32_t>& triangles,
+                      const glm::vec3& halfSize, const glm::vec3& centre, float radius, int steps) {
     steps = std::max(1, steps);
     const float smallest = std::min({halfSize.x, halfSize.y, halfSize.z});
     radius = std::clamp(radius, 1e-4f, smallest * 0.999f);
@@ -57,21 +57,24 @@ void AppendRoundedBox(std::vector<MeshVertex>& out, const glm::vec3& halfSize,
             const int u = (axis + 1) % 3, v = (axis + 2) % 3;
             const std::vector<float> us = AxisStops(halfSize[u], radius, steps);
             const std::vector<float> vs = AxisStops(halfSize[v], radius, steps);
-            auto at = [&](size_t i, size_t j) {
-                glm::vec3 q;
-                q[axis] = sign * halfSize[axis];
-                q[u] = us[i];
-                q[v] = vs[j];
-                return Rounded(q, inner, centre, radius);
-            };
+            const uint32_t base = uint32_t(vertices.size());
+            for (size_t i = 0; i < us.size(); ++i)
+                for (size_t j = 0; j < vs.size(); ++j) {
+                    glm::vec3 q;
+                    q[axis] = sign * halfSize[axis];
+                    q[u] = us[i];
+                    q[v] = vs[j];
+                    vertices.push_back(Rounded(q, inner, centre, radius));
+                }
+            auto at = [&](size_t i, size_t j) { return base + uint32_t(i * vs.size() + j); };
             for (size_t i = 0; i + 1 < us.size(); ++i) {
                 for (size_t j = 0; j + 1 < vs.size(); ++j) {
-                    const MeshVertex a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1),
-                                     d = at(i, j + 1);
+                    const uint32_t a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1),
+                                   d = at(i, j + 1);
                     if (sign > 0)
-                        out.insert(out.end(), {a, b, c, a, c, d});
+                        triangles.insert(triangles.end(), {a, b, c, a, c, d});
                     else
-                        out.insert(out.end(), {a, c, b, a, d, c});
+                        triangles.insert(triangles.end(), {a, c, b, a, d, c});
                 }
             }
         }
@@ -81,7 +84,7 @@ void AppendRoundedBox(std::vector<MeshVertex>& out, const glm::vec3& halfSize,
 HandMesh BuildHandMesh(int steps) {
     HandMesh mesh;
     const glm::vec3 palmHalf(kPalm.width / 2, kPalm.thickness / 2, kPalm.length / 2);
-    mesh.palm = AppendPart(mesh, palmHalf, glm::vec3(0), kPalm.thickness * 0.45f, steps);
+    mesh.palm = AppendPart(mesh, palmHalf, glm::vec3(0), kPalm.thickness * 0.45f, steps + 1);
     for (int a = 0; a < kFingers; ++a) {
         for (int s = 0; s < kSegments; ++s) {
             const Box& b = kFingerBuild[a].segment[s];

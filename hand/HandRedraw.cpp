@@ -1,5 +1,6 @@
 #include "HandRedraw.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace hand {
@@ -9,6 +10,14 @@ bool Moved(double a, double b) {
     return std::fabs(a - b) >= kVisibleDeg;
 }
 } // namespace
+
+int64_t FrameIntervalNs(int64_t drawCpuNs) {
+    return std::clamp(int64_t(double(drawCpuNs) / kDrawShare), kMinFrameNs, kMaxFrameNs);
+}
+
+int64_t AverageCost(int64_t average, int64_t latest) {
+    return average <= 0 ? latest : average + (latest - average) / 8;
+}
 
 bool PoseMoved(const HandPose& drawn, const HandPose& now) {
     if (drawn.left != now.left)

@@ -2,6 +2,8 @@
 
 #include <wx/utils.h>
 
+#include <cstdlib>
+
 // After wx: Xlib's macros (None, Status, ...) would clash with its names.
 #include <GL/glx.h>
 #include <X11/Xlib.h>
@@ -22,6 +24,10 @@ GlProbe ProbeDisplay() {
     if (!wxGLCanvas::IsDisplaySupported(CanvasAttributes()))
         return {false, "the X display has no double-buffered OpenGL visual with a depth buffer"};
     return {true, ""};
+}
+
+void PreferOneThreadSoftwareRendering() {
+    setenv("LP_NUM_THREADS", "0", 0);
 }
 
 const wxGLAttributes& CanvasAttributes() {

@@ -16,6 +16,13 @@ struct GlProbe {
 };
 
 GlProbe ProbeDisplay();
+
+// Mesa's software renderer (llvmpipe, as under Xvfb or without a GPU driver) spreads each
+// picture over one thread per core; for a picture as small as the hand's, waking them costs
+// about three times the drawing (docs/benchmarks.md). Unless the user chose otherwise
+// (LP_NUM_THREADS), it then draws on the calling thread. Call before any other thread starts;
+// it changes nothing for a GPU driver.
+void PreferOneThreadSoftwareRendering();
 const wxGLAttributes& CanvasAttributes();
 const wxGLContextAttrs& ContextAttributes();
 

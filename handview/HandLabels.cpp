@@ -15,6 +15,8 @@
 namespace handview {
 
 namespace {
+constexpr int kMinHeaderPx = 16;
+
 // Draws `paint` into a w x h image placed at (x, y) and takes its pixels.
 template <typename Paint> Label Drawn(int x, int y, int w, int h, Paint paint) {
     Label label;
@@ -45,7 +47,9 @@ wxColour ToColour(const Rgb& c) {
 Label HeaderLabel(const std::string& text, int w, int h, const Rgb& background) {
     if (text.empty())
         return {};
-    const display::TextBox b = display::HeaderBox(w, h);
+    display::TextBox b = display::HeaderBox(w, h);
+    // The pane is often small: a line one can read, but never more than a tenth of it.
+    b.bottom = std::max(b.bottom, std::min(b.top + kMinHeaderPx, h / 10));
     const int bw = b.right - b.left, bh = b.bottom - b.top;
     const wxColour bg = ToColour(background);
     return Drawn(b.left, b.top, bw, bh, [&](wxDC& dc) {

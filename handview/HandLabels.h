@@ -9,7 +9,8 @@
 
 namespace handview {
 
-// The header in white on `background` in the displays' header box; empty text: no label.
+// The header in white on `background` in the displays' header box, at least a readable line
+// tall; empty text: no label.
 Label HeaderLabel(const std::string& text, int w, int h, const Rgb& background);
 // The reason band across the middle; empty reason: no label.
 Label ReasonLabel(const std::string& reason, int w, int h);

@@ -10,12 +10,25 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
+#include <ctime>
+
 namespace handview {
 
 const char* const kNoGloveText = "No glove selected";
 
+namespace {
+// The GUI thread's CPU time: what a picture costs it, waiting for the X server left out.
+int64_t ThreadCpuNs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+} // namespace
+
 HandPanel::HandPanel(wxWindow* parent)
-    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(200, 200), 0, "handpanel") {
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(200, 200), 0, "handpanel"), m_pace(this) {
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnPace(); });
     auto* column = new wxBoxSizer(wxVERTICAL);
     auto* bar = new wxBoxSizer(wxHORIZONTAL);
     m_calibrated = new wxRadioButton(this, wxID_ANY, _("Calibrated"), wxDefaultPosition,
@@ -49,6 +62,10 @@ HandPanel::HandPanel(wxWindow* parent)
     };
     m_canvas->onWheel = [this](double notches) { SetView(hand::Zoomed(m_view, notches)); };
     m_canvas->onReset = [this] { SetView(hand::ViewAngles()); };
+}
+
+HandPanel::~HandPanel() {
+    m_pace.Stop();
 }
 
 void HandPanel::ShowFallback(const std::string& problem) {
@@ -116,8 +133,24 @@ void HandPanel::RefreshDisplay() {
     if (!m_canvas || !IsShownOnScreen())
         return;
     const hand::HandPicture picture = PictureNow();
-    if (!m_shownValid || hand::NeedsDraw(m_shown, picture))
-        Draw(picture);
+    if (m_shownValid && !hand::NeedsDraw(m_shown, picture))
+        return;
+    const int64_t intervalNs = FrameIntervalNs();
+    const int64_t waitNs = m_lastDrawNs + intervalNs - m_clock();
+    if (m_shownValid && waitNs > 0) {
+        if (!m_pace.IsRunning())
+            m_pace.StartOnce(
+                int(std::clamp<int64_t>(waitNs / 1000000 + 1, 1, intervalNs / 1000000)));
+        return;
+    }
+    Draw(picture);
+}
+
+void HandPanel::OnPace() {
+    const long before = m_draws;
+    RefreshDisplay();
+    if (m_draws > before && onLateDraw)
+        onLateDraw();
 }
 
 void HandPanel::MakeLabels(const hand::HandPicture& picture,
@@ -138,12 +171,15 @@ void HandPanel::Draw(const hand::HandPicture& picture) {
         return;
     Label labels[HandRenderer::kLabelSlots];
     MakeLabels(picture, labels);
+    const int64_t cpuBefore = ThreadCpuNs();
     if (m_canvas->Render(SceneOf(picture), labels)) {
+        // The first picture also made the context and the shaders: not what pictures cost.
+        if (m_draws > 0)
+            m_drawCpuNs = hand::AverageCost(m_drawCpuNs, ThreadCpuNs() - cpuBefore);
         m_shown = picture;
         m_shownValid = true;
         ++m_draws;
-        if (onDrawn)
-            onDrawn();
+        m_lastDrawNs = m_clock();
     } else if (m_canvas->Failed()) {
         ShowFallback(m_canvas->Problem());
     }

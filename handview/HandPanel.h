@@ -2,15 +2,19 @@
 // values. Drag turns the view, the wheel zooms, a double click resets it; "Calibrated" / "Raw"
 // chooses where the bend comes from (HandAngles.h). Old values are drawn faint with the reason
 // across them, as on the other live displays. It draws only when its picture would change (a
-// still hand costs nothing) and nothing while it is not on screen. Where no GL context can be
-// had it says why in place of the hand.
+// still hand costs nothing), nothing while it is not on screen, and no more often than its
+// frame time allows (a display frame, or longer where pictures are dear: hand::FrameIntervalNs):
+// a change within that time of the last picture is drawn at its end, with the values then
+// newest. Where no GL context can be had it says why in place of the hand.
 #pragma once
 
 #include "HandCanvas.h"
 #include "HandRedraw.h"
 #include "StaleMark.h"
+#include "SteadyClock.h"
 
 #include <wx/panel.h>
+#include <wx/timer.h>
 
 #include <functional>
 #include <vector>
@@ -27,6 +31,7 @@ public:
     using Source = std::function<std::vector<hand::GloveReading>()>;
 
     explicit HandPanel(wxWindow* parent);
+    ~HandPanel() override;
 
     void SetSource(Source source) { m_source = std::move(source); }
     // New values: draws them when the picture they make differs from the one shown.
@@ -52,15 +57,27 @@ public:
     HandCanvas* Canvas() const { return m_canvas; }
     wxString FallbackText() const;
 
-    // After each picture drawn (for the pacing of the frame's refreshes).
-    std::function<void()> onDrawn;
+    // A change was put off to the end of the frame time and is still to be drawn.
+    bool AwaitingDraw() const { return m_pace.IsRunning(); }
+    // The time kept between pictures now, from what they have cost (CPU of the GUI thread).
+    int64_t FrameIntervalNs() const { return hand::FrameIntervalNs(m_drawCpuNs); }
+    // After a picture put off to the end of the frame time was drawn: outside the owner's
+    // refresh, so the owner may let its next one in.
+    std::function<void()> onLateDraw;
+    // The clock the frame time is kept by (the steady clock unless a test sets its own).
+    void SetClock(NanoClock clock) { m_clock = std::move(clock); }
 
 private:
     void Draw(const hand::HandPicture& picture);
+    void OnPace();
     void DrawNow() { Draw(PictureNow()); }
     void ShowFallback(const std::string& problem);
     void MakeLabels(const hand::HandPicture& picture, Label labels[HandRenderer::kLabelSlots]);
 
+    wxTimer m_pace; // the draw put off to the end of the frame time
+    NanoClock m_clock = SteadyNowNs;
+    int64_t m_lastDrawNs = 0;
+    int64_t m_drawCpuNs = 0; // average CPU time of a picture
     Source m_source;
     display::ShownStatus m_status;
     hand::Bend m_bend = hand::Bend::Calibrated;

@@ -20,25 +20,27 @@ layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 uniform mat4 u_mvp;
 uniform mat3 u_normal;
-out vec3 v_normal;
-void main() {
-    gl_Position = u_mvp * vec4(a_position, 1.0);
-    v_normal = u_normal * a_normal;
-}
-)";
-// Lit in view space: a key light from the viewer's upper left, a weak fill from below right.
-const char* kHandFragment = R"(#version 330 core
-in vec3 v_normal;
 uniform vec3 u_colour;
 uniform vec3 u_background;
 uniform float u_fade;
-out vec4 o_colour;
+out vec3 v_colour;
 void main() {
-    vec3 n = normalize(v_normal);
+    gl_Position = u_mvp * vec4(a_position, 1.0);
+    // Lit per vertex in view space, a key light from the viewer's upper left and a weak fill
+    // from below right: the mesh is fine enough, and a software renderer then has next to
+    // nothing to do per pixel.
+    vec3 n = normalize(u_normal * a_normal);
     float key = max(dot(n, normalize(vec3(-0.35, 0.6, 0.7))), 0.0);
     float fill = max(dot(n, normalize(vec3(0.5, -0.4, 0.5))), 0.0);
-    vec3 lit = u_colour * (0.30 + 0.62 * key + 0.18 * fill);
-    o_colour = vec4(mix(min(lit, vec3(1.0)), u_background, u_fade), 1.0);
+    vec3 lit = min(u_colour * (0.30 + 0.62 * key + 0.18 * fill), vec3(1.0));
+    v_colour = mix(lit, u_background, u_fade);
+}
+)";
+const char* kHandFragment = R"(#version 330 core
+in vec3 v_colour;
+out vec4 o_colour;
+void main() {
+    o_colour = vec4(v_colour, 1.0);
 }
 )";
 const char* kLabelVertex = R"(#version 330 core
@@ -119,6 +121,8 @@ HandRenderer::~HandRenderer() {
             glDeleteTextures(1, &s.texture);
     if (m_vbo)
         glDeleteBuffers(1, &m_vbo);
+    if (m_ibo)
+        glDeleteBuffers(1, &m_ibo);
     if (m_vao)
         glDeleteVertexArrays(1, &m_vao);
     if (m_labelVao)
@@ -161,6 +165,10 @@ bool HandRenderer::Init(std::string* error) {
     glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh.vertices.size() * sizeof(hand::MeshVertex)),
                  mesh.vertices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &m_ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.triangles.size() * sizeof(uint32_t)),
+                 mesh.triangles.data(), GL_STATIC_DRAW);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(hand::MeshVertex),
                           reinterpret_cast<void*>(offsetof(hand::MeshVertex, position)));
     glEnableVertexAttribArray(0);
@@ -239,7 +247,8 @@ void HandRenderer::DrawHand(const RenderScene& scene, const RenderHand& h) {
         glUniformMatrix4fv(m_uMvp, 1, GL_FALSE, glm::value_ptr(mvp));
         glUniformMatrix3fv(m_uNormal, 1, GL_FALSE, glm::value_ptr(normal));
         glUniform3f(m_uColour, scene.skin.r * shade, scene.skin.g * shade, scene.skin.b * shade);
-        glDrawArrays(GL_TRIANGLES, part.first, part.count);
+        glDrawElements(GL_TRIANGLES, part.count, GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(size_t(part.first) * sizeof(uint32_t)));
     };
     draw(segments.palm, m_palm, kPalmShade);
     for (int a = 0; a < hand::kFingers; ++a)

@@ -1,6 +1,6 @@
-// Draws hands with OpenGL 3.3 core: the mesh in one vertex buffer, one draw per part with its
-// frame, plain lighting, and opaque text labels (the glove's name, why the values are old)
-// drawn over it from images. Needs a current context; knows nothing of windows.
+// Draws hands with OpenGL 3.3 core: the mesh in one vertex buffer and one index buffer, one
+// draw per part with its frame, plain lighting, and opaque text labels (the glove's name, why the
+// values are old) drawn over it from images. Needs a current context; knows nothing of windows.
 #pragma once
 
 #include "HandCamera.h"
@@ -65,7 +65,7 @@ private:
     void DrawLabels(const RenderScene& scene);
 
     unsigned m_program = 0, m_labelProgram = 0;
-    unsigned m_vao = 0, m_vbo = 0, m_labelVao = 0;
+    unsigned m_vao = 0, m_vbo = 0, m_ibo = 0, m_labelVao = 0;
     int m_uMvp = -1, m_uNormal = -1, m_uColour = -1, m_uBackground = -1, m_uFade = -1;
     int m_uRect = -1, m_uTexture = -1;
     struct Part {

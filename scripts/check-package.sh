@@ -17,7 +17,7 @@ for field in "Package: velmara" "Version: $version" "Architecture: amd64"; do
   grep -qx " $field" <<<"$info" || fail "control lacks '$field'"
 done
 depends=$(dpkg-deb --field "$deb" Depends)
-for runtime in libwxgtk3.2-1 libwxbase3.2-1 liblo7 libedf1; do
+for runtime in libwxgtk3.2-1 libwxgtk-gl3.2-1 libwxbase3.2-1 liblo7 libedf1; do
   grep -q "$runtime" <<<"$depends" || fail "Depends lacks $runtime: $depends"
 done
 

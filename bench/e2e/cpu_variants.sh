@@ -8,6 +8,7 @@
 # Variants:
 #   plain           the default window (History pane shown)
 #   history-hidden  the same with the History pane hidden (its View menu item unticked)
+#   hand            plain, and the 3D Hand pane shown (View > 3D Hand; hidden by default)
 #   record          plain, and --record into a file in the run's folder
 #   osc             plain, and --osc to a UDP receiver on 127.0.0.1 that counts the datagrams
 # A variant written VARIANT@OTHER_BUILD_DIR runs that build's velmara instead, e.g.
@@ -56,6 +57,21 @@ open(path, "w").write(text2)
 EOF
 }
 
+# The 3D Hand pane shown in the stored layout: bit 1 of its AUI state cleared.
+show_hand() {
+  python3 - "$1" <<'EOF'
+import re, sys
+path = sys.argv[1]
+text = open(path).read()
+def show(m):
+    return m.group(1) + str(int(m.group(2)) & ~2)
+text2 = re.sub(r"(name=3D Hand;[^|]*?state=)(\d+)", show, text)
+if text2 == text:
+    sys.exit("no hidden 3D Hand pane in " + path)
+open(path, "w").write(text2)
+EOF
+}
+
 one_run() { # variant[@build]
   local variant=${1%%@*} exe=$velmara dir app t0 t1 g0 g1 x0 x1 rpid="" sims=() specs=() ids=() extra=()
   [[ $1 == *@* ]] && exe=${1#*@}/app/velmara
@@ -69,10 +85,10 @@ one_run() { # variant[@build]
   done
   local idlist
   idlist=$(IFS=,; echo "${ids[*]}")
-  if [ "$variant" = history-hidden ]; then
+  if [ "$variant" = history-hidden ] || [ "$variant" = hand ]; then
     # A first short run stores the default layout, which is then changed.
     "$exe" --seconds 1 >/dev/null 2>&1 || true
-    hide_history "$dir/layout.ini"
+    if [ "$variant" = hand ]; then show_hand "$dir/layout.ini"; else hide_history "$dir/layout.ini"; fi
   fi
   case $variant in
     record) extra=(--record "$dir/run.csv") ;;
@@ -81,7 +97,7 @@ one_run() { # variant[@build]
       receiver "$port" >"$dir/received" &
       rpid=$!
       extra=(--osc "127.0.0.1:$port") ;;
-    plain | history-hidden) ;;
+    plain | history-hidden | hand) ;;
     *) echo "unknown variant $variant" >&2; exit 2 ;;
   esac
   "$exe" --sample "$idlist" "${extra[@]}" >"$dir/app.log" 2>&1 &

@@ -7,6 +7,7 @@
 #include "CommandIds.h"
 #include "FingerPanel.h"
 #include "GloveLink.h"
+#include "HandPane.h"
 #include "HistoryPane.h"
 #include "HistoryPanel.h"
 #include "RecordingControl.h"
@@ -55,7 +56,8 @@ TEST_F(FrameTest, MenusCarryTheirLabelsAndIds) {
          {{6013, "Add Glove"},
           {6014, "Glove List"},
           {6015, "Acceleration Panel"},
-          {ID_MENU_VIEW_HISTORY, "History"}}},
+          {ID_MENU_VIEW_HISTORY, "History"},
+          {ID_MENU_VIEW_HAND, "3D Hand"}}},
         {"Tools", frame->Parts().toolsMenu, {{6016, "Streaming..."}}},
     };
     // The Replay menu's own items are the replay commands' (see their tests).
@@ -89,6 +91,7 @@ TEST_F(FrameTest, PanesComeInOrderWithTheirPlacement) {
         const char* name;
         int direction;
         bool top, bottom, left, right, caption, close, floatable;
+        bool shown = true;
     };
     const Expect expected[] = {
         {frame->Parts().addGlove, "Add Glove", wxAUI_DOCK_LEFT, false, false, true, true, true,
@@ -101,8 +104,11 @@ TEST_F(FrameTest, PanesComeInOrderWithTheirPlacement) {
          false, false, false},
         {frame->Parts().history->Panel(), "History", wxAUI_DOCK_RIGHT, true, true, true, true, true,
          true, true},
+        // Beside the Acceleration Panel, hidden until View > 3D Hand.
+        {frame->Parts().hand->Panel(), "3D Hand", wxAUI_DOCK_BOTTOM, true, true, true, true, true,
+         true, true, false},
     };
-    for (size_t i = 0; i < 5; ++i) {
+    for (size_t i = 0; i < 6; ++i) {
         const wxAuiPaneInfo& p = panes.Item(i);
         const Expect& e = expected[i];
         SCOPED_TRACE(e.name);
@@ -119,7 +125,7 @@ TEST_F(FrameTest, PanesComeInOrderWithTheirPlacement) {
         EXPECT_EQ(e.caption, p.HasCaption());
         EXPECT_EQ(e.close, p.HasCloseButton());
         EXPECT_EQ(e.floatable, p.IsFloatable());
-        EXPECT_TRUE(p.IsShown());
+        EXPECT_EQ(e.shown, p.IsShown());
     }
     // The replay's pane, hidden until a replay opens, shares the Acceleration Panel's row.
     const wxAuiPaneInfo& replay = panes.Item(5);

@@ -21,7 +21,7 @@ std::vector<glm::vec3> HandPoints(const HandPose& pose) {
     std::vector<glm::vec3> out;
     auto add = [&](const glm::mat4& frame, const MeshPart& part) {
         for (int i = part.first; i < part.first + part.count; ++i) {
-            const float* p = mesh.vertices[i].position;
+            const float* p = mesh.vertices[mesh.triangles[i]].position;
             out.push_back(glm::vec3(frame * glm::vec4(p[0], p[1], p[2], 1)));
         }
     };

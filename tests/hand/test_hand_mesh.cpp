@@ -23,20 +23,25 @@ struct PartCheck {
     int degenerate = 0;
 };
 
-PartCheck Check(const std::vector<MeshVertex>& v, int first, int count) {
+// The triangles `t[first .. first + count)` of vertices `v`.
+PartCheck Check(const std::vector<MeshVertex>& v, const std::vector<uint32_t>& t, int first,
+                int count) {
     PartCheck c;
     for (int i = first; i < first + count; i += 3) {
-        const glm::vec3 a = P(v[i]), b = P(v[i + 1]), d = P(v[i + 2]);
+        const MeshVertex& p = v.at(t.at(i));
+        const MeshVertex& q = v.at(t.at(i + 1));
+        const MeshVertex& r = v.at(t.at(i + 2));
+        const glm::vec3 a = P(p), b = P(q), d = P(r);
         c.volume += glm::dot(a, glm::cross(b, d)) / 6.0;
         const glm::vec3 face = glm::cross(b - a, d - a);
         if (glm::length(face) < 1e-9f)
             ++c.degenerate;
-        else if (glm::dot(face, N(v[i]) + N(v[i + 1]) + N(v[i + 2])) <= 0)
+        else if (glm::dot(face, N(p) + N(q) + N(r)) <= 0)
             ++c.inward;
-        for (int k = 0; k < 3; ++k) {
-            c.lo = glm::min(c.lo, P(v[i + k]));
-            c.hi = glm::max(c.hi, P(v[i + k]));
-            EXPECT_NEAR(glm::length(N(v[i + k])), 1, 1e-4);
+        for (const MeshVertex* m : {&p, &q, &r}) {
+            c.lo = glm::min(c.lo, P(*m));
+            c.hi = glm::max(c.hi, P(*m));
+            EXPECT_NEAR(glm::length(N(*m)), 1, 1e-4);
         }
     }
     return c;
@@ -52,14 +57,15 @@ TEST(HandMesh, RoundedBoxIsClosedAndFacesOut) {
     const Case cases[] = {{{1, 1, 1}, 0.3f, 3}, {{2, 0.5f, 1}, 0.45f, 1}, {{0.8f, 0.7f, 3}, 2, 4}};
     for (const Case& k : cases) {
         std::vector<MeshVertex> v;
+        std::vector<uint32_t> t;
         const glm::vec3 centre(5, -2, 1);
-        AppendRoundedBox(v, k.half, centre, k.radius, k.steps);
-        ASSERT_EQ(v.size() % 3, 0u);
+        AppendRoundedBox(v, t, k.half, centre, k.radius, k.steps);
+        ASSERT_EQ(t.size() % 3, 0u);
         // Volume taken about the centre, so translate first.
         for (MeshVertex& m : v)
             for (int i = 0; i < 3; ++i)
                 m.position[i] -= centre[i];
-        const PartCheck c = Check(v, 0, int(v.size()));
+        const PartCheck c = Check(v, t, 0, int(t.size()));
         const double box = 8.0 * k.half.x * k.half.y * k.half.z;
         EXPECT_LT(c.volume, box) << "inside its box";
         EXPECT_GT(c.volume, 0.5 * box) << "a closed surface wound outward";
@@ -74,7 +80,7 @@ TEST(HandMesh, RoundedBoxIsClosedAndFacesOut) {
 
 TEST(HandMesh, EveryPartOfTheHandHasItsSize) {
     const HandMesh mesh = BuildHandMesh(3);
-    const PartCheck palm = Check(mesh.vertices, mesh.palm.first, mesh.palm.count);
+    const PartCheck palm = Check(mesh.vertices, mesh.triangles, mesh.palm.first, mesh.palm.count);
     EXPECT_NEAR(palm.hi.x - palm.lo.x, kPalm.width, 1e-4);
     EXPECT_NEAR(palm.hi.y - palm.lo.y, kPalm.thickness, 1e-4);
     EXPECT_NEAR(palm.hi.z - palm.lo.z, kPalm.length, 1e-4);
@@ -85,7 +91,7 @@ TEST(HandMesh, EveryPartOfTheHandHasItsSize) {
             const std::string what = std::to_string(a) + "/" + std::to_string(s);
             EXPECT_EQ(part.first, next) << what << ": parts follow each other";
             next += part.count;
-            const PartCheck c = Check(mesh.vertices, part.first, part.count);
+            const PartCheck c = Check(mesh.vertices, mesh.triangles, part.first, part.count);
             const Box& b = kFingerBuild[a].segment[s];
             EXPECT_NEAR(c.hi.x - c.lo.x, b.width, 1e-4) << what;
             EXPECT_NEAR(c.hi.y - c.lo.y, b.thickness, 1e-4) << what;
@@ -95,5 +101,5 @@ TEST(HandMesh, EveryPartOfTheHandHasItsSize) {
             EXPECT_LT(c.hi.z - c.lo.z, b.length + b.thickness) << what;
             EXPECT_EQ(c.inward, 0) << what;
         }
-    EXPECT_EQ(next, int(mesh.vertices.size()));
+    EXPECT_EQ(next, int(mesh.triangles.size()));
 }

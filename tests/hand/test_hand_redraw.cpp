@@ -62,3 +62,32 @@ TEST(HandRedraw, SlowDriftIsDrawnOnceItAddsUp) {
     }
     EXPECT_EQ(steps, 3);
 }
+
+TEST(HandRedraw, DearPicturesAreDrawnLessOften) {
+    struct Case {
+        int64_t drawCpuNs;
+        int64_t intervalNs;
+    } cases[] = {
+        {0, kMinFrameNs},         // nothing known yet: a display frame
+        {50'000, kMinFrameNs},    // a GPU: the display's pace
+        {150'000, kMinFrameNs},   // just within the share at a frame each
+        {500'000, 40'000'000},    // software: 25 pictures a second
+        {1'000'000, 80'000'000},  // 12.5 a second
+        {5'000'000, kMaxFrameNs}, // never fewer than 10 a second
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(double(FrameIntervalNs(c.drawCpuNs)), double(c.intervalNs), 1.0) << c.drawCpuNs;
+    // The share holds up to the slowest pace: pictures at that pace take at most kDrawShare.
+    for (int64_t cost = 1000; cost <= int64_t(kMaxFrameNs * kDrawShare); cost *= 3)
+        EXPECT_LE(double(cost) / FrameIntervalNs(cost), kDrawShare + 1e-9) << cost;
+}
+
+TEST(HandRedraw, AverageCostFollowsSlowly) {
+    EXPECT_EQ(AverageCost(0, 800), 800); // the first picture sets it
+    int64_t average = 800;
+    average = AverageCost(average, 1600);
+    EXPECT_EQ(average, 900); // one eighth of the way
+    for (int i = 0; i < 100; ++i)
+        average = AverageCost(average, 1600);
+    EXPECT_NEAR(double(average), 1600, 10);
+}

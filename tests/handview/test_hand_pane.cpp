@@ -6,6 +6,9 @@
 #include <wx/radiobut.h>
 #include <wx/uiaction.h>
 
+#include <cmath>
+#include <wx/uiaction.h>
+
 using namespace handtest;
 
 namespace {
@@ -24,8 +27,9 @@ wxPoint CentreOf(wxWindow* w) {
 TEST_F(HandPaneTest, DrawsOnlyWhenThePictureChanges) {
     m_readings[0].percent[1] = 40;
     m_pane->RefreshDisplay();
-    const long first = m_pane->Draws();
-    EXPECT_DOUBLE_EQ(m_pane->Shown().hands.at(0).fingerDeg[1], 36);
+    ASSERT_TRUE(guitest::PumpUntil([&] {
+        return m_pane->Shown().hands.size() == 1 && m_pane->Shown().hands[0].fingerDeg[1] == 36;
+    }));
     struct Step {
         const char* what;
         std::function<void()> change;
@@ -45,14 +49,42 @@ TEST_F(HandPaneTest, DrawsOnlyWhenThePictureChanges) {
         {"no glove", [&] { m_gloves = 0; }, true},
         {"still none", [] {}, false},
     };
-    long before = first;
     for (const Step& s : steps) {
+        const long before = m_pane->Draws();
         s.change();
         m_pane->RefreshDisplay();
-        EXPECT_EQ(m_pane->Draws() > before, s.draws) << s.what;
-        before = m_pane->Draws();
+        if (s.draws) {
+            // Drawn now, or at the end of the frame time if the last picture is that recent.
+            EXPECT_TRUE(guitest::PumpUntil([&] { return m_pane->Draws() > before; }, 5000))
+                << s.what;
+        } else {
+            guitest::Pump(int(3 * m_pane->FrameIntervalNs() / 1'000'000));
+            EXPECT_EQ(m_pane->Draws(), before) << s.what;
+        }
     }
     EXPECT_EQ(m_pane->Shown().header, handview::kNoGloveText);
+}
+
+TEST_F(HandPaneTest, ChangesWithinAFrameAreDrawnOnceAtItsEnd) {
+    // The pane's clock stands still unless moved here.
+    int64_t now = SteadyNowNs() + 1'000'000'000;
+    m_pane->SetClock([&] { return now; });
+    m_readings[0].percent[2] = 10;
+    m_pane->RefreshDisplay(); // long after the last picture: drawn at once
+    const long first = m_pane->Draws();
+    EXPECT_DOUBLE_EQ(m_pane->Shown().hands.at(0).fingerDeg[2], 9);
+    m_readings[0].percent[2] = 20;
+    m_pane->RefreshDisplay();
+    m_readings[0].percent[2] = 30;
+    m_pane->RefreshDisplay();
+    // Its timer comes, maybe more than once; on the pane's clock the frame time has not passed.
+    guitest::Pump(int(3 * m_pane->FrameIntervalNs() / 1'000'000));
+    EXPECT_EQ(m_pane->Draws(), first);
+    now += m_pane->FrameIntervalNs();
+    ASSERT_TRUE(guitest::PumpUntil([&] { return m_pane->Draws() > first; }, 5000));
+    EXPECT_EQ(m_pane->Draws(), first + 1);
+    EXPECT_DOUBLE_EQ(m_pane->Shown().hands.at(0).fingerDeg[2], 27) << "the newest values";
+    m_pane->SetClock(SteadyNowNs);
 }
 
 TEST_F(HandPaneTest, NothingIsDrawnWhileHidden) {
@@ -84,7 +116,8 @@ TEST_F(HandPaneTest, PointerTurnsZoomsAndResetsTheView) {
     const hand::ViewAngles dragged = m_pane->View();
     EXPECT_LT(dragged.yawDeg, start.yawDeg - 10) << "dragged right: the camera went left";
     EXPECT_GT(dragged.elevationDeg, start.elevationDeg) << "dragged down: seen more from above";
-    EXPECT_EQ(m_pane->Shown().view, dragged) << "and drawn so";
+    EXPECT_TRUE(guitest::PumpUntil([&] { return m_pane->Shown().view == dragged; }, 5000))
+        << "and drawn so";
 
     // A wheel notch toward the operator: X button 4, sent as a real event.
     ChildProcess wheel("/usr/bin/xdotool", {"click", "4"});
@@ -95,7 +128,8 @@ TEST_F(HandPaneTest, PointerTurnsZoomsAndResetsTheView) {
 
     mouse.MouseDblClick();
     ASSERT_TRUE(guitest::PumpUntil([&] { return m_pane->View() == hand::ViewAngles(); }, 5000));
-    EXPECT_EQ(m_pane->Shown().view, hand::ViewAngles());
+    EXPECT_TRUE(
+        guitest::PumpUntil([&] { return m_pane->Shown().view == hand::ViewAngles(); }, 5000));
 }
 
 TEST_F(HandPaneTest, RawSwitchShowsTheUncalibratedBend) {
@@ -110,7 +144,12 @@ TEST_F(HandPaneTest, RawSwitchShowsTheUncalibratedBend) {
     r.pose.flexed[1] = 341;
     r.pose.flexedDeg[1] = 90;
     m_pane->RefreshDisplay();
-    EXPECT_NEAR(m_pane->Shown().hands.at(0).fingerDeg[1], 90, 0.01);
+    // Drawn now, or at the end of the frame time when the last picture is that recent.
+    const auto shownIndex = [&] {
+        return m_pane->Shown().hands.empty() ? -1.0 : m_pane->Shown().hands[0].fingerDeg[1];
+    };
+    ASSERT_TRUE(guitest::PumpUntil([&] { return std::abs(shownIndex() - 90) < 0.01; }, 5000))
+        << shownIndex();
     wxRadioButton* raw = nullptr;
     wxRadioButton* calibrated = nullptr;
     for (wxWindow* child : m_pane->GetChildren())
@@ -121,13 +160,13 @@ TEST_F(HandPaneTest, RawSwitchShowsTheUncalibratedBend) {
 
     PointerTo(CentreOf(raw));
     wxUIActionSimulator().MouseClick();
-    ASSERT_TRUE(guitest::PumpUntil([&] { return m_pane->GetBend() == hand::Bend::Raw; }, 5000));
-    EXPECT_EQ(m_pane->Shown().bend, hand::Bend::Raw);
-    EXPECT_NEAR(m_pane->Shown().hands.at(0).fingerDeg[1], 90 * 341 / 1023.0, 0.01);
+    ASSERT_TRUE(guitest::PumpUntil([&] { return m_pane->Shown().bend == hand::Bend::Raw; }, 5000));
+    EXPECT_EQ(m_pane->GetBend(), hand::Bend::Raw);
+    EXPECT_NEAR(shownIndex(), 90 * 341 / 1023.0, 0.01);
 
     PointerTo(CentreOf(calibrated));
     wxUIActionSimulator().MouseClick();
     ASSERT_TRUE(
-        guitest::PumpUntil([&] { return m_pane->GetBend() == hand::Bend::Calibrated; }, 5000));
-    EXPECT_NEAR(m_pane->Shown().hands.at(0).fingerDeg[1], 90, 0.01);
+        guitest::PumpUntil([&] { return m_pane->Shown().bend == hand::Bend::Calibrated; }, 5000));
+    EXPECT_NEAR(shownIndex(), 90, 0.01);
 }

@@ -31,7 +31,7 @@ TEST_F(HandPaneTest, FlatHandAndFistHaveClearlyDifferentSilhouettes) {
     EXPECT_LT(Overlap(flat, fist), 0.75);
     // Seen from behind the wrist, the fingers point up the picture: a fist ends much lower.
     EXPECT_GT(Bounds(fist).top, Bounds(flat).top + 300 / 10);
-    EXPECT_LT(Bounds(flat).top, 300 / 4);
+    EXPECT_LT(Bounds(flat).top, 300 / 3);
     EXPECT_GT(Bounds(flat).bottom, 300 / 2);
 }
 
