@@ -17,7 +17,7 @@ HandPane::HandPane(wxFrame* frame, wxAuiManager& mgr, Session& session)
                                .Bottom()
                                .Layer(0)
                                .Row(0)
-                               .Position(1)
+                               .Position(2) // after the replay's pane when both show
                                .BestSize(360, 260)
                                .MinSize(240, 200)
                                .FloatingSize(480, 420)

@@ -26,12 +26,12 @@ struct HandPicture {
 // How soon after a picture the next may be drawn: a display frame at the least, longer when
 // pictures cost so much CPU that drawing one per frame would take more than kDrawShare of a
 // core (a software renderer: about 0.5 ms a picture with Mesa's llvmpipe at the pane's default
-// size gives 40 ms, 25 pictures a second; a GPU keeps the display's pace), but never fewer than
+// size gives 50 ms, 20 pictures a second; a GPU keeps the display's pace), but never fewer than
 // ten pictures a second. The share leaves room within the pane's 2 % of a core for the
 // refreshes that read its values.
 constexpr int64_t kMinFrameNs = 12'000'000;
 constexpr int64_t kMaxFrameNs = 100'000'000;
-constexpr double kDrawShare = 0.0125;
+constexpr double kDrawShare = 0.01;
 int64_t FrameIntervalNs(int64_t drawCpuNs);
 // The running average of the pictures' CPU time; each new one weighs 1/8 (the first: all).
 int64_t AverageCost(int64_t average, int64_t latest);

@@ -85,13 +85,12 @@ TEST_F(FrameTest, MenusCarryTheirLabelsAndIds) {
 TEST_F(FrameTest, PanesComeInOrderWithTheirPlacement) {
     MyFrame* frame = Open();
     wxAuiPaneInfoArray& panes = frame->Parts().mgr->GetAllPanes();
-    ASSERT_EQ(6u, panes.GetCount());
+    ASSERT_EQ(7u, panes.GetCount());
     struct Expect {
         wxWindow* window;
         const char* name;
         int direction;
         bool top, bottom, left, right, caption, close, floatable;
-        bool shown = true;
     };
     const Expect expected[] = {
         {frame->Parts().addGlove, "Add Glove", wxAUI_DOCK_LEFT, false, false, true, true, true,
@@ -104,11 +103,8 @@ TEST_F(FrameTest, PanesComeInOrderWithTheirPlacement) {
          false, false, false},
         {frame->Parts().history->Panel(), "History", wxAUI_DOCK_RIGHT, true, true, true, true, true,
          true, true},
-        // Beside the Acceleration Panel, hidden until View > 3D Hand.
-        {frame->Parts().hand->Panel(), "3D Hand", wxAUI_DOCK_BOTTOM, true, true, true, true, true,
-         true, true, false},
     };
-    for (size_t i = 0; i < 6; ++i) {
+    for (size_t i = 0; i < 5; ++i) {
         const wxAuiPaneInfo& p = panes.Item(i);
         const Expect& e = expected[i];
         SCOPED_TRACE(e.name);
@@ -125,10 +121,18 @@ TEST_F(FrameTest, PanesComeInOrderWithTheirPlacement) {
         EXPECT_EQ(e.caption, p.HasCaption());
         EXPECT_EQ(e.close, p.HasCloseButton());
         EXPECT_EQ(e.floatable, p.IsFloatable());
-        EXPECT_EQ(e.shown, p.IsShown());
+        EXPECT_TRUE(p.IsShown());
     }
+    // The 3D Hand, hidden until View > 3D Hand, also goes beside the Acceleration Panel, after
+    // the replay's pane when both show.
+    const wxAuiPaneInfo& hand = frame->Parts().mgr->GetPane("3D Hand");
+    EXPECT_EQ(frame->Parts().hand->Panel(), hand.window);
+    EXPECT_EQ(wxAUI_DOCK_BOTTOM, hand.dock_direction);
+    EXPECT_EQ(0, hand.dock_row);
+    EXPECT_EQ(2, hand.dock_pos);
+    EXPECT_FALSE(hand.IsShown());
     // The replay's pane, hidden until a replay opens, shares the Acceleration Panel's row.
-    const wxAuiPaneInfo& replay = panes.Item(5);
+    const wxAuiPaneInfo& replay = frame->Parts().mgr->GetPane("Replay");
     EXPECT_EQ("Replay", replay.name);
     EXPECT_EQ(wxAUI_DOCK_BOTTOM, replay.dock_direction);
     EXPECT_EQ(0, replay.dock_row);

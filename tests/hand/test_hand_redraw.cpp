@@ -70,9 +70,9 @@ TEST(HandRedraw, DearPicturesAreDrawnLessOften) {
     } cases[] = {
         {0, kMinFrameNs},         // nothing known yet: a display frame
         {50'000, kMinFrameNs},    // a GPU: the display's pace
-        {150'000, kMinFrameNs},   // just within the share at a frame each
-        {500'000, 40'000'000},    // software: 25 pictures a second
-        {1'000'000, 80'000'000},  // 12.5 a second
+        {120'000, kMinFrameNs},   // just within the share at a frame each
+        {500'000, 50'000'000},    // software: 20 pictures a second
+        {800'000, 80'000'000},    // 12.5 a second
         {5'000'000, kMaxFrameNs}, // never fewer than 10 a second
     };
     for (const Case& c : cases)
