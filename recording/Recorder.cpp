@@ -16,15 +16,35 @@ bool SameRanges(const GloveInfo& a, const GloveInfo& b) {
     return std::memcmp(a.fmin, b.fmin, sizeof a.fmin) == 0 &&
            std::memcmp(a.fmax, b.fmax, sizeof a.fmax) == 0;
 }
+
+// The first sample of `ring` to record: the oldest from index `notBefore` on stamped at or after
+// `fromNs`, so a glove seen only at a later scan loses none of the samples it sent meanwhile.
+// When even the oldest sample the ring still holds is that late, the samples before it are gone:
+// the track then starts at `notBefore` and its first read counts them as not recorded.
+uint64_t FirstToRecord(const SampleRing& ring, uint64_t notBefore, int64_t fromNs) {
+    const uint64_t head = ring.Published();
+    const uint64_t held = ring.Capacity() - 1; // the margin a cursor's read keeps
+    const uint64_t oldest = head > held ? head - held : 0;
+    GloveSample s;
+    // One ring's samples are in time order: walk back from the newest.
+    for (uint64_t index = head; index > notBefore && index > oldest; --index) {
+        if (!ring.TryRead(index - 1, s))
+            return notBefore; // overwritten as we looked: the writer lapped the ring
+        if (s.timeNs < fromNs)
+            return index;
+    }
+    return notBefore;
+}
 } // namespace
 
 // One followed glove stream (one sampling run of one glove).
 struct Recorder::Track {
-    explicit Track(const SourceGlove& g)
-        : info(g.info), state(g.stream.state), cursor(g.stream.ring, true),
-          pose(g.info.calibration.pose) {}
+    Track(const SourceGlove& g, uint64_t first)
+        : info(g.info), state(g.stream.state), ring(g.stream.ring),
+          cursor(SampleCursor::At(g.stream.ring, first)), pose(g.info.calibration.pose) {}
     GloveInfo info;
     LinkState state;
+    std::weak_ptr<const SampleRing> ring;
     SampleCursor cursor;
     std::deque<GloveSample> pending;
     std::deque<Marker> markers;
@@ -46,6 +66,9 @@ public:
     std::string text;
     uint64_t rows = 0;
     std::vector<GloveTally> tallies; // per glove id, in the order the gloves first wrote
+    // Streams whose track ended, and the index up to which they were recorded: a glove that
+    // samples again on the same stream goes on from there.
+    std::vector<std::pair<std::weak_ptr<const SampleRing>, uint64_t>> ended;
 
     GloveTally& TallyOf(int gloveId) {
         for (GloveTally& t : tallies)
@@ -56,8 +79,33 @@ public:
         return tallies.back();
     }
 
+    // Kept in time order: a joining glove's lines may be older than ones already waiting.
     void Comment(int64_t timeNs, std::string line) {
-        comments.emplace_back(timeNs, std::move(line) + '\n');
+        const auto at = std::upper_bound(comments.begin(), comments.end(), timeNs,
+                                         [](int64_t t, const auto& c) { return t < c.first; });
+        comments.emplace(at, timeNs, std::move(line) + '\n');
+    }
+
+    // A new track of `g`: from its first sample since the start (or since its last track ended),
+    // introduced in the file just before that sample when it joined after the start.
+    void Follow(const SourceGlove& g, int64_t now) {
+        uint64_t notBefore = 0;
+        ended.erase(std::remove_if(ended.begin(), ended.end(),
+                                   [&](const auto& e) {
+                                       const auto ring = e.first.lock();
+                                       if (ring == g.stream.ring)
+                                           notBefore = e.second;
+                                       return !ring || ring == g.stream.ring;
+                                   }),
+                    ended.end());
+        const uint64_t first = FirstToRecord(*g.stream.ring, notBefore, startNs);
+        tracks.push_back(std::make_unique<Track>(g, first));
+        if (now <= startNs)
+            return;
+        GloveSample s;
+        const int64_t at = g.stream.ring->TryRead(first, s) ? std::min(now, s.timeNs) : now;
+        Comment(at, GloveLine(g.info) + '\n' + ProfileLine(g.info) + '\n' + PoseLine(g.info));
+        Comment(at, StateLine(at - startNs, g.info.id, LinkStateName(g.stream.state)));
     }
 
     void Scan(const std::vector<SourceGlove>& listed, int64_t now) {
@@ -73,13 +121,7 @@ public:
                 return t->info.id == g.info.id && &t->cursor.Ring() == g.stream.ring.get();
             });
             if (it == tracks.end()) {
-                tracks.push_back(std::make_unique<Track>(g));
-                if (now > startNs) { // joined after the start: introduce it here
-                    Comment(now, GloveLine(g.info) + '\n' + ProfileLine(g.info) + '\n' +
-                                     PoseLine(g.info));
-                    Comment(now,
-                            StateLine(now - startNs, g.info.id, LinkStateName(g.stream.state)));
-                }
+                Follow(g, now);
                 continue;
             }
             Track& t = **it;
@@ -156,12 +198,16 @@ public:
                 tally.firstNs = s.timeNs - startNs;
             tally.lastNs = s.timeNs - startNs;
         }
-        // A stream that ended and is written out is forgotten.
+        // A stream that ended and is written out is forgotten, but for where it stopped.
         tracks.erase(std::remove_if(tracks.begin(), tracks.end(),
-                                    [](const auto& t) {
-                                        return !t->listed && t->pending.empty() &&
-                                               t->cursor.Next() >= t->cursor.Ring().Published() &&
-                                               t->markers.empty();
+                                    [this](const auto& t) {
+                                        const bool done =
+                                            !t->listed && t->pending.empty() &&
+                                            t->cursor.Next() >= t->cursor.Ring().Published() &&
+                                            t->markers.empty();
+                                        if (done)
+                                            ended.emplace_back(t->ring, t->cursor.Next());
+                                        return done;
                                     }),
                      tracks.end());
     }

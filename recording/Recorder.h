@@ -2,7 +2,8 @@
 //
 // The worker follows each glove's sample ring through its own cursor, so the sampling threads
 // never wait for it or for the disk. It asks its source which gloves sample when it starts and
-// whenever it is told (Rescan), so gloves that start later join the file and state and
+// whenever it is told (Rescan), so gloves that start later join the file (from their first
+// sample since the start, or since they last stopped, however late it was told) and state and
 // calibration changes are noted where they happen; rows of all gloves are merged in the
 // order of their time stamps (rows are held back briefly so that a glove whose thread
 // published a little late still lands in order). The file is written at least once a second

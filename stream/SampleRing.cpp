@@ -48,6 +48,12 @@ SampleCursor::SampleCursor(std::shared_ptr<const SampleRing> ring, bool fromNow)
     m_next = fromNow ? head : (head > held ? head - held : 0);
 }
 
+SampleCursor SampleCursor::At(std::shared_ptr<const SampleRing> ring, uint64_t index) {
+    SampleCursor cursor(std::move(ring));
+    cursor.m_next = index;
+    return cursor;
+}
+
 std::size_t SampleCursor::Read(GloveSample* out, std::size_t max) {
     std::size_t got = 0;
     while (got < max) {

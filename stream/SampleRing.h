@@ -53,6 +53,8 @@ class SampleCursor {
 public:
     // Starts at the next sample to be published (fromNow) or at the oldest one still held.
     explicit SampleCursor(std::shared_ptr<const SampleRing> ring, bool fromNow = true);
+    // Starts at sample `index`. One the ring no longer holds counts as lost at the first Read.
+    static SampleCursor At(std::shared_ptr<const SampleRing> ring, uint64_t index);
 
     // Copies up to `max` samples in order into `out` and returns how many. Samples the ring
     // overwrote before this reader got them are skipped and added to Lost().
