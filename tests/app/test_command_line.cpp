@@ -155,8 +155,8 @@ TEST_F(CommandLineRunTest, TimedRunSamplesTheGlovesAndClosesNormally) {
     // --overwrite: the file of an earlier run is replaced by this one's.
     const std::string file = m_dir + "/run.csv";
     std::ofstream(file) << "# an earlier run\n";
-    ChildProcess child =
-        Run({"--sample", "2,1", "--record", file, "--overwrite", "--seconds", "3"});
+    ChildProcess child = Run({"--sample", "2,1", "--record", file, "--overwrite", "--seconds", "3",
+                              "--max-loss", "100"});
     ASSERT_TRUE(x.WaitForWindow(child.Pid(), "Velmara", 20000)) << child.Output();
     EXPECT_TRUE(waitSaid(a, "received ssss")) << a.Output();
     EXPECT_TRUE(waitSaid(b, "received ssss")) << b.Output();
@@ -216,7 +216,7 @@ TEST_F(CommandLineRunTest, ProfilesApplyBeforeSamplingAndReachTheRecording) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const std::string file = m_dir + "/profiled.csv";
     ChildProcess child = Run({"--sample", "1,2", "--record", file, "--seconds", "2", "--profile",
-                              "Right S04, Left S04"});
+                              "Right S04, Left S04", "--max-loss", "100"});
     ASSERT_TRUE(child.WaitExit(60000)) << "the program did not close itself";
     EXPECT_EQ(0, child.ExitCode()) << child.Output();
 
