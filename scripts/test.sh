@@ -37,7 +37,7 @@ start_xvfb_screens "$SCREENS"
 trap 'stop_xvfb; stages_exit' EXIT
 # Without a list of its own, ctest gives GUI tests the one screen in DISPLAY.
 SCREEN_ARGS=()
-[ -z "${SCREENS_SPEC:-}" ] || SCREEN_ARGS=(--resource-spec-file "$SCREENS_SPEC")
+[ -z "${SCREENS_FILE:-}" ] || SCREEN_ARGS=(--resource-spec-file "$SCREENS_FILE")
 
 configure() { # dir, extra cmake args...
   local dir=$1; shift

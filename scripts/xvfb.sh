@@ -1,14 +1,14 @@
 # shellcheck shell=bash
 # Sourced. start_xvfb gives this shell a private 24-bit Xvfb screen unless one is usable;
 # start_xvfb_screens N gives it N of them, for GUI tests side by side: DISPLAY is the first, and
-# SCREENS_SPEC names the ctest resource file that lists them all (cmake/TestScreens.cmake).
+# SCREENS_FILE names the ctest resource file that lists them all (cmake/TestScreens.cmake).
 # The screens end with the shell.
 XVFB_PIDS=()
-SCREENS_SPEC=
+SCREENS_FILE=
 
 stop_xvfb() {
   [ ${#XVFB_PIDS[@]} -eq 0 ] || kill "${XVFB_PIDS[@]}" 2>/dev/null || true
-  [ -z "$SCREENS_SPEC" ] || rm -f "$SCREENS_SPEC"
+  [ -z "$SCREENS_FILE" ] || rm -f "$SCREENS_FILE"
 }
 
 # Starts one screen on a free display number; sets XVFB_NUMBER and XVFB_PID to it.
@@ -59,9 +59,9 @@ start_xvfb_screens() { # count
     ids+=("{\"id\": \"${XVFB_NUMBER}\", \"slots\": 1}")
   done
   export DISPLAY=":${numbers[0]}"
-  SCREENS_SPEC=$(mktemp --suffix=-screens.json)
+  SCREENS_FILE=$(mktemp --suffix=-screens.json)
   local list
   list=$(IFS=,; echo "${ids[*]}")
   printf '{"version": {"major": 1, "minor": 0}, "local": [{"screens": [%s]}]}\n' "$list" \
-    >"$SCREENS_SPEC"
+    >"$SCREENS_FILE"
 }
