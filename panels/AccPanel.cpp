@@ -5,6 +5,8 @@
 #include "Project.h"
 #include "StaleOverlay.h"
 
+#include <algorithm>
+
 #include <wx/brush.h>
 #include <wx/dcclient.h>
 #include <wx/pen.h>
@@ -97,6 +99,29 @@ AccPanel::Inputs AccPanel::InputsNow(int w, int h) const {
     return in;
 }
 
+wxString AccPanel::AxisCaption(int axis) {
+    static const char* const captions[display::kAccAxes] = {"Acceleration X", "Acceleration Y",
+                                                            "Acceleration Z"};
+    return wxGetTranslation(captions[axis]);
+}
+
+AccPanel::Sizes AccPanel::SizesOf(const display::AccLayout& l, wxDC& dc) {
+    // One type size per kind of label: the one the text that needs the smallest fits; the
+    // numbers at the size of the widest usual one, so they no longer grow and shrink.
+    const auto fit = [&](const display::TextBox& b, const wxString& text) {
+        return m_fits.Size(b.right - b.left, b.bottom - b.top, text, dc);
+    };
+    Sizes s;
+    s.dialCaption = std::min(fit(l.rollCaption, wxGetTranslation("Roll")),
+                             fit(l.pitchCaption, wxGetTranslation("Pitch")));
+    s.axisCaption = fit(l.axisCaption[0], AxisCaption(0));
+    for (int axis = 1; axis < display::kAccAxes; ++axis)
+        s.axisCaption = std::min(s.axisCaption, fit(l.axisCaption[axis], AxisCaption(axis)));
+    s.dialValue = fit(l.rollValue, wxString::FromUTF8("-180.00\xC2\xB0"));
+    s.axisValue = fit(l.axisValue[0], "-0.00");
+    return s;
+}
+
 LiveScene AccPanel::SceneOf(const Inputs& in) {
     LiveScene scene;
     scene.valid = true;
@@ -111,14 +136,15 @@ LiveScene AccPanel::SceneOf(const Inputs& in) {
     scene.staticKey = Key({w, h, in.diameter, dimmed});
 
     scene.drawStatic = [this, l, w, h, dimmed, grey, white](wxDC& dc) {
-        const auto text = [&](const display::TextBox& b, const wxString& s) {
-            m_fits.Draw(b.left, b.right, b.top, b.bottom, s, dc, white);
+        const auto text = [&](const display::TextBox& b, const wxString& s, int size) {
+            m_fits.Draw(b.left, b.right, b.top, b.bottom, s, dc, white, size);
         };
+        const Sizes sizes = SizesOf(l, dc);
         dc.SetBrush(wxBrush(grey, wxBRUSHSTYLE_SOLID));
         dc.SetPen(wxPen(Shade(wxColour(130, 130, 130), dimmed, grey), 1, wxPENSTYLE_SOLID));
         dc.DrawRectangle(0, 0, w, h);
-        text(l.rollCaption, wxGetTranslation("Roll"));
-        text(l.pitchCaption, wxGetTranslation("Pitch"));
+        text(l.rollCaption, wxGetTranslation("Roll"), sizes.dialCaption);
+        text(l.pitchCaption, wxGetTranslation("Pitch"), sizes.dialCaption);
         dc.DrawCircle(l.rollX, l.cy, l.r);
         dc.DrawCircle(l.pitchX, l.cy, l.r);
 
@@ -127,14 +153,15 @@ LiveScene AccPanel::SceneOf(const Inputs& in) {
             dc.DrawLine(cx, l.cy - l.r, cx, l.cy + l.r);
             dc.DrawLine(cx - l.r, l.cy, cx + l.r, l.cy);
         }
-        const wxString axisCaptions[display::kAccAxes] = {wxGetTranslation("Acceleration X"),
-                                                          wxGetTranslation("Acceleration Y"),
-                                                          wxGetTranslation("Acceleration Z")};
         for (int axis = 0; axis < display::kAccAxes; ++axis) {
-            text(l.axisCaption[axis], axisCaptions[axis]);
+            text(l.axisCaption[axis], AxisCaption(axis), sizes.axisCaption);
             const display::PixelRect f = l.axisFrame[axis];
             dc.DrawRectangle(f.x, f.y, f.width, f.height);
+            text(l.axisUnit[axis], "g", sizes.axisValue);
         }
+        // The bars are the dynamic acceleration, not the tilt: a still hand shows 0 however it
+        // is held.
+        text(l.unitCaption, wxGetTranslation("dyn. acc. (g)"), sizes.axisCaption);
     };
     if (!glove)
         return scene;
@@ -149,18 +176,22 @@ LiveScene AccPanel::SceneOf(const Inputs& in) {
                         }};
         scene.items.push_back(std::move(needle));
     }
-    const auto number = [&](const display::TextBox& b, float v) {
-        std::string key = ValueText(v);
-        const wxString text = wxString::FromAscii(key.c_str());
+    // The dials' numbers carry their degree sign, in their wide boxes; the bars' narrow ones
+    // have their g beside them.
+    const auto number = [&](const display::TextBox& b, float v, bool dial) {
+        std::string key = ValueText(v) + (dial ? "\xC2\xB0" : "");
+        const wxString text = wxString::FromUTF8(key);
         scene.items.push_back({TextBounds(b.left, b.right, b.top, b.bottom, w, h), std::move(key),
-                               [this, b, text, white](wxDC& dc) {
-                                   m_fits.Draw(b.left, b.right, b.top, b.bottom, text, dc, white);
+                               [this, b, text, white, l, dial](wxDC& dc) {
+                                   const Sizes sizes = SizesOf(l, dc);
+                                   m_fits.Draw(b.left, b.right, b.top, b.bottom, text, dc, white,
+                                               dial ? sizes.dialValue : sizes.axisValue);
                                }});
     };
-    number(l.rollValue, values.roll);
-    number(l.pitchValue, values.pitch);
+    number(l.rollValue, values.roll, true);
+    number(l.pitchValue, values.pitch, true);
     for (int axis = 0; axis < display::kAccAxes; ++axis)
-        number(l.axisValue[axis], values.acc[axis]);
+        number(l.axisValue[axis], values.acc[axis], false);
 
     for (int axis = 0; axis < display::kAccAxes; ++axis) {
         const display::PixelRect b = display::AxisBar(l, axis, values.acc[axis]);

@@ -2,6 +2,8 @@
 // scaled to the client area.
 #pragma once
 
+#include "AccLayout.h"
+
 #include "DataGlove.h"
 #include "DrawTextInBox.h"
 #include "LiveCanvas.h"
@@ -56,6 +58,12 @@ private:
         bool operator==(const Inputs& o) const;
     };
     Inputs InputsNow(int w, int h) const;
+    // The point sizes of the kinds of label in a layout.
+    struct Sizes {
+        int dialCaption = 0, axisCaption = 0, dialValue = 0, axisValue = 0;
+    };
+    Sizes SizesOf(const display::AccLayout& l, wxDC& dc);
+    static wxString AxisCaption(int axis);
     // What a picture of `in` shows: the static layer and the moving parts over it.
     LiveScene SceneOf(const Inputs& in);
     LiveScene SceneNow(int w, int h) { return SceneOf(InputsNow(w, h)); }

@@ -15,16 +15,27 @@ wxFont BoxFont(int pointSize) {
 
 void DrawTextInBox(int left, int right, int top, int bottom, wxString text, wxDC* dc,
                    wxColour colour) {
-    const int bw = right - left;
-    const int bh = bottom - top;
-    dc->SetFont(BoxFont(display::kMeasureFontSize));
+    DrawTextInBox(left, right, top, bottom, text, dc, colour, 0);
+}
+
+int FitSizeInBox(int bw, int bh, const wxString& text, wxDC& dc) {
+    dc.SetFont(BoxFont(display::kMeasureFontSize));
     wxCoord tw = 0;
     wxCoord th = 0;
-    dc->GetTextExtent(text, &tw, &th);
+    dc.GetTextExtent(text, &tw, &th);
     // Tiny boxes fit to 0 or less, and wx refuses fonts below one point.
-    const int size = display::UsableFontSize(display::FitFontSize(bw, bh, tw, th));
+    return display::UsableFontSize(display::FitFontSize(bw, bh, tw, th));
+}
+
+void DrawTextInBox(int left, int right, int top, int bottom, wxString text, wxDC* dc,
+                   wxColour colour, int maxSize) {
+    int size = FitSizeInBox(right - left, bottom - top, text, *dc);
+    if (maxSize > 0)
+        size = std::min(size, maxSize);
     dc->SetFont(BoxFont(size));
     dc->SetTextForeground(colour);
+    wxCoord tw = 0;
+    wxCoord th = 0;
     dc->GetTextExtent(text, &tw, &th);
     const display::PixelPoint at = display::CentredTextOrigin({left, right, top, bottom}, tw, th);
     dc->DrawText(text, at.x, at.y);
@@ -105,16 +116,18 @@ bool TextFits::DigitsAlike(int pointSize, const wxString& text, wxDC& dc) {
     return true;
 }
 
-const TextFits::Fit& TextFits::FitOf(int bw, int bh, const wxString& text, wxDC& dc) {
+const TextFits::Fit& TextFits::FitOf(int bw, int bh, const wxString& text, wxDC& dc, int maxSize) {
     const bool hasDigits = std::any_of(text.begin(), text.end(), IsDigit);
+    // A capped fit is a fit of its own: the cap leads its key.
+    const std::string cap = maxSize > 0 ? std::to_string(maxSize) + '<' : std::string();
     std::string shapeKey;
     if (hasDigits) {
-        shapeKey = FitKey(bw, bh, text, true);
+        shapeKey = cap + FitKey(bw, bh, text, true);
         const auto it = m_fits.find(shapeKey);
         if (it != m_fits.end())
             return it->second;
     }
-    std::string key = FitKey(bw, bh, text, false);
+    std::string key = cap + FitKey(bw, bh, text, false);
     const auto it = m_fits.find(key);
     if (it != m_fits.end())
         return it->second;
@@ -122,7 +135,9 @@ const TextFits::Fit& TextFits::FitOf(int bw, int bh, const wxString& text, wxDC&
         m_fits.clear();
     dc.SetFont(FontOf(display::kMeasureFontSize));
     wxSize measured = ExtentOf(dc, text);
-    const int size = display::UsableFontSize(display::FitFontSize(bw, bh, measured.x, measured.y));
+    int size = display::UsableFontSize(display::FitFontSize(bw, bh, measured.x, measured.y));
+    if (maxSize > 0)
+        size = std::min(size, maxSize);
     dc.SetFont(FontOf(size));
     Fit fit{size, ExtentOf(dc, text), false};
     // The shape stands for every number of it only when no digit can measure otherwise.
@@ -135,8 +150,8 @@ const TextFits::Fit& TextFits::FitOf(int bw, int bh, const wxString& text, wxDC&
 }
 
 void TextFits::Draw(int left, int right, int top, int bottom, const wxString& text, wxDC& dc,
-                    const wxColour& colour) {
-    const Fit& fit = FitOf(right - left, bottom - top, text, dc);
+                    const wxColour& colour, int maxSize) {
+    const Fit& fit = FitOf(right - left, bottom - top, text, dc, maxSize);
     const display::PixelPoint at =
         display::CentredTextOrigin({left, right, top, bottom}, fit.extent.x, fit.extent.y);
     wxGraphicsContext* gc = dc.GetGraphicsContext();

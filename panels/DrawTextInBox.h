@@ -16,6 +16,11 @@
 // box. Leaves the fitted font and the text colour selected on `dc`; pen and brush untouched.
 void DrawTextInBox(int left, int right, int top, int bottom, wxString text, wxDC* dc,
                    wxColour colour);
+// The same at most `maxSize` points (0: no limit), for texts of one kind drawn at one size.
+void DrawTextInBox(int left, int right, int top, int bottom, wxString text, wxDC* dc,
+                   wxColour colour, int maxSize);
+// The point size DrawTextInBox fits `text` to in a box of bw x bh.
+int FitSizeInBox(int bw, int bh, const wxString& text, wxDC& dc);
 
 // The fits worked out so far: a text in a box of a given size always fits the same way, so it
 // is measured once, and each point size's font is made once. Drawing through it gives the
@@ -24,8 +29,14 @@ class TextFits {
 public:
     // The same pixels as DrawTextInBox; leaves the fitted font and the colour selected on
     // `dc` unless the text came from kept glyphs, which leave the DC as it was.
+    // With `maxSize` > 0 the text is drawn at most that size: texts of one kind share the
+    // size of the one that needs the smallest (see Size).
     void Draw(int left, int right, int top, int bottom, const wxString& text, wxDC& dc,
-              const wxColour& colour);
+              const wxColour& colour, int maxSize = 0);
+    // The point size `text` fits a box of bw x bh at.
+    int Size(int bw, int bh, const wxString& text, wxDC& dc) {
+        return FitOf(bw, bh, text, dc).size;
+    }
 
 private:
     struct Fit {
@@ -33,7 +44,7 @@ private:
         wxSize extent;
         bool byShape; // stands for every number of its shape
     };
-    const Fit& FitOf(int bw, int bh, const wxString& text, wxDC& dc);
+    const Fit& FitOf(int bw, int bh, const wxString& text, wxDC& dc, int maxSize = 0);
     const wxFont& FontOf(int pointSize);
     // Whether, at a point size, putting other digits in place of `text`'s digits never changes
     // its extent: every digit is as wide as "0" and kerns like it with digits and with each of

@@ -5,6 +5,8 @@
 #include "Project.h"
 #include "StaleOverlay.h"
 
+#include <algorithm>
+
 #include <wx/brush.h>
 #include <wx/dcclient.h>
 #include <wx/pen.h>
@@ -67,6 +69,13 @@ void FingerPanel::PaintUpdate(wxDC& target, const wxRegion* update, int w, int h
     m_canvas.Paint(target, update, w, h, InputsNow(w, h), MakeScene());
 }
 
+int FingerPanel::ValueSize(int w, int h, wxDC& dc) {
+    // Every value at the size the widest usual one fits: a percentage no longer grows and
+    // shrinks with its digits.
+    const display::TextBox b = display::FingerValueBox(0, w, h);
+    return m_fits.Size(b.right - b.left, b.bottom - b.top, "100.00", dc);
+}
+
 void FingerPanel::Draw(wxDC& dc, int w, int h) {
     DrawScene(dc, SceneNow(w, h));
 }
@@ -113,11 +122,22 @@ LiveScene FingerPanel::SceneOf(const Inputs& in) {
         dc.SetPen(wxPen(Shade(wxColour(0, 0, 0), dimmed, grey), 1, wxPENSTYLE_SOLID));
         dc.SetBrush(wxBrush(grey, wxBRUSHSTYLE_SOLID));
         dc.DrawRectangle(0, 0, w, h);
+        // The five names at one size, the one the longest name fits; each value's unit beside
+        // it at the values' size.
+        wxString captions[display::kFingerColumns];
+        int size = 0;
         for (int col = 0; col < display::kFingerColumns; ++col) {
-            const wxString caption =
+            captions[col] =
                 wxGetTranslation(wxString::FromUTF8(display::FingerCaption(col, haveGlove, type)));
             const display::TextBox b = display::FingerCaptionBox(col, w, h);
-            m_fits.Draw(b.left, b.right, b.top, b.bottom, caption, dc, white);
+            const int fit = m_fits.Size(b.right - b.left, b.bottom - b.top, captions[col], dc);
+            size = col == 0 ? fit : std::min(size, fit);
+        }
+        for (int col = 0; col < display::kFingerColumns; ++col) {
+            const display::TextBox b = display::FingerCaptionBox(col, w, h);
+            m_fits.Draw(b.left, b.right, b.top, b.bottom, captions[col], dc, white, size);
+            const display::TextBox u = display::FingerUnitBox(col, w, h);
+            m_fits.Draw(u.left, u.right, u.top, u.bottom, "%", dc, white, ValueSize(w, h, dc));
         }
         dc.SetBrush(wxBrush(grey, wxBRUSHSTYLE_SOLID));
         dc.SetPen(wxPen(white, 1, wxPENSTYLE_SOLID));
@@ -146,8 +166,9 @@ LiveScene FingerPanel::SceneOf(const Inputs& in) {
         std::string key = ValueText(values.percent[col]);
         const wxString text = wxString::FromAscii(key.c_str());
         scene.items.push_back({TextBounds(b.left, b.right, b.top, b.bottom, w, h), std::move(key),
-                               [this, b, text, white](wxDC& dc) {
-                                   m_fits.Draw(b.left, b.right, b.top, b.bottom, text, dc, white);
+                               [this, b, text, white, w, h](wxDC& dc) {
+                                   m_fits.Draw(b.left, b.right, b.top, b.bottom, text, dc, white,
+                                               ValueSize(w, h, dc));
                                }});
     }
     // While the glove learns its ranges, each finger shows how far it has been moved so far.

@@ -57,6 +57,8 @@ private:
         bool operator==(const Inputs& o) const;
     };
     Inputs InputsNow(int w, int h) const;
+    // The size every value is drawn at in a w x h panel.
+    int ValueSize(int w, int h, wxDC& dc);
     // What a picture of `in` shows: the static layer and the moving parts over it.
     LiveScene SceneOf(const Inputs& in);
     LiveScene SceneNow(int w, int h) { return SceneOf(InputsNow(w, h)); }

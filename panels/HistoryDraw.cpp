@@ -81,7 +81,8 @@ void DrawFrame(wxDC& dc, int w, int h, const HistoryLayout& l, int64_t windowNs,
     dc.SetBrush(wxBrush(kBackground));
     dc.DrawRectangle(0, 0, w, h);
     dc.SetFont(LabelFont());
-    static const char* const units[kHistoryCharts] = {"%", "deg", "g"};
+    // The accelerations are the dynamic ones: a still hand reads 0 however it is tilted.
+    static const char* const units[kHistoryCharts] = {"%", "deg", "dyn. acc. (g)"};
     for (int c = 0; c < kHistoryCharts; ++c) {
         const HistoryChartBox& b = l.chart[c];
         if (b.plot.width <= 0 || b.plot.height <= 0)

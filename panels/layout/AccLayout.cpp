@@ -38,6 +38,10 @@ AccLayout ComputeAccLayout(int w, int h, int diameter) {
     l.axisValue[2] = {xc + w * 12 / 100, w * 98 / 100, h * 75 / 100, h * 83 / 100};
     for (int axis = 0; axis < kAccAxes; ++axis)
         l.axisFrame[axis] = {xc - w * 10 / 100, l.barTop[axis], w * 20 / 100, l.barHeight};
+    l.unitCaption = {xc - w * 14 / 100, xc + w * 14 / 100, h * 87 / 100, h * 95 / 100};
+    for (int axis = 0; axis < kAccAxes; ++axis)
+        l.axisUnit[axis] = {l.axisValue[axis].right, w, l.axisValue[axis].top,
+                            l.axisValue[axis].bottom};
     return l;
 }
 

@@ -29,6 +29,10 @@ struct AccLayout {
     TextBox pitchValue;
     TextBox axisValue[kAccAxes];
     PixelRect axisFrame[kAccAxes];
+    // Under the bars: what they show, "dyn. acc. (g)" (window average minus newest sample).
+    TextBox unitCaption;
+    // Right of each bar's value box, its unit: g (the dials' numbers carry their degrees).
+    TextBox axisUnit[kAccAxes];
 };
 
 AccLayout ComputeAccLayout(int w, int h, int diameter);

@@ -25,6 +25,11 @@ TextBox FingerValueBox(int column, int w, int h) {
     return ColumnBox(column, w, 0.93, 0.98, h);
 }
 
+TextBox FingerUnitBox(int column, int w, int h) {
+    const TextBox v = FingerValueBox(column, w, h);
+    return {v.right, v.right + Trunc(0.05 * w), v.top, v.bottom};
+}
+
 PixelRect FingerFrame(int column, int w, int h) {
     return {Trunc(kLeft[column] * w), Trunc(0.12 * h), Trunc(0.1 * w), Trunc(0.8 * h)};
 }

@@ -10,6 +10,8 @@ constexpr int kFingerColumns = 5;
 
 TextBox FingerCaptionBox(int column, int w, int h);
 TextBox FingerValueBox(int column, int w, int h);
+// Right of a value box, in the gap before the next column: its unit, "%".
+TextBox FingerUnitBox(int column, int w, int h);
 PixelRect FingerFrame(int column, int w, int h);
 // The bar of a percentage, standing on 0.92 H - 2; not clamped, so values above 100 rise
 // past the frame and values below 0 give a negative height.

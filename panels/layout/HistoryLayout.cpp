@@ -12,9 +12,12 @@ HistoryLayout ComputeHistoryLayout(int w, int h) {
     const int right = w - kHistoryRightMargin;
     // Each chart: its legend rows and its plot; a gap between charts; the time row at the
     // bottom.
-    const int perRow = std::max(1, (right - kHistoryLegendLeft) / kHistoryLegendSlot);
+    const auto legendLeft = [](int c) {
+        return c == kHistoryCharts - 1 ? kHistoryAccLegendLeft : kHistoryLegendLeft;
+    };
     int legendRows = 0;
     for (int c = 0; c < kHistoryCharts; ++c) {
+        const int perRow = std::max(1, (right - legendLeft(c)) / kHistoryLegendSlot);
         l.chart[c].legendRows = (kHistoryChartTraces[c] + perRow - 1) / perRow;
         legendRows += l.chart[c].legendRows;
     }
@@ -34,7 +37,7 @@ HistoryLayout ComputeHistoryLayout(int w, int h) {
         const int ph = plotsHeight / kHistoryCharts + (c < plotsHeight % kHistoryCharts ? 1 : 0);
         HistoryChartBox& b = l.chart[c];
         const int legendHeight = b.legendRows * kHistoryTextRow;
-        b.legend = {kHistoryLegendLeft, right, y, y + legendHeight};
+        b.legend = {legendLeft(c), right, y, y + legendHeight};
         y += legendHeight;
         b.plot = {left, y, right - left, ph};
         b.valueLabels = {0, left - 4, y, y + ph};

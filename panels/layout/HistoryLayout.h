@@ -19,6 +19,8 @@ constexpr int kHistoryChartGap = 6;
 // The legend starts right of the unit ("%", "deg", "g") and gives each trace's name at least
 // this much room, in as many rows as that takes.
 constexpr int kHistoryLegendLeft = 28;
+// The accelerations' legend starts after their longer unit, "dyn. acc. (g)".
+constexpr int kHistoryAccLegendLeft = 72;
 constexpr int kHistoryLegendSlot = 58;
 // How many traces each chart has: five fingers, roll and pitch, three axes.
 constexpr int kHistoryChartTraces[3] = {5, 2, 3};

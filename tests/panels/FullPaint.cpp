@@ -10,6 +10,8 @@
 #include <wx/pen.h>
 #include <wx/translation.h>
 
+#include <algorithm>
+
 namespace fullpaint {
 
 void Finger(wxDC& dc, int w, int h, DataGlove* glove, const display::ShownStatus& status) {
@@ -21,11 +23,26 @@ void Finger(wxDC& dc, int w, int h, DataGlove* glove, const display::ShownStatus
     dc.SetBrush(wxBrush(grey, wxBRUSHSTYLE_SOLID));
     dc.DrawRectangle(0, 0, w, h);
     const int type = glove ? glove->type : 0;
+    // The captions at the size of the one that needs the smallest; values and their unit at
+    // the size "100.00" fits.
+    const auto sizeIn = [&](const display::TextBox& b, const wxString& text) {
+        return FitSizeInBox(b.right - b.left, b.bottom - b.top, text, dc);
+    };
+    int captionSize = 0;
+    for (int col = 0; col < display::kFingerColumns; ++col) {
+        const int size = sizeIn(display::FingerCaptionBox(col, w, h),
+                                wxGetTranslation(wxString::FromUTF8(
+                                    display::FingerCaption(col, glove != nullptr, type))));
+        captionSize = col == 0 ? size : std::min(captionSize, size);
+    }
+    const int valueSize = sizeIn(display::FingerValueBox(0, w, h), "100.00");
     for (int col = 0; col < display::kFingerColumns; ++col) {
         const wxString caption = wxGetTranslation(
             wxString::FromUTF8(display::FingerCaption(col, glove != nullptr, type)));
         const display::TextBox b = display::FingerCaptionBox(col, w, h);
-        DrawTextInBox(b.left, b.right, b.top, b.bottom, caption, &dc, white);
+        DrawTextInBox(b.left, b.right, b.top, b.bottom, caption, &dc, white, captionSize);
+        const display::TextBox u = display::FingerUnitBox(col, w, h);
+        DrawTextInBox(u.left, u.right, u.top, u.bottom, "%", &dc, white, valueSize);
     }
     dc.SetBrush(wxBrush(grey, wxBRUSHSTYLE_SOLID));
     dc.SetPen(wxPen(white, 1, wxPENSTYLE_SOLID));
@@ -46,7 +63,7 @@ void Finger(wxDC& dc, int w, int h, DataGlove* glove, const display::ShownStatus
         const display::TextBox b = display::FingerValueBox(col, w, h);
         DrawTextInBox(b.left, b.right, b.top, b.bottom,
                       wxString::Format("%3.2f", static_cast<double>(values.percent[col])), &dc,
-                      white);
+                      white, valueSize);
     }
     if (values.selfcalib) {
         dc.SetPen(wxPen(Shade(kRangeColour, dimmed, grey), 1, wxPENSTYLE_SOLID));
@@ -75,14 +92,27 @@ void Acc(wxDC& dc, int w, int h, DataGlove* glove, const std::string& reason, in
     const wxPen grid(Shade(wxColour(120, 120, 120), dimmed, grey), 1, wxPENSTYLE_SOLID);
     const wxColour white = Shade(wxColour(255, 255, 255), dimmed, grey);
     const wxColour green = Shade(wxColour(0, 255, 0), dimmed, grey);
-    const auto text = [&](const display::TextBox& b, const wxString& s) {
-        DrawTextInBox(b.left, b.right, b.top, b.bottom, s, &dc, white);
+    const auto text = [&](const display::TextBox& b, const wxString& s, int size) {
+        DrawTextInBox(b.left, b.right, b.top, b.bottom, s, &dc, white, size);
     };
+    const auto sizeIn = [&](const display::TextBox& b, const wxString& s) {
+        return FitSizeInBox(b.right - b.left, b.bottom - b.top, s, dc);
+    };
+    const wxString axisCaptions[display::kAccAxes] = {wxGetTranslation("Acceleration X"),
+                                                      wxGetTranslation("Acceleration Y"),
+                                                      wxGetTranslation("Acceleration Z")};
+    const int dialCaption = std::min(sizeIn(l.rollCaption, wxGetTranslation("Roll")),
+                                     sizeIn(l.pitchCaption, wxGetTranslation("Pitch")));
+    const int axisCaption = std::min({sizeIn(l.axisCaption[0], axisCaptions[0]),
+                                      sizeIn(l.axisCaption[1], axisCaptions[1]),
+                                      sizeIn(l.axisCaption[2], axisCaptions[2])});
+    const int dialValue = sizeIn(l.rollValue, wxString::FromUTF8("-180.00\xC2\xB0"));
+    const int axisValue = sizeIn(l.axisValue[0], "-0.00");
     dc.SetBrush(wxBrush(grey, wxBRUSHSTYLE_SOLID));
     dc.SetPen(outline);
     dc.DrawRectangle(0, 0, w, h);
-    text(l.rollCaption, wxGetTranslation("Roll"));
-    text(l.pitchCaption, wxGetTranslation("Pitch"));
+    text(l.rollCaption, wxGetTranslation("Roll"), dialCaption);
+    text(l.pitchCaption, wxGetTranslation("Pitch"), dialCaption);
     dc.DrawCircle(l.rollX, l.cy, l.r);
     dc.DrawCircle(l.pitchX, l.cy, l.r);
     dc.SetPen(grid);
@@ -90,14 +120,13 @@ void Acc(wxDC& dc, int w, int h, DataGlove* glove, const std::string& reason, in
         dc.DrawLine(cx, l.cy - l.r, cx, l.cy + l.r);
         dc.DrawLine(cx - l.r, l.cy, cx + l.r, l.cy);
     }
-    const wxString axisCaptions[display::kAccAxes] = {wxGetTranslation("Acceleration X"),
-                                                      wxGetTranslation("Acceleration Y"),
-                                                      wxGetTranslation("Acceleration Z")};
     for (int axis = 0; axis < display::kAccAxes; ++axis) {
-        text(l.axisCaption[axis], axisCaptions[axis]);
+        text(l.axisCaption[axis], axisCaptions[axis], axisCaption);
         const display::PixelRect f = l.axisFrame[axis];
         dc.DrawRectangle(f.x, f.y, f.width, f.height);
+        text(l.axisUnit[axis], "g", axisValue);
     }
+    text(l.unitCaption, wxGetTranslation("dyn. acc. (g)"), axisCaption);
     if (!glove)
         return;
     const GloveValues values = glove->Snapshot();
@@ -107,10 +136,11 @@ void Acc(wxDC& dc, int w, int h, DataGlove* glove, const std::string& reason, in
         dc.DrawLine(n.from.x, n.from.y, n.to.x, n.to.y);
     }
     const auto number = [](float v) { return wxString::Format("%3.2f", static_cast<double>(v)); };
-    text(l.rollValue, number(values.roll));
-    text(l.pitchValue, number(values.pitch));
+    const wxString degrees = wxString::FromUTF8("\xC2\xB0");
+    text(l.rollValue, number(values.roll) + degrees, dialValue);
+    text(l.pitchValue, number(values.pitch) + degrees, dialValue);
     for (int axis = 0; axis < display::kAccAxes; ++axis)
-        text(l.axisValue[axis], number(values.acc[axis]));
+        text(l.axisValue[axis], number(values.acc[axis]), axisValue);
     dc.SetBrush(wxBrush(green, wxBRUSHSTYLE_SOLID));
     for (int axis = 0; axis < display::kAccAxes; ++axis) {
         const display::PixelRect b = display::AxisBar(l, axis, values.acc[axis]);

@@ -91,6 +91,46 @@ TEST_F(DisplayRender, FingerBarsStandOnTheFrameBottomAndShowTheirNumbers) {
     EXPECT_EQ(At(img, 348, 2), kGreen) << "120 rises out of the top of the panel";
 }
 
+// The first and last rows of `box` that hold whitish pixels (text), or -1.
+std::pair<int, int> TextRows(const wxImage& img, const display::TextBox& box) {
+    int first = -1, last = -1;
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x)
+            if (Whitish(At(img, x, y))) {
+                first = first < 0 ? y : first;
+                last = y;
+                break;
+            }
+    return {first, last};
+}
+
+// One type size per kind of label: the five names, and the five numbers whatever their digits,
+// stand as tall as each other; each number has its unit beside it.
+TEST_F(DisplayRender, FingerLabelsOfAKindShareOneSizeAndNumbersTheirUnit) {
+    Select();
+    SetValues(*m_glove, {6.17f, 87.03f, 100, 45.5f, 12.34f}, 0, 0, {0, 0, 0});
+    for (const auto& [w, h] : {std::pair{400, 300}, {800, 600}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        const wxImage img = Finger(w, h);
+        // Every caption begins with a capital: its top row is the cap height at its size.
+        const int captionTop = TextRows(img, display::FingerCaptionBox(0, w, h)).first;
+        const auto valueRows = TextRows(img, display::FingerValueBox(0, w, h));
+        ASSERT_GE(captionTop, 0);
+        ASSERT_GE(valueRows.first, 0);
+        for (int col = 1; col < display::kFingerColumns; ++col) {
+            EXPECT_EQ(captionTop, TextRows(img, display::FingerCaptionBox(col, w, h)).first)
+                << "caption " << col;
+            EXPECT_EQ(valueRows, TextRows(img, display::FingerValueBox(col, w, h)))
+                << "value " << col;
+        }
+        // Small text: its strokes are light, if not quite white.
+        const auto light = [](const Rgb& c) { return c.r > 150 && c.g > 150 && c.b > 150; };
+        for (int col = 0; col < display::kFingerColumns; ++col)
+            EXPECT_GT(Count(img, display::FingerUnitBox(col, w, h), light), 5)
+                << "the % of " << col;
+    }
+}
+
 TEST_F(DisplayRender, FingerValuesComeFromDecodedPackets) {
     Select();
     FeedFingers(*m_glove, 512);
@@ -174,6 +214,23 @@ TEST_F(DisplayRender, AccNeedlesBarsAndNumbers) {
     for (const TextBox& box :
          {l.rollValue, l.pitchValue, l.axisValue[0], l.axisValue[1], l.axisValue[2]})
         EXPECT_GT(Count(img, box, Whitish), 10) << box.left << "," << box.top;
+    // The bars' unit beside their numbers, "dyn. acc. (g)" under them, the three axis numbers
+    // (0.00, -1.50, 1.50) as tall as each other (the dials' numbers carry their degrees).
+    for (const TextBox& box : {l.axisUnit[0], l.axisUnit[1], l.axisUnit[2], l.unitCaption})
+        EXPECT_GT(Count(img, box, Whitish), 3) << box.left << "," << box.top;
+    const auto rowsOf = [&](const TextBox& b) {
+        int first = -1, last = -1;
+        for (int y = b.top; y < b.bottom; ++y)
+            for (int x = b.left; x < b.right; ++x)
+                if (Whitish(At(img, x, y))) {
+                    first = first < 0 ? y - b.top : first;
+                    last = y - b.top;
+                    break;
+                }
+        return std::make_pair(first, last);
+    };
+    EXPECT_EQ(rowsOf(l.axisValue[0]), rowsOf(l.axisValue[2]));
+    EXPECT_EQ(rowsOf(l.rollValue), rowsOf(l.pitchValue));
 }
 
 TEST_F(DisplayRender, AccDiameterIs100UntilTheFirstSizeEvent) {

@@ -16,7 +16,7 @@ namespace {
 TEST(HistoryLayout, ThreeChartsStackedAt800x300) {
     const HistoryLayout l = ComputeHistoryLayout(800, 300);
     const PixelRect plots[] = {{44, 16, 748, 75}, {44, 113, 748, 75}, {44, 210, 748, 74}};
-    const TextBox legends[] = {{28, 792, 0, 16}, {28, 792, 97, 113}, {28, 792, 194, 210}};
+    const TextBox legends[] = {{28, 792, 0, 16}, {28, 792, 97, 113}, {72, 792, 194, 210}};
     for (int c = 0; c < kHistoryCharts; ++c) {
         EXPECT_EQ(l.chart[c].plot, plots[c]) << c;
         EXPECT_EQ(l.chart[c].legend, legends[c]) << c;
@@ -186,7 +186,7 @@ TEST(HistoryLayout, LegendWrapsInANarrowPane) {
         int rows[kHistoryCharts];
     } cases[] = {
         {800, 300, {1, 1, 1}}, // thirteen names fit a row
-        {240, 300, {2, 1, 1}}, // three a row: fingers 3 + 2
+        {240, 300, {2, 1, 2}}, // three a row: fingers 3 + 2, the axes after their unit 2 + 1
         {150, 400, {5, 2, 3}}, // one a row
         {150, 180, {1, 1, 1}}, // too low for that: the plots keep their room
     };
