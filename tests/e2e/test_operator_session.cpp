@@ -78,7 +78,7 @@ std::vector<uint8_t> ExpectedProjectFile() {
 }
 
 // Pixels of the w x h picture inside `box` that differ from the text drawn alone in that box
-// on the panel's grey.
+// on the panel's grey, at the size every value of the panel has (the one "100.00" fits).
 int TextMismatch(const wxImage& screen, const display::TextBox& box, const wxString& text) {
     const int w = screen.GetWidth(), h = screen.GetHeight();
     wxBitmap bitmap(w, h, -1);
@@ -86,7 +86,9 @@ int TextMismatch(const wxImage& screen, const display::TextBox& box, const wxStr
         wxMemoryDC dc(bitmap);
         dc.SetBackground(wxBrush(wxColour(70, 70, 70)));
         dc.Clear();
-        DrawTextInBox(box.left, box.right, box.top, box.bottom, text, &dc, wxColour(255, 255, 255));
+        const int size = FitSizeInBox(box.right - box.left, box.bottom - box.top, "100.00", dc);
+        DrawTextInBox(box.left, box.right, box.top, box.bottom, text, &dc, wxColour(255, 255, 255),
+                      size);
     }
     const wxImage want = bitmap.ConvertToImage();
     int differ = 0;
