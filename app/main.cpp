@@ -6,6 +6,7 @@
 #include "ProfileStore.h"
 #include "Project.h"
 #include "SetupApp.h"
+#include "WindowsDir.h"
 
 wxIMPLEMENT_APP_NO_MAIN(SetupApp);
 
@@ -22,6 +23,7 @@ std::vector<commandline::KnownGlove> ProjectGloves() {
 } // namespace
 
 int main(int argc, char** argv) {
+    PinWindowsDirectory();
     const int exitNow =
         commandline::PreCheck(argc, argv, ProjectGloves, calib::ProfileStore::DefaultDir);
     if (exitNow >= 0)

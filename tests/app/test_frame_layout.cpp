@@ -4,6 +4,7 @@
 
 #include "AddGlovePanel.h"
 #include "FrameLayout.h"
+#include "ScopedEnv.h"
 
 #include <wx/uiaction.h>
 
@@ -35,6 +36,26 @@ TEST_F(FrameLayoutTest, SizePositionAndPanesComeBackOnTheNextStart) {
     EXPECT_FALSE(second->Parts().mgr->GetPane("Acceleration Panel").IsShown());
     EXPECT_TRUE(second->Parts().mgr->GetPane("Glove List").IsShown());
     EXPECT_EQ(second->Parts().mgr->SavePerspective(), perspective);
+}
+
+// A relative WINDIR: layout.ini (and the project) in that folder under the working directory,
+// and the layout back from there; the settings library alone would look under the home folder.
+TEST_F(FrameLayoutTest, ARelativeFolderKeepsTheLayoutUnderTheWorkingDirectory) {
+    ScratchDir home("velmara-layout-home");
+    ScopedEnv homeEnv("HOME", home.Path().c_str());
+    ScopedWorkingDir inside(m_dir.Dir());
+    ScopedEnv windir("WINDIR", "lab");
+    const std::string folder = ScopedWorkingDir::Current() + "/lab";
+    MyFrame* first = Open();
+    first->SetSize(wxRect(30, 40, 900, 700));
+    guitest::Pump(50);
+    CloseAndWait(first);
+    EXPECT_TRUE(std::ifstream(folder + "/layout.ini"));
+    EXPECT_TRUE(std::ifstream(folder + "/mirel.ini"));
+    EXPECT_FALSE(std::ifstream(home.Path() + "/lab/layout.ini"));
+    MyFrame* second = Open();
+    EXPECT_EQ(second->GetSize(), wxSize(900, 700));
+    CloseAndWait(second);
 }
 
 TEST_F(FrameLayoutTest, AStoredLayoutThatDoesNotFitIsIgnored) {

@@ -3,6 +3,7 @@
 #include "OscHub.h"
 #include "OscOption.h"
 #include "OscSettings.h"
+#include "ScopedEnv.h"
 #include "ScratchDir.h"
 
 #include <lo/lo.h>
@@ -105,6 +106,26 @@ TEST_F(OscSettingsFile, RemembersEveryFieldAndRefusesBadOnes) {
     EXPECT_EQ(none.controlAddress, "127.0.0.1");
     EXPECT_EQ(none.stream.port, 9000);
     EXPECT_EQ(none.controlPort, 9001);
+}
+
+// The settings library puts a relative file name under the home directory: a relative WINDIR
+// must still keep streaming.ini in the folder of that name under the working directory.
+TEST_F(OscSettingsFile, ARelativeFolderKeepsTheFileUnderTheWorkingDirectory) {
+    ScratchDir home("velmara-osc-home");
+    ScopedEnv homeEnv("HOME", home.Path().c_str());
+    ScopedWorkingDir inside(m_dir);
+    ScopedEnv windir("WINDIR", "lab");
+    const std::string expected = ScopedWorkingDir::Current() + "/lab/streaming.ini";
+    EXPECT_EQ(expected, OscSettingsPath());
+    OscSettings s;
+    s.streaming = true;
+    s.stream.host = "lab-pc.local";
+    ASSERT_TRUE(SaveOscSettings(OscSettingsPath(), s));
+    EXPECT_TRUE(std::ifstream(expected)) << "not written where the folder is";
+    EXPECT_FALSE(std::ifstream(home.Path() + "/lab/streaming.ini")) << "written under home";
+    const OscSettings back = LoadOscSettings(OscSettingsPath());
+    EXPECT_TRUE(back.streaming);
+    EXPECT_EQ("lab-pc.local", back.stream.host);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // hardware and for tests.
 #include "GloveSimulator.h"
 #include "SerialPort.h"
+#include "WindowsDir.h"
 
 #include <atomic>
 #include <csignal>
@@ -107,6 +108,7 @@ int Usage(const char* problem) {
 } // namespace
 
 int main(int argc, char** argv) {
+    PinWindowsDirectory();
     glovesim::SimOptions opt;
     opt.fixed = {{1000, -2000, 16384}, {100, 300, 500, 700, 900}};
     int port = 1;

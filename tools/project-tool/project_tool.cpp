@@ -75,6 +75,7 @@ int Create(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    PinWindowsDirectory();
     wxInitializer init;
     if (!init.IsOk())
         return 1;
