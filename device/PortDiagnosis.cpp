@@ -1,5 +1,7 @@
 #include "PortDiagnosis.h"
 
+#include "PathTools.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -13,17 +15,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::string RealPath(const std::string& path) {
-    char buf[PATH_MAX];
-    return ::realpath(path.c_str(), buf) ? std::string(buf) : std::string();
-}
-
-std::string ReadLink(const std::string& path) {
-    char buf[PATH_MAX];
-    const ssize_t len = ::readlink(path.c_str(), buf, sizeof buf);
-    return len > 0 ? std::string(buf, static_cast<std::size_t>(len)) : std::string();
-}
 
 bool AllDigits(const char* s) {
     if (!*s)
@@ -82,7 +73,7 @@ std::string Holders(const std::vector<PortHolder>& holders) {
 
 std::vector<PortHolder> FindPortHolders(const std::string& device, const std::string& procRoot) {
     std::vector<PortHolder> found;
-    const std::string target = RealPath(device);
+    const std::string target = ResolvedPath(device);
     if (target.empty())
         return found;
     DIR* proc = ::opendir(procRoot.c_str());
@@ -97,7 +88,7 @@ std::vector<PortHolder> FindPortHolders(const std::string& device, const std::st
             continue;
         bool holds = false;
         while (const dirent* f = ::readdir(fds)) {
-            if (AllDigits(f->d_name) && ReadLink(fdDir + "/" + f->d_name) == target) {
+            if (AllDigits(f->d_name) && LinkTarget(fdDir + "/" + f->d_name) == target) {
                 holds = true;
                 break;
             }
@@ -120,12 +111,12 @@ std::vector<PortHolder> FindPortHolders(const std::string& device, const std::st
 }
 
 std::string DiagnoseOpenFailure(const std::string& path, int err, const std::string& procRoot) {
-    const std::string real = RealPath(path);
+    const std::string real = ResolvedPath(path);
     const std::string device = real.empty() ? path : real;
     struct stat st;
     const bool exists = !real.empty() && ::stat(real.c_str(), &st) == 0;
     if (!exists || err == ENOENT || err == ENXIO || err == ENODEV) {
-        const std::string target = ReadLink(path);
+        const std::string target = LinkTarget(path);
         return (target.empty() ? path : target) +
                " is not there: plug the glove's adapter in, or pick its device again.";
     }

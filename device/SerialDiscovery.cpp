@@ -1,5 +1,6 @@
 #include "SerialDiscovery.h"
 
+#include "PathTools.h"
 #include "SerialPort.h"
 
 #include <algorithm>
@@ -37,12 +38,6 @@ std::string ReadAttr(const std::string& path) {
     return line;
 }
 
-// Empty when the path or what it links to does not exist.
-std::string RealPath(const std::string& path) {
-    char buf[PATH_MAX];
-    return ::realpath(path.c_str(), buf) ? std::string(buf) : std::string();
-}
-
 bool Exists(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0;
@@ -51,8 +46,8 @@ bool Exists(const std::string& path) {
 // Fills the USB fields from the nearest ancestor of the tty's device that is a USB device
 // (the one with idVendor), staying inside the sysfs tree.
 void ReadUsbInfo(const std::string& sysRoot, const std::string& deviceDir, SerialDevice& d) {
-    std::string dir = RealPath(deviceDir);
-    const std::string top = RealPath(sysRoot);
+    std::string dir = ResolvedPath(deviceDir);
+    const std::string top = ResolvedPath(sysRoot);
     while (!dir.empty() && dir.size() > top.size() && dir.compare(0, top.size(), top) == 0) {
         if (Exists(dir + "/idVendor")) {
             d.vendorId = ReadAttr(dir + "/idVendor");
@@ -62,7 +57,7 @@ void ReadUsbInfo(const std::string& sysRoot, const std::string& deviceDir, Seria
             d.serial = ReadAttr(dir + "/serial");
             return;
         }
-        dir.erase(dir.find_last_of('/'));
+        dir = FolderOf(dir);
     }
 }
 
@@ -77,12 +72,6 @@ int ComNumber(const std::string& name) {
         n = n * 10 + (name[i] - '0');
     }
     return n >= 1 && n <= 256 ? n : 0;
-}
-
-std::string ReadLink(const std::string& path) {
-    char buf[PATH_MAX];
-    const ssize_t len = ::readlink(path.c_str(), buf, sizeof buf);
-    return len > 0 ? std::string(buf, static_cast<std::size_t>(len)) : std::string();
 }
 
 } // namespace
@@ -116,7 +105,7 @@ SerialScan DiscoverSerialDevices(const DiscoveryRoots& roots) {
         std::replace(node.begin(), node.end(), '!', '/'); // sysfs spells '/' in names as '!'
         SerialDevice d;
         d.path = roots.dev + "/" + node;
-        const std::string real = RealPath(d.path);
+        const std::string real = ResolvedPath(d.path);
         if (real.empty())
             continue; // gone from /dev already, or not yet there
         ReadUsbInfo(roots.sys, entry + "/device", d);
@@ -126,7 +115,7 @@ SerialScan DiscoverSerialDevices(const DiscoveryRoots& roots) {
 
     const std::string byIdDir = roots.dev + "/serial/by-id";
     for (const std::string& name : ListDir(byIdDir)) {
-        const auto it = byReal.find(RealPath(byIdDir + "/" + name));
+        const auto it = byReal.find(ResolvedPath(byIdDir + "/" + name));
         if (it != byReal.end() && scan.devices[it->second].byId.empty())
             scan.devices[it->second].byId = byIdDir + "/" + name;
     }
@@ -141,10 +130,10 @@ SerialScan DiscoverSerialDevices(const DiscoveryRoots& roots) {
         for (const auto& [n, link] : links) {
             PortBinding b;
             b.com = n;
-            b.target = ReadLink(link);
+            b.target = LinkTarget(link);
             if (b.target.empty())
                 continue; // not a link: nothing the program would open through it
-            const std::string real = RealPath(link);
+            const std::string real = ResolvedPath(link);
             b.present = !real.empty();
             scan.bindings.push_back(b);
             if (!b.present)
@@ -191,7 +180,7 @@ DiscoveryRoots SystemDiscoveryRoots() {
     DiscoveryRoots roots;
     const std::string link = PortLinkPath(1);
     if (!link.empty())
-        roots.portsDir = link.substr(0, link.find_last_of('/'));
+        roots.portsDir = FolderOf(link);
     return roots;
 }
 

@@ -2,6 +2,7 @@
 // 0 bytes always means end of file; waiting is done by poll() with the caller's time-outs.
 #include "SerialPort.h"
 
+#include "PathTools.h"
 #include "WindowsDir.h"
 
 #include <algorithm>
@@ -344,7 +345,7 @@ PortDevice ResolvePort(int n, const std::string& portsDir, const std::string& de
 
 PortDevice ResolvePortDevice(int n) {
     const std::string link = PortLinkPath(n);
-    return ResolvePort(n, link.empty() ? std::string() : link.substr(0, link.find_last_of('/')));
+    return ResolvePort(n, link.empty() ? std::string() : FolderOf(link));
 }
 
 std::string SerialDevicePath(int n) {

@@ -1,22 +1,19 @@
 #include "FileStore.h"
 
+#include "PathTools.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-std::string DirOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 std::string Errno() {
     return std::strerror(errno);
@@ -43,15 +40,10 @@ bool WriteAll(int fd, const void* data, size_t size) {
 // names where the file is to be written.
 std::string FinalTarget(std::string path) {
     for (int hops = 0; hops < 40; ++hops) {
-        struct stat st;
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        const std::string target = LinkTarget(path);
+        if (target.empty())
             return path;
-        char buf[PATH_MAX];
-        const ssize_t n = ::readlink(path.c_str(), buf, sizeof buf - 1);
-        if (n <= 0)
-            return path;
-        const std::string target(buf, static_cast<size_t>(n));
-        path = target[0] == '/' ? target : DirOf(path) + "/" + target;
+        path = target[0] == '/' ? target : FolderOf(path) + "/" + target;
     }
     return path;
 }
@@ -69,7 +61,7 @@ bool IsTempSuffix(const char* s) {
 int WriteTemporary(const std::string& base, const std::vector<uint8_t>& bytes, mode_t mode,
                    std::string& tmp) {
     tmp.clear();
-    int fd = ::open(DirOf(base).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    int fd = ::open(FolderOf(base).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
     if (fd < 0) {
         tmp = base + ".XXXXXX";
         fd = ::mkstemp(&tmp[0]);
@@ -139,7 +131,7 @@ bool WriteAndRename(const std::string& target, const std::string& tempBase,
             ::unlink(tmp.c_str());
         return false;
     }
-    SyncDirectory(DirOf(target));
+    SyncDirectory(FolderOf(target));
     return true;
 }
 } // namespace
@@ -206,8 +198,8 @@ std::string KeepDamagedCopy(const std::string& path, const std::vector<uint8_t>&
 }
 
 void RemoveStaleTemporaries(const std::string& path) {
-    const std::string dir = DirOf(path);
-    const std::string prefix = path.substr(path.find_last_of('/') + 1) + ".";
+    const std::string dir = FolderOf(path);
+    const std::string prefix = std::filesystem::path(path).filename().string() + ".";
     DIR* d = ::opendir(dir.c_str());
     if (!d)
         return;

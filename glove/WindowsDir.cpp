@@ -1,24 +1,13 @@
 #include "WindowsDir.h"
 
+#include "PathTools.h"
+
 #include <cerrno>
 #include <cstdlib>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
-bool MakeDirs(const std::string& path) {
-    if (path.empty())
-        return false;
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0)
-        return S_ISDIR(st.st_mode);
-    const auto slash = path.find_last_of('/');
-    if (slash != std::string::npos && slash > 0 && !MakeDirs(path.substr(0, slash)))
-        return false;
-    return mkdir(path.c_str(), 0755) == 0 || errno == EEXIST;
-}
-
 std::string Env(const char* name) {
     const char* v = std::getenv(name);
     return v ? std::string(v) : std::string();
@@ -60,7 +49,7 @@ std::string WindowsDirectory() {
     }
     while (dir.size() > 1 && dir.back() == '/')
         dir.pop_back();
-    return MakeDirs(dir) ? dir : std::string();
+    return !dir.empty() && MakeFolders(dir) ? dir : std::string();
 }
 
 void PinWindowsDirectory() {

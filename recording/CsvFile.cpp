@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
@@ -23,12 +24,10 @@ std::string Reason(const char* what, const std::string& path, int err) {
 
 // "run.csv" -> "run-2.csv"; a name without an extension gets the number at its end.
 std::string Numbered(const std::string& path, int n) {
-    const std::size_t slash = path.find_last_of('/');
-    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    std::size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || dot <= nameStart)
-        dot = path.size();
-    return path.substr(0, dot) + "-" + std::to_string(n) + path.substr(dot);
+    const std::filesystem::path p(path);
+    std::filesystem::path numbered = p;
+    numbered.replace_filename(p.stem().string() + "-" + std::to_string(n) + p.extension().string());
+    return numbered.string();
 }
 
 constexpr int kMaxNumbered = 9999;

@@ -1,5 +1,7 @@
 #include "VirtualPort.h"
 
+#include "PathTools.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -21,19 +23,6 @@ int MsLeft(Clock::time_point deadline) {
     return ms > 0 ? static_cast<int>(ms) : 0;
 }
 
-bool MakeParent(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos || slash == 0)
-        return true;
-    const std::string dir = path.substr(0, slash);
-    return ::mkdir(dir.c_str(), 0755) == 0 || errno == EEXIST;
-}
-
-std::string ReadLink(const std::string& path) {
-    char buf[4096];
-    const ssize_t n = ::readlink(path.c_str(), buf, sizeof buf - 1);
-    return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
-}
 // True when `link` already names a device that is not ours to take: a file that is not a link,
 // or a link whose device exists (an operator's adapter, or another virtual glove). A link left
 // behind by a virtual glove that is gone leads nowhere and may be reused.
@@ -45,7 +34,7 @@ bool NamesAnotherDevice(const std::string& link, std::string& what) {
         what = "a file that is not a link";
         return true;
     }
-    what = ReadLink(link);
+    what = LinkTarget(link);
     return ::stat(link.c_str(), &st) == 0;
 }
 } // namespace
@@ -87,8 +76,10 @@ bool VirtualPort::Plug() {
         return false;
     }
     const std::string device = name;
-    if (!MakeParent(m_link) || !PointLinkAt(device)) {
-        m_error = "cannot create the link " + m_link + ": " + std::strerror(errno);
+    std::string why;
+    if (!MakeFolders(FolderOf(m_link), &why) || !PointLinkAt(device)) {
+        m_error =
+            "cannot create the link " + m_link + ": " + (why.empty() ? std::strerror(errno) : why);
         ::close(master);
         ::close(slave);
         return false;
@@ -122,7 +113,7 @@ bool VirtualPort::PointLinkAt(const std::string& target) {
 }
 
 void VirtualPort::RemoveLink() {
-    if (!m_target.empty() && ReadLink(m_link) == m_target)
+    if (!m_target.empty() && LinkTarget(m_link) == m_target)
         ::unlink(m_link.c_str());
     m_target.clear();
 }
