@@ -12,11 +12,12 @@ install(FILES packaging/velmara.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 # udev reads lib/udev/rules.d under /usr, not the multiarch library folder.
 install(FILES packaging/60-velmara.rules DESTINATION lib/udev/rules.d)
+include(cmake/PackageDocs.cmake)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velmara)
 set(CPACK_PACKAGE_VENDOR "Velmara")
-set(CPACK_PACKAGE_CONTACT "Velmara developers <velmara@localhost>")
+set(CPACK_PACKAGE_CONTACT "${VELMARA_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Set up, calibrate and watch instrumented data gloves")
 set(CPACK_PACKAGE_DESCRIPTION
     "Velmara keeps a list of data gloves (five finger-flex sensors and an accelerometer on a serial port each), samples them, learns each finger's range and shows the selected glove live.")
@@ -25,7 +26,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The packaged programs carry no debug information; the build folder keeps it.
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://localhost/velmara")
+if(VELMARA_HOMEPAGE)
+  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${VELMARA_HOMEPAGE}")
+endif()
 # The wx and liblo runtime packages come from what the programs link; without dpkg-shlibdeps, from the
 # packages of this Debian release.
 find_program(VELMARA_DPKG_SHLIBDEPS dpkg-shlibdeps)

@@ -16,6 +16,16 @@ info=$(dpkg-deb --info "$deb")
 for field in "Package: velmara" "Version: $version" "Architecture: amd64"; do
   grep -qx " $field" <<<"$info" || fail "control lacks '$field'"
 done
+# Who answers for the package, signed as in its changelog; no placeholder address or page.
+maintainer=$(dpkg-deb --field "$deb" Maintainer)
+grep -Eq '^[^<>]+ <[^@<> ]+@[^@<> ]+\.[a-z]+>$' <<<"$maintainer" ||
+  fail "Maintainer is not 'Name <address>': $maintainer"
+homepage=$(dpkg-deb --field "$deb" Homepage)
+for field in "$maintainer" "$homepage"; do
+  ! grep -Eqi 'localhost|127\.0\.0\.1|changeme|todo' <<<"$field" || fail "placeholder: $field"
+done
+[ -z "$homepage" ] || grep -Eq '^https://[^/]+\.[a-z]+(/|$)' <<<"$homepage" ||
+  fail "Homepage is not a web address: $homepage"
 depends=$(dpkg-deb --field "$deb" Depends)
 for runtime in libwxgtk3.2-1 libwxgtk-gl3.2-1 libwxbase3.2-1 liblo7 libedf1; do
   grep -q "$runtime" <<<"$depends" || fail "Depends lacks $runtime: $depends"
@@ -28,7 +38,14 @@ want="./usr/bin/velmara
 ./usr/bin/velmara-report
 ./usr/lib/udev/rules.d/60-velmara.rules
 ./usr/share/applications/velmara.desktop
-./usr/share/icons/hicolor/scalable/apps/velmara.svg"
+./usr/share/doc/velmara/changelog.gz
+./usr/share/doc/velmara/copyright
+./usr/share/icons/hicolor/scalable/apps/velmara.svg
+./usr/share/man/man1/velmara-export.1.gz
+./usr/share/man/man1/velmara-glove-sim.1.gz
+./usr/share/man/man1/velmara-project.1.gz
+./usr/share/man/man1/velmara-report.1.gz
+./usr/share/man/man1/velmara.1.gz"
 files=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sort)
 [ "$files" = "$want" ] || fail "file list differs:
 $(diff <(echo "$want") <(echo "$files") || true)"
@@ -39,6 +56,26 @@ dpkg-deb -x "$deb" "$root"
 for p in velmara velmara-export velmara-glove-sim velmara-project velmara-report; do
   [ -x "$root/usr/bin/$p" ] || fail "$p is not executable"
 done
+doc="$root/usr/share/doc/velmara"
+grep -qx "Upstream-Name: velmara" "$doc/copyright" || fail "copyright names no Upstream-Name"
+grep -q "^License: " "$doc/copyright" || fail "copyright states no License"
+# The changelog's newest entry is this version's, signed by the package's Maintainer.
+head=$(gzip -dc "$doc/changelog.gz" | head -1)
+[ "$head" = "velmara ($version) unstable; urgency=medium" ] || fail "changelog begins: $head"
+gzip -dc "$doc/changelog.gz" | grep -m1 '^ -- ' | grep -qF " -- $maintainer  " ||
+  fail "the changelog's newest entry is not signed by $maintainer"
+# Each program's page holds every option its --help lists.
+for p in velmara velmara-export velmara-glove-sim velmara-project velmara-report; do
+  page=$(gzip -dc "$root/usr/share/man/man1/$p.1.gz") || fail "$p.1.gz does not unpack"
+  grep -q "^\.TH \"\?${p^^}\"\? \"\?1\"\? " <<<"$page" || fail "$p.1 has no .TH header for section 1"
+  options=$(WINDIR="$root/windir" timeout 60 "$root/usr/bin/$p" --help 2>&1 |
+    grep -o -- '--[a-z][a-z-]*' | sort -u) || true
+  [ -n "$options" ] || [ "$p" = velmara-project ] || fail "$p --help lists no option"
+  for option in $options; do
+    grep -qF -- "${option//-/\\-}" <<<"$page" || fail "$p.1 lacks $option"
+  done
+done
+
 # --help prints the usage and ends without opening a window or reading a project.
 set +e
 help=$(cd "$root" && WINDIR="$root/windir" timeout 60 "$root/usr/bin/velmara" --help 2>&1)

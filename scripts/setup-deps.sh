@@ -7,7 +7,7 @@ PACKAGES=(build-essential cmake pkg-config libwxgtk3.2-dev libgtest-dev libgmock
           fonts-dejavu-core desktop-file-utils liblo-dev python3
           libcairo2-dev libpango1.0-dev openbox libedf-dev python3-numpy python3-pandas
           python3-mne python3-pytest python3-matplotlib libglm-dev libgl-dev libgl1-mesa-dri
-          libwxgtk-gl3.2-1)
+          libwxgtk-gl3.2-1 help2man)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
