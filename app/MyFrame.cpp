@@ -2,6 +2,7 @@
 
 #include "AccPanel.h"
 #include "AddGlovePanel.h"
+#include "CalibrationControl.h"
 #include "CommandIds.h"
 #include "DockPaint.h"
 #include "ExportControl.h"
@@ -207,6 +208,9 @@ MyFrame::MyFrame()
     m_mgr.GetPane("Replay").dock_proportion = 40000;
     m_mgr.Update();
     m_replay->InsertMenuItems(m_fileMenu, 6); // after Open Last Report, before Exit
+    m_calibration = std::make_unique<CalibrationControl>(this, m_session);
+    m_calibration->AddMenuItems(m_toolsMenu);
+    m_calibration->onNote = [this](const wxString& text) { m_liveStatus->ShowNote(text); };
     m_export = std::make_unique<ExportControl>(this);
     m_export->InsertMenuItems(m_fileMenu, m_fileMenu->GetMenuItemCount() - 1); // before Exit
     m_dockPaint = std::make_unique<DockPaint>(
@@ -215,6 +219,7 @@ MyFrame::MyFrame()
 
 MyFrame::~MyFrame() {
     m_export.reset(); // joins its worker, whose answer comes to the frame's menu
+    m_calibration.reset();
     m_dockPaint.reset();
     // The player writes into the replayed records: it ends before they go.
     m_replay.reset();
@@ -303,9 +308,10 @@ void MyFrame::OnClose(wxCloseEvent& event) {
         return;
     }
     m_closing = true;
-    m_osc.reset();       // no remote command may arrive during the close sequence
-    m_replay->Close();   // its gloves leave the list before anything else goes
-    m_recording->Stop(); // the file is complete before the gloves stop
+    m_osc.reset();          // no remote command may arrive during the close sequence
+    m_calibration->Close(); // an open guided calibration is cancelled
+    m_replay->Close();      // its gloves leave the list before anything else goes
+    m_recording->Stop();    // the file is complete before the gloves stop
     SaveLayout(*this, m_mgr);
     m_session.GetProject().Save();
     {
@@ -417,6 +423,7 @@ FrameParts MyFrame::Parts() {
     p.status = m_liveStatus.get();
     p.recording = m_recording.get();
     p.replay = m_replay.get();
+    p.calibration = m_calibration.get();
     p.osc = m_osc.get();
     p.refreshGate = &m_refreshGate;
     return p;

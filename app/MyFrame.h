@@ -14,6 +14,7 @@
 
 class AccPanel;
 class AddGlovePanel;
+class CalibrationControl;
 class DockPaint;
 class ExportControl;
 class FrameOsc;
@@ -48,6 +49,7 @@ struct FrameParts {
     LiveStatus* status = nullptr;
     RecordingControl* recording = nullptr;
     ReplayControl* replay = nullptr;
+    CalibrationControl* calibration = nullptr;
     FrameOsc* osc = nullptr; // null once the close sequence has begun
     RefreshGate* refreshGate = nullptr;
 };
@@ -115,6 +117,9 @@ private:
     // File > Replay Recording... and the Replay menu; its player writes into the session's
     // replay records, so it goes first. GUI thread.
     std::unique_ptr<ReplayControl> m_replay;
+    // Tools > Calibrate Glove... and Calibration Profiles...; its open dialog reads the
+    // session, so it goes before the session does.
+    std::unique_ptr<CalibrationControl> m_calibration;
     // File > Export Recording...: EDF+ files from a recording, on a worker of its own.
     std::unique_ptr<ExportControl> m_export;
     // What the command line asked for (timed close); null for an ordinary start. GUI thread.

@@ -42,7 +42,8 @@ public:
     Phase GetPhase() const { return m_phase; }
     int Step() const { return m_step; } // the pose asked for or just recorded, from 0
     int Steps() const { return static_cast<int>(m_options.poses.size()); }
-    Pose CurrentPose() const { return m_options.poses[static_cast<std::size_t>(m_step)]; }
+    Pose CurrentPose() const { return PoseAt(m_step); }
+    Pose PoseAt(int step) const { return m_options.poses[static_cast<std::size_t>(step)]; }
     int Hand() const { return m_hand; }
     const HoldState& Hold() const { return m_hold; }
     bool Unchanged() const { return m_unchanged; }

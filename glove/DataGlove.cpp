@@ -145,6 +145,13 @@ GloveValues DataGlove::Snapshot() const {
     return v;
 }
 
+bool DataGlove::EndSelfCalibration() {
+    std::lock_guard<std::mutex> guard(lock);
+    const bool was = selfcalib;
+    selfcalib = false;
+    return was;
+}
+
 void DataGlove::StartSelfCalibration() {
     std::lock_guard<std::mutex> guard(lock);
     for (int j = 0; j < kFingers; ++j) {

@@ -60,6 +60,9 @@ public:
     GloveValues Snapshot() const;
     // Self-calibration restarts from 511..512 and learns from the following packets.
     void StartSelfCalibration();
+    // Learning ends (the operator accepted a measured calibration, which it would go on
+    // widening); the ranges stay as they are. True when it was learning.
+    bool EndSelfCalibration();
     void SetRanges(const int mins[kFingers], const int maxs[kFingers]);
 
     // Set on the GUI thread before any thread streams the glove; never changed while it does.

@@ -58,7 +58,9 @@ TEST_F(FrameTest, MenusCarryTheirLabelsAndIds) {
           {6015, "Acceleration Panel"},
           {ID_MENU_VIEW_HISTORY, "History"},
           {ID_MENU_VIEW_HAND, "3D Hand"}}},
-        {"Tools", frame->Parts().toolsMenu, {{6016, "Streaming..."}}},
+        {"Tools",
+         frame->Parts().toolsMenu,
+         {{6016, "Streaming..."}, {-1, "Calibrate Glove..."}, {-1, "Calibration Profiles..."}}},
     };
     // The Replay menu's own items are the replay commands' (see their tests).
     ASSERT_EQ(4u, bar->GetMenuCount());

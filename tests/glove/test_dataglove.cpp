@@ -162,6 +162,27 @@ TEST(DataGloveCompute, SelfCalibrationNeverNarrowsAndStartsFrom511To512) {
     EXPECT_FLOAT_EQ(v.percent[1], static_cast<float>(500 * 100.0 / 900));
 }
 
+TEST(DataGloveCompute, EndedLearningKeepsItsRangesAndWidensNoMore) {
+    DataGlove g;
+    EXPECT_FALSE(g.EndSelfCalibration()) << "a new glove does not learn";
+    g.StartSelfCalibration();
+    Feed(g, Uniform(0, 700), 10);
+    EXPECT_TRUE(g.EndSelfCalibration());
+    Feed(g, Uniform(0, 1000), 10);
+    Feed(g, Uniform(0, 20), 10);
+    const GloveValues v = g.Snapshot();
+    EXPECT_FALSE(v.selfcalib);
+    // Learnt from the averages 70, 140 .. 700 (the window filling up), then no more.
+    EXPECT_EQ(v.fmin[2], 70);
+    EXPECT_EQ(v.fmax[2], 700);
+    EXPECT_FLOAT_EQ(v.percent[2], static_cast<float>((20 - 70) * 100.0 / 630));
+    EXPECT_FALSE(g.EndSelfCalibration());
+    // Self Calibration starts it afresh as before.
+    g.StartSelfCalibration();
+    Feed(g, Uniform(0, 900), 10);
+    EXPECT_EQ(g.Snapshot().fmax[2], 900);
+}
+
 TEST(DataGloveCompute, PercentIsUnclampedAndAnEmptyRangeGivesZero) {
     DataGlove g;
     int lo[5] = {100, 100, 500, 0, 0}, hi[5] = {200, 200, 500, 1024, 1024};
