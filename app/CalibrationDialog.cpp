@@ -107,6 +107,7 @@ void CalibrationDialog::MakeControls(const wxString& gloveLabel) {
     auto* pose = new wxPanel(m_pages);
     m_step = Bold(pose, 2);
     m_instruction = new wxStaticText(pose, wxID_ANY, "");
+    m_instruction->SetMinSize(wxSize(-1, 2 * m_instruction->GetCharHeight() + 2));
     m_view = new PoseView(pose);
     m_hold = new wxGauge(pose, wxID_ANY, 100);
     m_status = new wxStaticText(pose, wxID_ANY, "");
@@ -137,7 +138,8 @@ void CalibrationDialog::MakeControls(const wxString& gloveLabel) {
     const wxString headings[] = {_("Finger"), _("Flat"),  _("Bent"),   _("Range"),
                                  _("Span"),   _("Noise"), _("Verdict")};
     for (int c = 0; c < 7; ++c)
-        m_results->AppendColumn(headings[c], c == 0 ? wxLIST_FORMAT_LEFT : wxLIST_FORMAT_RIGHT);
+        m_results->AppendColumn(headings[c],
+                                c == 0 || c == 6 ? wxLIST_FORMAT_LEFT : wxLIST_FORMAT_RIGHT);
     m_advice = new wxStaticText(result, wxID_ANY, "");
     m_angles = new wxStaticText(result, wxID_ANY, "");
     m_profileName = new wxTextCtrl(result, wxID_ANY);
@@ -246,6 +248,7 @@ void CalibrationDialog::ShowPhase() {
         if (phase == calib::Phase::Recorded)
             m_next->SetFocus();
         Layout();
+        m_pages->GetCurrentPage()->Layout(); // its texts may have changed their height
     }
     const bool posing = phase == calib::Phase::Pose || phase == calib::Phase::Holding;
     m_recordNow->Enable(posing && m_wizard.Hold().still);
@@ -259,6 +262,7 @@ void CalibrationDialog::ShowPhase() {
     if (m_status->GetLabel() != status) {
         m_status->SetLabel(status);
         m_status->Wrap(540);
+        m_pages->GetCurrentPage()->Layout();
     }
 }
 
