@@ -66,7 +66,7 @@ protected:
             guitest::PumpUntil([&] { return LinkState() == ::LinkState::Streaming; }, kTimeoutMs));
     }
     void TearDown() override {
-        if (m_dialog && !m_dialog->Ended())
+        if (m_dialog)
             m_dialog->Close(true);
         m_frame->Destroy();
         guitest::Pump(50);
@@ -82,6 +82,7 @@ protected:
     void Open() {
         m_dialog = new CalibrationDialog(m_frame, session, m_id, winDir.File("profiles"));
         m_dialog->onEnded = [this](bool accepted, const wxString& note) {
+            m_dialog = nullptr; // it goes once idle
             m_ended = true;
             m_accepted = accepted;
             m_note = note;
