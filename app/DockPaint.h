@@ -2,8 +2,7 @@
 // frame to paint under every region a child repaints, and the pane manager then draws all its
 // captions, sashes and backgrounds again. When the live displays, which paint every pixel of
 // their area, cover the whole region, this handler (in front of the pane manager) ends the
-// frame's paint there: nothing it would draw stays visible. Any other paint is left to the
-// pane manager.
+// frame's paint there: nothing it would draw stays visible. Any other paint goes on as before.
 #pragma once
 
 #include <wx/event.h>

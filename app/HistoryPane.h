@@ -12,7 +12,9 @@
 #include <wx/event.h>
 #include <wx/timer.h>
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 

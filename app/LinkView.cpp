@@ -1,5 +1,8 @@
 #include "LinkView.h"
 
+#include "DataGlove.h"
+#include "SerialPort.h"
+
 LinkView MakeView(LinkState state, OpenFailure failure, const LinkStats& stats, int64_t nowNs,
                   bool learning) {
     LinkView v;
@@ -15,6 +18,23 @@ LinkView MakeView(LinkState state, OpenFailure failure, const LinkStats& stats, 
     v.lostOnLine = stats.lostOnLine;
     v.reconnects = stats.reconnects;
     return v;
+}
+
+LinkView ViewOfLink(const GloveLink& link) {
+    const LinkStatus status = link.Status();
+    LinkView v = MakeView(status.state, status.reason, link.Stats(), link.Clock()(),
+                          link.Record().Snapshot().selfcalib);
+    v.replay = link.Replay();
+    return v;
+}
+
+std::string DeviceOfLink(const GloveLink* link, int comport) {
+    if (link) {
+        const std::string device = link->Status().device;
+        if (!device.empty())
+            return device;
+    }
+    return SerialDevicePath(comport);
 }
 
 std::string StateName(const LinkView& v) {

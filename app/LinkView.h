@@ -27,6 +27,11 @@ constexpr int kLinePacketsPerSecond = 576;
 // The view of a link in `state` with `stats`, at `nowNs` on the link's clock.
 LinkView MakeView(LinkState state, OpenFailure failure, const LinkStats& stats, int64_t nowNs,
                   bool learning);
+// The view of `link` now (its record's learning flag read under the record's lock).
+LinkView ViewOfLink(const GloveLink& link);
+// The device `link` opens (and reopens while the glove is gone); for a glove without a link,
+// the device its port number stands for.
+std::string DeviceOfLink(const GloveLink* link, int comport);
 
 // Short state name for the status bar and the row tooltips: "streaming", "no data",
 // "stopped", "stopping", "cannot open: <why>", "gone, reconnecting", with ", learning ranges" added

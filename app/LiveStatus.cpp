@@ -33,22 +33,6 @@ wxString Text(const std::string& utf8) {
     return wxString::FromUTF8(utf8.c_str());
 }
 
-LinkView ViewOfLink(const GloveLink& link) {
-    const LinkStatus status = link.Status();
-    LinkView v = MakeView(status.state, status.reason, link.Stats(), link.Clock()(),
-                          link.Record().Snapshot().selfcalib);
-    v.replay = link.Replay();
-    return v;
-}
-
-std::string DeviceOf(const GloveLink* link, int comport) {
-    if (link) {
-        const std::string device = link->Status().device;
-        if (!device.empty())
-            return device;
-    }
-    return SerialDevicePath(comport);
-}
 } // namespace
 
 LiveStatus::LiveStatus(wxFrame* frame, Session& session, GloveListPanel* list, FingerPanel* finger,
@@ -122,7 +106,7 @@ void LiveStatus::Tick() {
         status.replay = replay;
         // The device the link opens (and reopens while the glove is gone), never the on-board
         // port a missing link would stand for.
-        GloveIdentity identity{label, shown->comport, DeviceOf(shownLink, shown->comport)};
+        GloveIdentity identity{label, shown->comport, DeviceOfLink(shownLink, shown->comport)};
         identity.replay = replay;
         for (const std::string& form : GloveStatusForms(identity, shownView))
             gloveForms.push_back(Text(form));
@@ -199,7 +183,7 @@ void LiveStatus::ShowRows(const std::vector<std::shared_ptr<GloveLink>>& links) 
         const DataGlove& g = *record;
         const LinkView v = ViewOf(g.id); // a glove without a link yet has never sampled
         GloveIdentity identity{std::string(g.label.utf8_str()), g.comport,
-                               DeviceOf(link.get(), g.comport)};
+                               DeviceOfLink(link.get(), g.comport)};
         wxString tip;
         if (link && link->Replay()) {
             identity.replay = true; // never a device: the file it plays from, below

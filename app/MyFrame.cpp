@@ -7,6 +7,7 @@
 #include "DockPaint.h"
 #include "ExportControl.h"
 #include "FingerPanel.h"
+#include "FirstScreen.h"
 #include "FrameLayout.h"
 #include "FrameOsc.h"
 #include "GloveListPanel.h"
@@ -17,6 +18,8 @@
 #include "LiveStatus.h"
 #include "MarkerKeys.h"
 #include "Messages.h"
+#include "OverviewPane.h"
+#include "OverviewPanel.h"
 #include "RecordingControl.h"
 #include "RecordingSources.h"
 #include "ReplayBar.h"
@@ -26,12 +29,15 @@
 
 #include <wx/accel.h>
 #include <wx/busyinfo.h>
+#include <wx/button.h>
 #include <wx/evtloop.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/utils.h>
+
+#include <vector>
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(MyFrame, wxFrame)
@@ -77,11 +83,13 @@ MyFrame::MyFrame()
     m_mgr.SetManagedWindow(this);
     CreatePanels();
 
+    // The left column is the outer layer, so it runs the frame's whole height beside the
+    // Acceleration Panel: room for the Add Glove pane and several rows of the list.
     m_mgr.AddPane(m_addGlovePanel, wxAuiPaneInfo()
                                        .Name("Add Glove")
                                        .Caption(_("Add Glove"))
                                        .Left()
-                                       .Layer(0)
+                                       .Layer(1)
                                        .Row(0)
                                        .Position(0)
                                        .TopDockable(false)
@@ -91,7 +99,7 @@ MyFrame::MyFrame()
                                         .Name("Glove List")
                                         .Caption(_("Glove List"))
                                         .Left()
-                                        .Layer(0)
+                                        .Layer(1)
                                         .Row(0)
                                         .Position(0)
                                         .TopDockable(false)
@@ -123,6 +131,11 @@ MyFrame::MyFrame()
     // It draws outside paint events: a picture it put off to the end of a frame time lets the
     // next refresh in as a paint does.
     m_hand->Panel()->onLateDraw = [this] { m_refreshGate.Painted(); };
+    m_overview = std::make_unique<OverviewPane>(this, m_mgr, m_session);
+    // A tile chooses its glove as a click on the glove's row does, and starts or stops it as
+    // the row's buttons do.
+    m_overview->onSelect = [this](int id) { m_gloveListPanel->SelectGlove(id); };
+    m_overview->onToggle = [this](int id) { ToggleSampling(id); };
     // Any display's paint lets the next refresh in.
     for (wxWindow* display :
          {static_cast<wxWindow*>(m_fingerPanel), static_cast<wxWindow*>(m_accPanel),
@@ -131,12 +144,14 @@ MyFrame::MyFrame()
             m_refreshGate.Painted();
             event.Skip();
         });
+    SizeFirstScreen(m_mgr, m_addGlovePanel, m_gloveListPanel);
     m_mgr.Update();
     RestoreLayout(*this, m_mgr);
 
     CreateMenus();
     m_history->AddMenuItem(m_viewMenu);
     m_hand->AddMenuItem(m_viewMenu);
+    m_overview->AddMenuItem(m_viewMenu);
 
     Project& project = m_session.GetProject();
     project.m_gloves.Clear();
@@ -152,7 +167,7 @@ MyFrame::MyFrame()
     // With the rows' state icons in place, and over any stored layout: the Glove List always
     // shows at least one whole row, so its keys work at every size.
     m_mgr.GetPane(m_gloveListPanel).MinSize(-1, m_gloveListPanel->HeightForOneRow());
-    m_mgr.GetPane(m_addGlovePanel).MinSize(-1, m_addGlovePanel->HeightForButton());
+    m_mgr.GetPane(m_addGlovePanel).MinSize(-1, m_addGlovePanel->HeightForPicker());
     m_mgr.Update();
     // The recording's line goes into the status bar's last field, after the bar exists.
     m_recording = std::make_unique<RecordingControl>(
@@ -214,7 +229,8 @@ MyFrame::MyFrame()
     m_export = std::make_unique<ExportControl>(this);
     m_export->InsertMenuItems(m_fileMenu, m_fileMenu->GetMenuItemCount() - 1); // before Exit
     m_dockPaint = std::make_unique<DockPaint>(
-        this, std::vector<wxWindow*>{m_fingerPanel, m_accPanel, m_history->Panel()});
+        this,
+        std::vector<wxWindow*>{m_fingerPanel, m_accPanel, m_history->Panel(), m_overview->Panel()});
 }
 
 MyFrame::~MyFrame() {
@@ -228,6 +244,7 @@ MyFrame::~MyFrame() {
     m_osc.reset();
     m_history.reset();
     m_hand.reset();
+    m_overview.reset();
     // The panels go after the members, the session among them: the list lets go of it now.
     m_gloveListPanel->SetSession(nullptr);
     m_mgr.UnInit();
@@ -260,9 +277,17 @@ void MyFrame::CreateMenus() {
     m_menuBar->Append(m_viewMenu, _("View"));
     m_menuBar->Append(m_toolsMenu, _("Tools"));
     SetMenuBar(m_menuBar);
-    // Ctrl+S from the frame's table, so the item keeps its plain label.
-    wxAcceleratorEntry save(wxACCEL_CTRL, 'S', ID_MENU_SAVE);
-    SetAcceleratorTable(wxAcceleratorTable(1, &save));
+    // Ctrl+S from the frame's table, so the item keeps its plain label; Ctrl+1 to Ctrl+9
+    // select the first nine gloves as a click on their rows does.
+    std::vector<wxAcceleratorEntry> keys{wxAcceleratorEntry(wxACCEL_CTRL, 'S', ID_MENU_SAVE)};
+    for (int n = 0; n < kGloveKeys; ++n) {
+        m_gloveKeyIds[n] = NewControlId();
+        keys.emplace_back(wxACCEL_CTRL, '1' + n, m_gloveKeyIds[n]);
+        Bind(
+            wxEVT_MENU, [this, n](wxCommandEvent&) { m_gloveListPanel->SelectRow(n); },
+            m_gloveKeyIds[n]);
+    }
+    SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(keys.size()), keys.data()));
 }
 
 void MyFrame::OnMenu(wxCommandEvent& event) {
@@ -288,6 +313,20 @@ void MyFrame::OnMenu(wxCommandEvent& event) {
         break;
     default:
         break;
+    }
+}
+
+void MyFrame::ToggleSampling(int id) {
+    if (!m_gloveListPanel->SelectGlove(id))
+        return;
+    const DataGlove* glove = m_session.GetProject().m_selectedGlove.load();
+    GloveListPanel* list = m_gloveListPanel;
+    wxButton* button = glove && glove->sampling ? list->m_stopButton : list->m_startButton;
+    // As a press of the button, which the list keeps enabled only where it applies.
+    if (button->IsEnabled()) {
+        wxCommandEvent press(wxEVT_BUTTON, button->GetId());
+        press.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(press);
     }
 }
 
@@ -420,6 +459,7 @@ FrameParts MyFrame::Parts() {
     p.acc = m_accPanel;
     p.history = m_history.get();
     p.hand = m_hand.get();
+    p.overview = m_overview.get();
     p.status = m_liveStatus.get();
     p.recording = m_recording.get();
     p.replay = m_replay.get();

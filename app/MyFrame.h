@@ -9,6 +9,7 @@
 #include <wx/aui/aui.h>
 #include <wx/frame.h>
 
+#include <atomic>
 #include <memory>
 
 class AccPanel;
@@ -27,6 +28,7 @@ struct RunOptions;
 class HandPane;
 class HistoryPane;
 class LiveStatus;
+class OverviewPane;
 class wxMenu;
 class wxMenuBar;
 
@@ -45,6 +47,7 @@ struct FrameParts {
     AccPanel* acc = nullptr;
     HistoryPane* history = nullptr;
     HandPane* hand = nullptr;
+    OverviewPane* overview = nullptr;
     LiveStatus* status = nullptr;
     RecordingControl* recording = nullptr;
     ReplayControl* replay = nullptr;
@@ -85,6 +88,8 @@ private:
     void OnStartSampling(wxCommandEvent& event);
     void OnRefreshDisplays(wxCommandEvent& event);
     void ShowPane(wxWindow* panel);
+    // Starts glove `id` as its row's Start Sampling button does, or stops it as Stop does.
+    void ToggleSampling(int id);
     // The replay's pane shows while a replay is open.
     void ShowReplayBar(bool open);
     Session::Options SessionOptions();
@@ -102,6 +107,8 @@ private:
     std::unique_ptr<HistoryPane> m_history;
     // View > 3D Hand: the selected glove's hand; hidden until asked for.
     std::unique_ptr<HandPane> m_hand;
+    // Every glove at a glance, a tile each; hidden until View > Overview.
+    std::unique_ptr<OverviewPane> m_overview;
     // Paces the refreshes the sampling threads queue to the displays' paints; safe from any
     // thread.
     RefreshGate m_refreshGate;
@@ -127,6 +134,10 @@ private:
     std::unique_ptr<LiveStatus> m_liveStatus;
     // In front of the pane manager: no dock art under the live displays' repaints.
     std::unique_ptr<DockPaint> m_dockPaint;
+
+    // The commands of Ctrl+1 to Ctrl+9.
+    static constexpr int kGloveKeys = 9;
+    int m_gloveKeyIds[kGloveKeys] = {};
 
     // The close sequence blocks the GUI thread; this keeps it from being entered twice and
     // keeps new threads from starting meanwhile. GUI thread only.

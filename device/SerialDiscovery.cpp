@@ -4,6 +4,7 @@
 #include "SerialPort.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>

@@ -3,6 +3,7 @@
 #include "PacketCodec.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 DataGlove::DataGlove() {
@@ -60,7 +61,7 @@ int DataGlove::Reset() {
 int DataGlove::Decode(const unsigned char* payload) {
     std::lock_guard<std::mutex> guard(lock);
     DecodeLocked(DecodePayload(payload));
-    return Compute();
+    return ComputeLocked();
 }
 
 int DataGlove::Decode(const unsigned char* payload, GloveSample& sample) {
@@ -69,7 +70,7 @@ int DataGlove::Decode(const unsigned char* payload, GloveSample& sample) {
     std::copy(std::begin(raw.finger), std::end(raw.finger), sample.fingerRaw);
     std::lock_guard<std::mutex> guard(lock);
     DecodeLocked(raw);
-    Compute();
+    ComputeLocked();
     std::memcpy(sample.percent, percent, sizeof sample.percent);
     sample.roll = roll;
     sample.pitch = pitch;
@@ -89,6 +90,11 @@ void DataGlove::DecodeLocked(const GloveRaw& raw) {
 }
 
 int DataGlove::Compute() {
+    std::lock_guard<std::mutex> guard(lock);
+    return ComputeLocked();
+}
+
+int DataGlove::ComputeLocked() {
     const int n = numsamples;
     float media[kFingers];
     for (int j = 0; j < kFingers; ++j) {

@@ -3,6 +3,7 @@
 #include "PathTools.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>

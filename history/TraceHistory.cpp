@@ -1,5 +1,6 @@
 #include "TraceHistory.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace history {

@@ -105,6 +105,12 @@ int AddGlovePanel::HeightForButton() const {
     return b.add.y + b.add.height;
 }
 
+int AddGlovePanel::HeightForPicker() const {
+    const auto b = mgmt_layout::LayOutAddGlove(GetClientSize().x, m_grid->GetRowHeight());
+    const auto p = mgmt_layout::LayOutDevicePicker(b, m_devicePicker->GetBestSize().y);
+    return p.y + p.height + 4;
+}
+
 void AddGlovePanel::OnDeviceChosen(wxCommandEvent&) {
     m_grid->CommitChangesFromEditor();
     std::set<int> used;

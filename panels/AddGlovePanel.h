@@ -17,6 +17,8 @@ public:
     void BuildGrid();
     // The panel height that shows the grid and the button whole.
     int HeightForButton() const;
+    // The same with the device list below the button.
+    int HeightForPicker() const;
 
     void OnAddButton(wxCommandEvent& event);
     void OnPaint(wxPaintEvent& event);

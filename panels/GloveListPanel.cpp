@@ -75,6 +75,14 @@ GloveListPanel::GloveListPanel(wxWindow* parent, wxWindowID id, const wxPoint& p
     m_list->InsertColumn(1, _("Type"));
     m_list->InsertColumn(2, _("Com Port"));
     m_list->InsertColumn(3, _("ID"));
+    // The header draws its text inside a margin of a few pixels on either side and its border.
+    const int margin = 14;
+    for (int c = 0; c < 4; ++c) {
+        wxListItem column;
+        column.SetMask(wxLIST_MASK_TEXT);
+        m_list->GetColumn(c, column);
+        m_headingWidths[c] = m_list->GetTextExtent(column.GetText()).x + margin;
+    }
 
     m_removeButton = MakeButton(this, ID_REMOVE_GLOVE_BUTTON, _("Remove Data Glove"));
     m_startButton = MakeButton(this, ID_START_SAMPLING_BUTTON, _("Start Sampling"));
@@ -89,6 +97,42 @@ GloveListPanel::GloveListPanel(wxWindow* parent, wxWindowID id, const wxPoint& p
 }
 
 int GloveListPanel::HeightForOneRow() const {
+    return HeightForRows(1);
+}
+
+int GloveListPanel::WidthForHeadings() const {
+    int w = m_list->GetSize().x - m_list->GetClientSize().x; // the list's border
+    for (int c = 0; c < 4; ++c)
+        w += m_headingWidths[c];
+    return w;
+}
+
+bool GloveListPanel::SelectRow(long row) {
+    if (row < 0 || row >= m_list->GetItemCount())
+        return false;
+    const int id = static_cast<int>(m_list->GetItemData(row));
+    m_list->EnsureVisible(row);
+    if (m_list->GetItemState(row, wxLIST_STATE_SELECTED) & wxLIST_STATE_SELECTED) {
+        // The control sends nothing for a row already selected; the session may have let go
+        // of the glove meanwhile (a replay ended and came back, say).
+        if (m_session && m_session->SelectedId() != id && m_session->Select(id))
+            m_selectedId = id;
+    } else {
+        // As a click: the control's own selection event, handled by OnItemSelected.
+        m_list->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                             wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    }
+    return m_session && m_session->SelectedId() == id;
+}
+
+bool GloveListPanel::SelectGlove(int gloveId) {
+    for (long row = 0; row < m_list->GetItemCount(); ++row)
+        if (static_cast<int>(m_list->GetItemData(row)) == gloveId)
+            return SelectRow(row);
+    return false;
+}
+
+int GloveListPanel::HeightForRows(int rows) const {
     // A row is a line of text and the list's 4 pixels of padding, or a state icon when that is
     // taller; the rest are the column header, the list's border and the four buttons.
     const int header = wxRendererNative::Get().GetHeaderButtonHeight(m_list);
@@ -102,7 +146,7 @@ int GloveListPanel::HeightForOneRow() const {
     if (m_list->GetItemCount() > 0 && m_list->GetItemRect(0, first))
         row = first.height;
     const int borders = m_list->GetSize().y - m_list->GetClientSize().y;
-    return mgmt_layout::kButtonsHeight + header + row + std::max(borders, 0);
+    return mgmt_layout::kButtonsHeight + header + rows * row + std::max(borders, 0);
 }
 
 void GloveListPanel::OnListChar(wxKeyEvent& event) {
@@ -321,7 +365,8 @@ void GloveListPanel::OnPaint(wxPaintEvent& event) {
     Place(m_startButton, b.start);
     Place(m_stopButton, b.stop);
     Place(m_selfCalButton, b.selfCal);
-    const auto widths = mgmt_layout::GloveListColumnWidths(m_list->GetClientSize().x);
+    const auto widths =
+        mgmt_layout::GloveListColumnWidths(m_list->GetClientSize().x, m_headingWidths);
     // Setting a width, even an unchanged one, makes the list recompute its rows before it draws
     // them again; doing that on every paint would keep the rows from ever showing.
     for (int c = 0; c < 4; ++c)

@@ -6,6 +6,7 @@
 
 #include <wx/panel.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -58,6 +59,15 @@ public:
     wxString DeviceTipOf(long row) const;
     // The panel height at which the list shows its header and one whole row.
     int HeightForOneRow() const;
+    // The same for `rows` whole rows.
+    int HeightForRows(int rows) const;
+    // The narrowest list whose column headings all show whole.
+    int WidthForHeadings() const;
+
+    // Selects row `row` (or glove `gloveId`'s row) as a click on it does, and scrolls it into
+    // view; false when there is no such row or its glove cannot be selected.
+    bool SelectRow(long row);
+    bool SelectGlove(int gloveId);
     // What the frame says about a row's link, shown above the device line; unset: nothing.
     // GUI thread only.
     std::function<wxString(long row)> m_rowStatusTip;
@@ -79,6 +89,8 @@ private:
     void AddRows(bool linkRowsOnly);
 
     Session* m_session = nullptr;
+    // Each heading's width with the header's margins, measured once: no column is narrower.
+    std::array<int, 4> m_headingWidths{};
 
     wxDECLARE_EVENT_TABLE();
 };

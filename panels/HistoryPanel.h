@@ -4,6 +4,8 @@
 
 #include <wx/panel.h>
 
+#include <cstdint>
+
 class HistoryCanvas;
 class wxChoice;
 class wxToggleButton;

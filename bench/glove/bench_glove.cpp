@@ -1,4 +1,4 @@
-// Cost of one packet in the glove record: Decode (window shift, decoding, computed values).
+// Cost of one packet in the glove record: Decode (window shift, decoding) plus Compute.
 #include "DataGlove.h"
 
 #include <benchmark/benchmark.h>

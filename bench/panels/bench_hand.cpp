@@ -10,6 +10,8 @@
 #include <wx/evtloop.h>
 #include <wx/frame.h>
 
+#include <cstdio>
+
 namespace {
 
 void Pump(int rounds) {

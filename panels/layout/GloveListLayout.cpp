@@ -30,4 +30,21 @@ std::array<int, 4> GloveListColumnWidths(int listClientWidth) {
     return {Trunc(lw * 0.3), Trunc(lw * 0.25), Trunc(lw * 0.25), Trunc(lw * 0.2)};
 }
 
+std::array<int, 4> GloveListColumnWidths(int listClientWidth, const std::array<int, 4>& least) {
+    std::array<int, 4> widths = GloveListColumnWidths(listClientWidth);
+    bool cut = false;
+    for (int c = 0; c < 4; ++c)
+        cut = cut || widths[c] < least[c];
+    if (!cut || listClientWidth <= 0)
+        return widths;
+    // Type, port and id need no more than their headings; the label takes what is left.
+    int rest = listClientWidth;
+    for (int c = 1; c < 4; ++c) {
+        widths[c] = least[c];
+        rest -= least[c];
+    }
+    widths[0] = std::max(least[0], rest);
+    return widths;
+}
+
 } // namespace mgmt_layout

@@ -29,5 +29,9 @@ GloveListBoxes LayOutGloveList(int width, int height);
 
 // Widths of the columns Label, Type, Com Port, ID from the list's client width.
 std::array<int, 4> GloveListColumnWidths(int listClientWidth);
+// The same where every column is at least as wide as its `least` (its heading): when the
+// shares would cut one, Type, Com Port and ID get their least widths and the label the rest,
+// never less than its own least (the list then scrolls sideways).
+std::array<int, 4> GloveListColumnWidths(int listClientWidth, const std::array<int, 4>& least);
 
 } // namespace mgmt_layout

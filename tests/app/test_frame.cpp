@@ -10,6 +10,8 @@
 #include "HandPane.h"
 #include "HistoryPane.h"
 #include "HistoryPanel.h"
+#include "OverviewPane.h"
+#include "OverviewPanel.h"
 #include "RecordingControl.h"
 #include "SamplingThread.h"
 #include "SamplingThreads.h"
@@ -33,6 +35,7 @@ TEST_F(FrameTest, MenusCarryTheirLabelsAndIds) {
     struct Item {
         int id;
         const char* label;
+        wxItemKind kind = wxITEM_NORMAL;
     };
     struct Menu {
         const char* title;
@@ -57,7 +60,8 @@ TEST_F(FrameTest, MenusCarryTheirLabelsAndIds) {
           {6014, "Glove List"},
           {6015, "Acceleration Panel"},
           {ID_MENU_VIEW_HISTORY, "History"},
-          {ID_MENU_VIEW_HAND, "3D Hand"}}},
+          {ID_MENU_VIEW_HAND, "3D Hand"},
+          {frame->Parts().overview->MenuId(), "Overview", wxITEM_CHECK}}},
         {"Tools",
          frame->Parts().toolsMenu,
          {{6016, "Streaming..."}, {-1, "Calibrate Glove..."}, {-1, "Calibration Profiles..."}}},
@@ -78,7 +82,7 @@ TEST_F(FrameTest, MenusCarryTheirLabelsAndIds) {
             }
             // The full label: no mnemonic, and a shortcut only where one is given here.
             EXPECT_EQ(menus[m].items[i].label, item->GetItemLabel());
-            EXPECT_EQ(wxITEM_NORMAL, item->GetKind());
+            EXPECT_EQ(menus[m].items[i].kind, item->GetKind());
             EXPECT_TRUE(item->GetHelp().empty());
         }
     }
@@ -87,24 +91,26 @@ TEST_F(FrameTest, MenusCarryTheirLabelsAndIds) {
 TEST_F(FrameTest, PanesComeInOrderWithTheirPlacement) {
     MyFrame* frame = Open();
     wxAuiPaneInfoArray& panes = frame->Parts().mgr->GetAllPanes();
-    ASSERT_EQ(7u, panes.GetCount());
+    ASSERT_EQ(8u, panes.GetCount());
     struct Expect {
         wxWindow* window;
         const char* name;
         int direction;
         bool top, bottom, left, right, caption, close, floatable;
+        int layer;
     };
+    // The left column is the outer layer: it runs beside the Acceleration Panel, not above it.
     const Expect expected[] = {
         {frame->Parts().addGlove, "Add Glove", wxAUI_DOCK_LEFT, false, false, true, true, true,
-         true, true},
+         true, true, 1},
         {frame->Parts().gloveList, "Glove List", wxAUI_DOCK_LEFT, false, false, true, true, true,
-         true, true},
+         true, true, 1},
         {frame->Parts().acc, "Acceleration Panel", wxAUI_DOCK_BOTTOM, true, true, false, false,
-         true, true, true},
+         true, true, true, 0},
         {frame->Parts().finger, "Finger Panel", wxAUI_DOCK_CENTER, false, false, false, false,
-         false, false, false},
+         false, false, false, 0},
         {frame->Parts().history->Panel(), "History", wxAUI_DOCK_RIGHT, true, true, true, true, true,
-         true, true},
+         true, true, 0},
     };
     for (size_t i = 0; i < 5; ++i) {
         const wxAuiPaneInfo& p = panes.Item(i);
@@ -114,7 +120,7 @@ TEST_F(FrameTest, PanesComeInOrderWithTheirPlacement) {
         EXPECT_EQ(e.name, p.name);
         EXPECT_EQ(e.name, p.caption);
         EXPECT_EQ(e.direction, p.dock_direction);
-        EXPECT_EQ(0, p.dock_layer);
+        EXPECT_EQ(e.layer, p.dock_layer);
         EXPECT_EQ(0, p.dock_row);
         EXPECT_EQ(e.top, p.IsTopDockable());
         EXPECT_EQ(e.bottom, p.IsBottomDockable());
@@ -133,6 +139,12 @@ TEST_F(FrameTest, PanesComeInOrderWithTheirPlacement) {
     EXPECT_EQ(0, hand.dock_row);
     EXPECT_EQ(2, hand.dock_pos);
     EXPECT_FALSE(hand.IsShown());
+    // The Overview, hidden until View > Overview, at the right edge the whole frame's height.
+    const wxAuiPaneInfo& overview = frame->Parts().mgr->GetPane("Overview");
+    EXPECT_EQ(static_cast<wxWindow*>(frame->Parts().overview->Panel()), overview.window);
+    EXPECT_EQ(wxAUI_DOCK_RIGHT, overview.dock_direction);
+    EXPECT_EQ(1, overview.dock_layer);
+    EXPECT_FALSE(overview.IsShown());
     // The replay's pane, hidden until a replay opens, shares the Acceleration Panel's row.
     const wxAuiPaneInfo& replay = frame->Parts().mgr->GetPane("Replay");
     EXPECT_EQ("Replay", replay.name);
@@ -141,8 +153,9 @@ TEST_F(FrameTest, PanesComeInOrderWithTheirPlacement) {
     EXPECT_FALSE(replay.IsShown());
     EXPECT_EQ(wxSize(400, 200), panes.Item(2).min_size);
     EXPECT_EQ(wxSize(450, 200), panes.Item(2).floating_size);
-    // The left column and the bottom row start about as large as the panels were made.
-    EXPECT_NEAR(200, frame->Parts().addGlove->GetSize().x, 10);
+    // The bottom row starts about as high as the panels were made; the left column wide
+    // enough for the list's headings.
+    EXPECT_GE(frame->Parts().addGlove->GetSize().x, frame->Parts().gloveList->WidthForHeadings());
     EXPECT_NEAR(200, frame->Parts().acc->GetSize().y, 10);
     EXPECT_LT(frame->Parts().addGlove->GetScreenPosition().y,
               frame->Parts().gloveList->GetScreenPosition().y);

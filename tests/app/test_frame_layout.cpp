@@ -3,6 +3,7 @@
 #include "test_frame_support.h"
 
 #include "AddGlovePanel.h"
+#include "DevicePicker.h"
 #include "FrameLayout.h"
 #include "ScopedEnv.h"
 
@@ -118,6 +119,77 @@ TEST_F(FrameLayoutTest, TheFirstSizeShowsAWholeRowAndTheAddButton) {
         EXPECT_TRUE(guitest::PumpUntil([&] { return selected() == c.row; }, 2000))
             << "row " << selected();
     }
+}
+
+// At the first start, with no stored layout: every pane of the window as it always was, three
+// whole rows of the list, its headings and the device list of the Add Glove pane uncut; the
+// Overview waits for View > Overview.
+TEST_F(FrameLayoutTest, TheFirstScreenShowsRowsHeadingsAndTheDeviceList) {
+    {
+        Project p;
+        for (int port = 1; port <= 8; ++port)
+            p.AddGlove(wxString::Format("glove %d", port), port, port % 2);
+        ASSERT_TRUE(p.Save());
+    }
+    MyFrame* frame = Open();
+    ASSERT_EQ(frame->GetSize(), wxSize(800, 600));
+    wxListCtrl* list = frame->Parts().gloveList->m_list;
+    EXPECT_TRUE(guitest::PumpUntil([&] { return list->GetCountPerPage() >= 3; }, 5000))
+        << "the list shows " << list->GetCountPerPage() << " whole rows";
+    for (const char* pane : {"Add Glove", "Glove List", "Acceleration Panel", "Finger Panel"}) {
+        const wxAuiPaneInfo& info = frame->Parts().mgr->GetPane(pane);
+        EXPECT_TRUE(info.IsShown() && info.window->IsShownOnScreen()) << pane;
+        EXPECT_GT(info.window->GetClientSize().x * info.window->GetClientSize().y, 0) << pane;
+    }
+    EXPECT_FALSE(frame->Parts().mgr->GetPane("Overview").IsShown());
+
+    const AddGlovePanel* add = frame->Parts().addGlove;
+    EXPECT_LE(add->m_devicePicker->GetRect().GetBottom(), add->GetClientSize().y - 1)
+        << "the device list is cut off";
+    for (int c = 0; c < list->GetColumnCount(); ++c) {
+        wxListItem column;
+        column.SetMask(wxLIST_MASK_TEXT);
+        list->GetColumn(c, column);
+        // The header keeps a margin of several pixels on either side of its text.
+        EXPECT_GE(list->GetColumnWidth(c), list->GetTextExtent(column.GetText()).x + 10)
+            << "heading '" << column.GetText() << "' is cut";
+    }
+}
+
+// A layout.ini written by the build before the Overview existed (left column inside the
+// bottom row, no Overview pane): it still loads as it was stored, the new pane stays hidden.
+TEST_F(FrameLayoutTest, ALayoutStoredByAnEarlierVersionStillLoads) {
+    std::ofstream(LayoutFilePath())
+        << "[Window]\nx=20\ny=30\nwidth=900\nheight=700\npanes=layout2|"
+           "name=Add Glove;caption=Add Glove;state=2099148;dir=4;layer=0;row=0;pos=0;prop=100000;"
+           "bestw=200;besth=200;minw=-1;minh=118;maxw=-1;maxh=-1;floatx=-1;floaty=-1;floatw=-1;"
+           "floath=-1|name=Glove List;caption=Glove List;state=2099148;dir=4;layer=0;row=0;pos=1;"
+           "prop=100000;bestw=200;besth=200;minw=-1;minh=163;maxw=-1;maxh=-1;floatx=-1;"
+           "floaty=-1;floatw=-1;floath=-1|name=Acceleration Panel;caption=Acceleration Panel;"
+           "state=2099184;dir=3;layer=0;row=0;pos=0;prop=100000;bestw=400;besth=200;minw=400;"
+           "minh=200;maxw=-1;maxh=-1;floatx=-1;floaty=-1;floatw=450;floath=200|name=Finger Panel;"
+           "caption=Finger Panel;state=768;dir=5;layer=0;row=0;pos=0;prop=100000;bestw=200;"
+           "besth=200;minw=-1;minh=-1;maxw=-1;maxh=-1;floatx=-1;floaty=-1;floatw=-1;floath=-1|"
+           "name=History;caption=History;state=2099196;dir=2;layer=0;row=0;pos=0;prop=100000;"
+           "bestw=380;besth=400;minw=240;minh=220;maxw=-1;maxh=-1;floatx=-1;floaty=-1;floatw=640;"
+           "floath=420|name=Replay;caption=Replay;state=2099198;dir=3;layer=0;row=0;pos=1;"
+           "prop=40000;bestw=240;besth=200;minw=200;minh=150;maxw=-1;maxh=-1;floatx=-1;"
+           "floaty=-1;floatw=-1;floath=-1|dock_size(4,0,0)=202|dock_size(3,0,0)=219|"
+           "dock_size(5,0,0)=202|dock_size(2,0,0)=242|\n";
+    MyFrame* frame = Open();
+    EXPECT_EQ(frame->GetSize(), wxSize(900, 700));
+    wxAuiManager* mgr = frame->Parts().mgr;
+    for (const char* pane :
+         {"Add Glove", "Glove List", "Acceleration Panel", "Finger Panel", "History"})
+        EXPECT_TRUE(mgr->GetPane(pane).IsShown()) << pane;
+    EXPECT_FALSE(mgr->GetPane("Replay").IsShown());
+    EXPECT_FALSE(mgr->GetPane("Overview").IsShown()) << "a pane the file does not name";
+    EXPECT_EQ(mgr->GetPane("Glove List").dock_layer, 0) << "the stored layout was not applied";
+    const AddGlovePanel* add = frame->Parts().addGlove;
+    EXPECT_TRUE(guitest::PumpUntil(
+        [&] { return add->m_devicePicker->GetRect().GetBottom() <= add->GetClientSize().y - 1; },
+        5000))
+        << "the device list is cut off";
 }
 
 } // namespace

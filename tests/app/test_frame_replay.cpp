@@ -18,6 +18,7 @@
 #include <wx/statusbr.h>
 #include <wx/uiaction.h>
 
+#include <cmath>
 #include <deque>
 #include <set>
 

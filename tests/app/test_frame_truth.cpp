@@ -199,7 +199,8 @@ TEST_F(FrameTruthTest, FailedOpenKeepsTheMessageAndShowsCannotOpen) {
     EXPECT_TRUE(
         guitest::PumpUntil([&] { return Reason(frame) == "Cannot open the port"; }, kWaitMs))
         << Reason(frame);
-    ASSERT_FALSE(guitest::Messages().empty());
+    // The thread posts the state before the message: the reason may show before it arrives.
+    ASSERT_TRUE(guitest::PumpUntil([] { return !guitest::Messages().empty(); }, kWaitMs));
     EXPECT_EQ(guitest::Messages()[0],
               "Warning: Cannot open selected comport\nCOM7: /nonexistent/velmara-no-device is "
               "not there: plug the glove's adapter in, or pick its device again.");

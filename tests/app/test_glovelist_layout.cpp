@@ -51,6 +51,27 @@ TEST(GloveListLayout, ColumnWidthsAreTruncatedShares) {
         EXPECT_EQ(GloveListColumnWidths(c.lw), c.want) << "list width " << c.lw;
 }
 
+TEST(GloveListLayout, ColumnsAreNeverNarrowerThanTheirHeadings) {
+    const std::array<int, 4> headings = {50, 42, 72, 28};
+    struct Case {
+        const char* name;
+        int lw;
+        std::array<int, 4> want;
+    };
+    const Case cases[] = {
+        {"the shares leave every heading whole", 400, {120, 100, 100, 80}},
+        {"Com Port would be cut: the label takes the rest", 236, {94, 42, 72, 28}},
+        {"the label still fits its heading", 195, {53, 42, 72, 28}},
+        {"no room for all: each its heading", 100, {50, 42, 72, 28}},
+        {"no list", 0, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GloveListColumnWidths(c.lw, headings), c.want) << c.name;
+    // Without headings to keep whole, the shares as they are.
+    for (int lw : {400, 299, 236, 3})
+        EXPECT_EQ(GloveListColumnWidths(lw, {0, 0, 0, 0}), GloveListColumnWidths(lw)) << lw;
+}
+
 TEST(AddGloveLayout, GridHoldsFourRowsAndTheButtonSitsBelow) {
     AddGloveBoxes b = LayOutAddGlove(250, 20);
     EXPECT_TRUE(IsBox(b.grid, 0, 0, 250, 90));

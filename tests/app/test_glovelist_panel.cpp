@@ -5,6 +5,9 @@
 
 #include <wx/uiaction.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 class GloveListPanelTest : public PanelTest<GloveListPanel> {

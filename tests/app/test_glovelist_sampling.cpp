@@ -6,7 +6,12 @@
 #include "SerialPort.h"
 #include "Session.h"
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <mutex>
+#include <string>
+#include <thread>
 
 namespace {
 

@@ -4,7 +4,9 @@
 
 #include "ChildProcess.h"
 
+#include <chrono>
 #include <csignal>
+#include <fstream>
 #include <string>
 #include <sys/types.h>
 #include <thread>

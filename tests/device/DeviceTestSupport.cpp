@@ -4,6 +4,7 @@
 #include <wx/app.h>
 #include <wx/intl.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <pthread.h>
 #include <thread>

@@ -11,9 +11,11 @@
 
 #include <wx/event.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace devtest {

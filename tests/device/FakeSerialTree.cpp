@@ -1,5 +1,6 @@
 #include "FakeSerialTree.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>

@@ -3,6 +3,7 @@
 #include "CsvFormat.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 

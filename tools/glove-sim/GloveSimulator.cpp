@@ -1,6 +1,7 @@
 #include "GloveSimulator.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <poll.h>
 #include <thread>
