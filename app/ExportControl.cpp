@@ -99,12 +99,9 @@ void ExportControl::OnLoaded(std::shared_ptr<Loaded> loaded) {
     if (loaded->recording.rows.empty())
         return Finish(_("Cannot export: ") + m_name + _(" has no rows: nothing to export"));
     std::vector<std::string> existing;
-    for (const rec::GloveInfo& g : loaded->recording.gloves) {
-        const std::string path = edfx::EdfPathFor(loaded->csv, g.id);
+    for (const std::string& path : edfx::EdfPathsFor(loaded->recording, loaded->csv)) {
         struct stat st;
-        const bool rows = std::any_of(loaded->recording.rows.begin(), loaded->recording.rows.end(),
-                                      [&](const rec::RecordedRow& r) { return r.gloveId == g.id; });
-        if (rows && stat(path.c_str(), &st) == 0)
+        if (stat(path.c_str(), &st) == 0)
             existing.push_back(path);
     }
     if (m_cancel || (!existing.empty() && !(confirmReplace && confirmReplace(existing))))

@@ -2,6 +2,7 @@
 
 #include <edflib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -72,6 +73,15 @@ std::string EdfPathFor(const std::string& csvPath, int gloveId) {
             base.erase(dot);
     }
     return base + "-glove" + std::to_string(gloveId) + ".edf";
+}
+
+std::vector<std::string> EdfPathsFor(const rec::Recording& r, const std::string& csvPath) {
+    std::vector<std::string> paths;
+    for (const rec::GloveInfo& g : r.gloves)
+        if (std::any_of(r.rows.begin(), r.rows.end(),
+                        [&](const rec::RecordedRow& row) { return row.gloveId == g.id; }))
+            paths.push_back(EdfPathFor(csvPath, g.id));
+    return paths;
 }
 
 bool WriteGloveEdf(const rec::Recording& r, const Placement& p, const std::string& path,

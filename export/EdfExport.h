@@ -26,6 +26,8 @@ using Progress = std::function<bool(double done)>;
 
 // "<folder>/REC-glove<id>.edf" for "<folder>/REC.csv".
 std::string EdfPathFor(const std::string& csvPath, int gloveId);
+// The files ExportEdf(r, csvPath, ...) writes: one per glove that has rows, in the file's order.
+std::vector<std::string> EdfPathsFor(const rec::Recording& r, const std::string& csvPath);
 
 // Writes `p`'s glove of `r` to `path` (through a temporary file beside it, so that a failed or
 // stopped export leaves no partial file under that name).

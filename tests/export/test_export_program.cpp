@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using exporttest::LineUs;
 using exporttest::RecordingText;
@@ -53,6 +55,50 @@ TEST(ExportProgram, WritesOneFilePerGloveAndSaysWhatItWrote) {
     EXPECT_NE(std::string::npos, run.output.find("run.csv, line 2009: cut short")) << run.output;
 }
 
+// A second run of a lab script must not destroy the first one's files: every file to write is
+// checked before the first is written, and only --overwrite replaces one.
+TEST(ExportProgram, AnExistingFileIsRefusedUnlessOverwriteIsGiven) {
+    ScratchDir dir("velmara-export");
+    RecordingText a(true);
+    a.Glove(1, "A", 1, 3).Glove(2, "B", 0, 4).Glove(3, "never streamed", 0, 5);
+    RecordingText b(true);
+    b.Glove(1, "A", 1, 3);
+    for (int k = 0; k < 100; ++k) {
+        a.Row(LineUs(0, k), 1, k).Row(LineUs(0, k) + 9, 2, k);
+        b.Row(LineUs(0, k), 1, k);
+    }
+    Write(dir.File("a.csv"), a.Text());
+    Write(dir.File("b.csv"), b.Text());
+    Write(dir.File("b-glove1.edf"), "an earlier export");
+    ASSERT_EQ(0, ::symlink("nowhere", dir.File("a-glove2.edf").c_str()));
+    Write(dir.File("a-glove3.edf"), "not written by this export"); // glove 3 has no rows
+
+    const Outcome refused = Export({"--edf", dir.File("a.csv"), dir.File("b.csv")});
+    EXPECT_EQ(2, refused.code) << refused.output;
+    for (const char* name : {"a-glove2.edf", "b-glove1.edf"})
+        EXPECT_NE(std::string::npos,
+                  refused.output.find("'" + dir.File(name) +
+                                      "' exists already; move it away, or add --overwrite"))
+            << refused.output;
+    EXPECT_EQ(std::string::npos, refused.output.find("a-glove3.edf")) << refused.output;
+    EXPECT_NE(std::string::npos, refused.output.find("nothing was written")) << refused.output;
+    EXPECT_FALSE(Exists(dir.File("a-glove1.edf"))) << "written before the refusal";
+    std::ifstream kept(dir.File("b-glove1.edf"));
+    EXPECT_EQ("an earlier export", std::string(std::istreambuf_iterator<char>(kept), {}));
+
+    const Outcome replaced = Export({"--edf", "--overwrite", dir.File("a.csv"), dir.File("b.csv")});
+    EXPECT_EQ(0, replaced.code) << replaced.output;
+    for (const char* name : {"a-glove1.edf", "a-glove2.edf", "b-glove1.edf"}) {
+        struct stat st;
+        ASSERT_EQ(0, ::lstat(dir.File(name).c_str(), &st)) << name;
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << name;
+        EXPECT_GT(st.st_size, 256) << name << " is not an EDF+ file";
+        EXPECT_NE(std::string::npos,
+                  replaced.output.find(dir.File(name) + ": glove " + name[7] + ", 100 samples"))
+            << replaced.output;
+    }
+}
+
 TEST(ExportProgram, RefusesWhatItCannotReadWithTheReason) {
     ScratchDir dir("velmara-export");
     RecordingText noRows(true);
@@ -73,7 +119,7 @@ TEST(ExportProgram, RefusesWhatItCannotReadWithTheReason) {
         {{dir.File("good.csv")}, 2, "say which format to write: --edf"},
         {{"--edf"}, 2, "name a recording to export"},
         {{"--bdf", dir.File("good.csv")}, 2, "unknown option '--bdf'"},
-        {{"--help"}, 0, "Usage: velmara-export --edf REC.csv"},
+        {{"--help"}, 0, "Usage: velmara-export --edf [--overwrite] REC.csv"},
     };
     for (const auto& c : cases) {
         const Outcome run = Export(c.args);

@@ -3,6 +3,7 @@
 #include "CsvReader.h"
 #include "EdfExport.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,10 +15,11 @@
 
 namespace {
 
-const char kHelp[] = R"(Usage: velmara-export --edf REC.csv [REC.csv ...]
+const char kHelp[] = R"(Usage: velmara-export --edf [--overwrite] REC.csv [REC.csv ...]
 
 Turns recordings made by Velmara into EDF+ files, one per glove: REC-glove<id>.edf beside
-REC.csv (an existing file of that name is replaced). Each file holds the glove's samples on
+REC.csv. An existing file of that name is never written over unless --overwrite is given: the
+export is refused before it writes anything. Each file holds the glove's samples on
 its 576 Hz line: the raw finger and accelerometer counts exactly, the finger percentages, roll,
 pitch, dynamic acceleration and, where the recording has them, the finger angles at the
 resolution each signal's header states. Stretches without packets are annotated "BAD_gap ..."
@@ -26,10 +28,12 @@ and the header names the start (UTC), the glove's label, hand, port and profile.
 
 Options:
   --edf        write EDF+ files (the only format so far)
+  --overwrite  replace EDF+ files that exist already
   -h, --help   show this text
 
-Exit status: 0 when every file was written; 2 when the command line is wrong or a recording
-cannot be read (the reason is printed); 1 when a file cannot be written.
+Exit status: 0 when every file was written; 2 when the command line is wrong, a recording
+cannot be read or a file to write exists already without --overwrite (the reason is printed,
+and nothing is written); 1 when a file cannot be written.
 )";
 
 int Usage(const char* problem) {
@@ -57,10 +61,29 @@ std::string Count(std::size_t n, const char* what) {
     return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
 }
 
+// Reads `path` into `r`; says why not on the standard error.
+bool Load(const std::string& path, rec::Recording* r) {
+    std::string error;
+    if (!rec::LoadRecording(path, r, &error)) {
+        std::fprintf(stderr, "velmara-export: %s\n", error.c_str());
+        return false;
+    }
+    if (r->rows.empty()) {
+        std::fprintf(stderr, "velmara-export: %s has no rows: nothing to export\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool Exists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    bool edf = false;
+    bool edf = false, overwrite = false;
     std::vector<std::string> inputs;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -70,6 +93,8 @@ int main(int argc, char** argv) {
         }
         if (a == "--edf")
             edf = true;
+        else if (a == "--overwrite")
+            overwrite = true;
         else if (a.size() > 1 && a[0] == '-')
             return Usage(("unknown option '" + a + "'").c_str());
         else
@@ -79,24 +104,39 @@ int main(int argc, char** argv) {
         return Usage("say which format to write: --edf");
     if (inputs.empty())
         return Usage("name a recording to export");
+    // Every recording is read and every file to write checked before the first is written, so
+    // that a refusal leaves nothing half done. The last one read is kept for the writing; the
+    // others are read again then rather than all held at once.
+    std::unique_ptr<rec::Recording> last;
+    bool refused = false;
     for (const std::string& path : inputs) {
-        rec::Recording r;
-        std::string error;
-        if (!rec::LoadRecording(path, &r, &error)) {
-            std::fprintf(stderr, "velmara-export: %s\n", error.c_str());
+        last = std::make_unique<rec::Recording>();
+        if (!Load(path, last.get()))
             return 2;
-        }
+        for (const std::string& out : edfx::EdfPathsFor(*last, path))
+            if (!overwrite && Exists(out)) {
+                std::fprintf(stderr,
+                             "velmara-export: '%s' exists already; move it away, or add "
+                             "--overwrite to replace it\n",
+                             out.c_str());
+                refused = true;
+            }
+    }
+    if (refused)
+        return Usage("nothing was written");
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        const std::string& path = inputs[i];
+        rec::Recording again;
+        if (i + 1 < inputs.size() && !Load(path, &again))
+            return 2;
+        const rec::Recording& r = i + 1 < inputs.size() ? again : *last;
         if (r.cutLine)
             std::fprintf(stderr,
                          "velmara-export: %s, line %d: cut short (the recording stopped in the "
                          "middle of a write); left out\n",
                          path.c_str(), r.cutLine);
-        if (r.rows.empty()) {
-            std::fprintf(stderr, "velmara-export: %s has no rows: nothing to export\n",
-                         path.c_str());
-            return 2;
-        }
         std::vector<edfx::ExportedFile> files;
+        std::string error;
         if (!edfx::ExportEdf(r, path, ProgressLine(path), &files, &error)) {
             std::fprintf(stderr, "velmara-export: %s: %s\n", path.c_str(), error.c_str());
             return 1;
