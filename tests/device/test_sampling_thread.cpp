@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <pwd.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -318,6 +319,31 @@ TEST_F(SamplingThreadTest, StopTakesEffectWithinOnePacketAttempt) {
     EXPECT_EQ(device.Received(), "sssseeee");
 }
 
+// Puts the mended folder `ready` (its binding COM1 live) where the broken `ports` is, in one
+// step: a moment without any folder would mean the on-board port. The two are exchanged where the
+// filesystem can do that (not every overlay or network one can); elsewhere a file in the
+// folder's place is replaced by a link to `ready`, and a folder that could not be read is opened
+// up and its binding replaced by the live one (its old one dangles, so the retries still find
+// nothing until then), neither of which leaves a moment without the folder either.
+void MendInOneStep(const std::string& ready, const std::string& ports) {
+    if (::renameat2(AT_FDCWD, ready.c_str(), AT_FDCWD, ports.c_str(), RENAME_EXCHANGE) == 0)
+        return;
+    const int err = errno;
+    ASSERT_TRUE(err == EINVAL || err == ENOSYS || err == EOPNOTSUPP || err == EXDEV)
+        << "exchanging the folders: " << std::strerror(err);
+    std::cout << "[ NOTE     ] this filesystem cannot exchange two folders (" << std::strerror(err)
+              << "): mended without exchanging them" << std::endl;
+    struct stat st;
+    ASSERT_EQ(0, ::lstat(ports.c_str(), &st));
+    if (S_ISDIR(st.st_mode)) {
+        ASSERT_EQ(0, ::chmod(ports.c_str(), 0755));
+        ASSERT_EQ(0, ::rename((ready + "/COM1").c_str(), (ports + "/COM1").c_str()));
+    } else {
+        ASSERT_EQ(0, ::symlink(ready.c_str(), (ports + ".new").c_str()));
+        ASSERT_EQ(0, ::rename((ports + ".new").c_str(), ports.c_str()));
+    }
+}
+
 // A ports folder that cannot be read may hide the glove's binding: nothing is opened (never the
 // on-board /dev/ttyS0 that a port without a binding means), the link names the bound path and
 // says which folder is wrong and how to fix it; once fixed, the retries find the glove.
@@ -373,8 +399,7 @@ TEST(SamplingThreadBinding, UnreadablePortsFolderOpensNothingAndSaysHowToFix) {
         const std::string ready = winDir.Dir() + "/ports.ready";
         VirtualPort device(ready + "/COM1");
         ASSERT_TRUE(device.Plug()) << device.Error();
-        ASSERT_EQ(0,
-                  ::renameat2(AT_FDCWD, ready.c_str(), AT_FDCWD, ports.c_str(), RENAME_EXCHANGE));
+        ASSERT_NO_FATAL_FAILURE(MendInOneStep(ready, ports));
         device.Receive(5000, "ssss");
         EXPECT_EQ(device.Received(), "ssss");
         glove.Stop();
