@@ -2,7 +2,8 @@
 // frame to paint under every region a child repaints, and the pane manager then draws all its
 // captions, sashes and backgrounds again. When the live displays, which paint every pixel of
 // their area, cover the whole region, this handler (in front of the pane manager) ends the
-// frame's paint there: nothing it would draw stays visible. Any other paint goes on as before.
+// frame's paint there: nothing it would draw stays visible. Any other paint is left to the
+// pane manager.
 #pragma once
 
 #include <wx/event.h>

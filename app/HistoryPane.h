@@ -12,9 +12,7 @@
 #include <wx/event.h>
 #include <wx/timer.h>
 
-#include <functional>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 

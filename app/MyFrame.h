@@ -9,7 +9,6 @@
 #include <wx/aui/aui.h>
 #include <wx/frame.h>
 
-#include <atomic>
 #include <memory>
 
 class AccPanel;

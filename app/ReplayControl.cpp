@@ -13,8 +13,6 @@
 #include <wx/statusbr.h>
 #include <wx/stdpaths.h>
 
-#include <algorithm>
-
 namespace {
 const int kStatusMs = 250;
 const double kSpeeds[4] = {1, 2, 4, rec::ReplayPlayer::kFastest};

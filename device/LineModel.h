@@ -3,7 +3,7 @@
 // gives an upper bound on its place on the line (when the read that brought it ended, less the
 // packets that had arrived after it), and the line is the highest straight line under all these
 // bounds: the lower envelope of arrival times against packet number. Samples are stamped on that
-// line, so a reader held up or a burst of bytes no longer moves their times.
+// line, so a reader held up or a burst of bytes does not move their times.
 //
 // The stamps are causal (never later than the read that brought the packet), one glove's stamps
 // grow by at least 1 µs (the recording's resolution), and the slope is fitted, so a glove whose

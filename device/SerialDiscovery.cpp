@@ -4,7 +4,6 @@
 #include "SerialPort.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>

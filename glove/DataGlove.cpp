@@ -3,7 +3,6 @@
 #include "PacketCodec.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 DataGlove::DataGlove() {
@@ -61,7 +60,7 @@ int DataGlove::Reset() {
 int DataGlove::Decode(const unsigned char* payload) {
     std::lock_guard<std::mutex> guard(lock);
     DecodeLocked(DecodePayload(payload));
-    return ComputeLocked();
+    return Compute();
 }
 
 int DataGlove::Decode(const unsigned char* payload, GloveSample& sample) {
@@ -70,7 +69,7 @@ int DataGlove::Decode(const unsigned char* payload, GloveSample& sample) {
     std::copy(std::begin(raw.finger), std::end(raw.finger), sample.fingerRaw);
     std::lock_guard<std::mutex> guard(lock);
     DecodeLocked(raw);
-    ComputeLocked();
+    Compute();
     std::memcpy(sample.percent, percent, sizeof sample.percent);
     sample.roll = roll;
     sample.pitch = pitch;
@@ -90,11 +89,6 @@ void DataGlove::DecodeLocked(const GloveRaw& raw) {
 }
 
 int DataGlove::Compute() {
-    std::lock_guard<std::mutex> guard(lock);
-    return ComputeLocked();
-}
-
-int DataGlove::ComputeLocked() {
     const int n = numsamples;
     float media[kFingers];
     for (int j = 0; j < kFingers; ++j) {

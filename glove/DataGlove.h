@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdint>
 #include <iterator>
 #include <mutex>
 
@@ -54,7 +53,6 @@ public:
     // The same, and fills `sample` with the packet's raw values and the values computed from it,
     // all taken under one hold of the lock.
     int Decode(const unsigned char* payload, GloveSample& sample);
-    int Compute();
 
     // Consistent copy for readers on other threads; holds the lock only while copying.
     GloveValues Snapshot() const;
@@ -91,5 +89,6 @@ public:
 private:
     void CopyFrom(const DataGlove& other);
     void DecodeLocked(const GloveRaw& raw);
-    int ComputeLocked();
+    // Recomputes the shown values from the windows; `lock` is held by the caller (Decode).
+    int Compute();
 };

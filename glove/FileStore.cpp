@@ -3,7 +3,6 @@
 #include "PathTools.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>

@@ -118,10 +118,6 @@ void Project::RemoveAllGloves() {
     m_gloves.Clear();
 }
 
-void Project::WriteLabel(std::vector<uint8_t>& file, wxString label) {
-    AppendLabel(file, LabelToBytes(label));
-}
-
 bool Project::MayReplace(const std::string& path) {
     if (m_readOnly) {
         ShowMessage(wxGetTranslation("The project is open in another instance of the program, "

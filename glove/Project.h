@@ -42,8 +42,6 @@ public:
     bool ReadOnly() const { return m_readOnly; }
     // The bytes Save writes for the project as it is now.
     std::vector<uint8_t> FileBytes() const;
-    // Appends l, the label's bytes and the zero byte of one record.
-    static void WriteLabel(std::vector<uint8_t>& file, wxString label);
 
     // Written only by the GUI thread; read by sampling threads after each packet.
     std::atomic<DataGlove*> m_selectedGlove{nullptr};

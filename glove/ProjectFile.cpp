@@ -55,7 +55,7 @@ bool ReadRecord(Reader& in, GloveRecord& rec) {
 }
 } // namespace
 
-void AppendLabel(std::vector<uint8_t>& out, const std::string& label) {
+void WriteLabel(std::vector<uint8_t>& out, const std::string& label) {
     PutInt(out, static_cast<int32_t>(label.size()));
     out.insert(out.end(), label.begin(), label.end());
     out.push_back(0);
@@ -68,7 +68,7 @@ std::vector<uint8_t> EncodeProject(const std::vector<GloveRecord>& gloves) {
         PutInt(out, g.id);
         PutInt(out, g.comport);
         PutInt(out, g.type);
-        AppendLabel(out, g.label);
+        WriteLabel(out, g.label);
         for (int j = 0; j < 5; ++j) {
             PutInt(out, g.fmin[j]);
             PutInt(out, g.fmax[j]);

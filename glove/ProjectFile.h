@@ -25,7 +25,7 @@ struct ParsedProject {
 };
 
 // l, the label bytes and the terminating zero byte of one record.
-void AppendLabel(std::vector<uint8_t>& out, const std::string& label);
+void WriteLabel(std::vector<uint8_t>& out, const std::string& label);
 std::vector<uint8_t> EncodeProject(const std::vector<GloveRecord>& gloves);
 // Never reads outside [data, data + size) and never writes to it.
 ParsedProject DecodeProject(const uint8_t* data, size_t size);

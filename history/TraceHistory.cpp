@@ -1,6 +1,5 @@
 #include "TraceHistory.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 namespace history {

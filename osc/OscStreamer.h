@@ -15,12 +15,9 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
-#include <vector>
 
 struct StreamSettings {
     std::string host = "127.0.0.1";

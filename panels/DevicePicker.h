@@ -1,6 +1,6 @@
 // The list of serial devices next to the COM Port number in the Add Glove pane: first "no
-// device" (the number alone decides, as before), then every device found, kept current by a
-// watcher thread whose reports reach the GUI thread through CallAfter.
+// device" (the COM Port number alone decides which port opens), then every device found, kept
+// current by a watcher thread whose reports reach the GUI thread through CallAfter.
 #pragma once
 
 #include "ComBinding.h"

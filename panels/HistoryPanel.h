@@ -4,8 +4,6 @@
 
 #include <wx/panel.h>
 
-#include <cstdint>
-
 class HistoryCanvas;
 class wxChoice;
 class wxToggleButton;

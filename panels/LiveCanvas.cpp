@@ -183,7 +183,7 @@ void LiveCanvas::Render(int w, int h, const LiveScene& scene) {
         m_pictureDC.SelectObject(m_picture);
     }
     if (!m_drawn.valid || m_drawn.staticKey != scene.staticKey) {
-        // Made on a fresh bitmap, like every paint's bitmap used to be.
+        // Drawn on a fresh bitmap: nothing of the previous static layer shows through.
         m_staticDC.SelectObject(wxNullBitmap);
         m_staticBitmap = wxBitmap(w, h, -1);
         m_staticDC.SelectObject(m_staticBitmap);

@@ -62,7 +62,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <string>
 #include <sys/resource.h>
 #include <thread>
 
@@ -223,7 +222,7 @@ private:
             m_frame->GetSession().Links().ShowOnDisplay(-1);
         if (g_opt.liveStatusOff) {
             m_frame->Parts().status->Suspend(); // its timer stops, it follows nothing more
-            // Without it the displays have no header and no stale mark, as before it was made.
+            // Without it the displays show no header and no stale mark.
             m_frame->Parts().finger->SetStatus(display::ShownStatus());
             m_frame->Parts().acc->SetStatus(display::ShownStatus());
         }

@@ -1,4 +1,4 @@
-// Cost of one packet in the glove record: Decode (window shift, decoding) plus Compute.
+// Cost of one packet in the glove record: Decode (window shift, decoding, computed values).
 #include "DataGlove.h"
 
 #include <benchmark/benchmark.h>

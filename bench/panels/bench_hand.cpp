@@ -10,8 +10,6 @@
 #include <wx/evtloop.h>
 #include <wx/frame.h>
 
-#include <cstdio>
-
 namespace {
 
 void Pump(int rounds) {

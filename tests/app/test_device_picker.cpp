@@ -133,7 +133,7 @@ TEST_F(DevicePickerTest, ATakenNumberIsRefusedAndABareNumberStillWorks) {
     tree.Link(tree.Dev() + "/ttyS0", Com(1));
     const Case cases[] = {
         {"ttyUSB0", 1, "COM 1 is already bound to ", tree.Dev() + "/ttyS0"},
-        {nullptr, 1, nullptr, tree.Dev() + "/ttyS0"}, // the number alone, as before
+        {nullptr, 1, nullptr, tree.Dev() + "/ttyS0"}, // no device: the number alone
         {nullptr, 4, nullptr, ""},                    // no device, no link made
         {"ttyS0", 1, nullptr, tree.Dev() + "/ttyS0"}, // its own number
     };

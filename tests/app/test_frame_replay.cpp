@@ -18,7 +18,6 @@
 #include <wx/statusbr.h>
 #include <wx/uiaction.h>
 
-#include <cmath>
 #include <deque>
 #include <set>
 

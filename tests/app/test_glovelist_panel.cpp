@@ -5,9 +5,6 @@
 
 #include <wx/uiaction.h>
 
-#include <chrono>
-#include <thread>
-
 namespace {
 
 class GloveListPanelTest : public PanelTest<GloveListPanel> {

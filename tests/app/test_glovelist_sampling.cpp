@@ -6,12 +6,7 @@
 #include "SerialPort.h"
 #include "Session.h"
 
-#include <atomic>
-#include <chrono>
-#include <cstdlib>
 #include <mutex>
-#include <string>
-#include <thread>
 
 namespace {
 

@@ -4,9 +4,7 @@
 
 #include "ChildProcess.h"
 
-#include <chrono>
 #include <csignal>
-#include <fstream>
 #include <string>
 #include <sys/types.h>
 #include <thread>

@@ -1,7 +1,6 @@
 #include "ChildProcess.h"
 
 #include <chrono>
-#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>

@@ -4,7 +4,6 @@
 #include <wx/app.h>
 #include <wx/intl.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <pthread.h>
 #include <thread>

@@ -11,11 +11,9 @@
 
 #include <wx/event.h>
 
-#include <array>
 #include <atomic>
 #include <chrono>
 #include <functional>
-#include <string>
 #include <vector>
 
 namespace devtest {

@@ -1,6 +1,5 @@
 #include "FakeSerialTree.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <dirent.h>
 #include <fstream>
 #include <iterator>

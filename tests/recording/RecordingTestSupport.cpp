@@ -3,7 +3,6 @@
 #include "CsvFormat.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 

@@ -1,7 +1,6 @@
 #include "GloveSimulator.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <poll.h>
 #include <thread>
