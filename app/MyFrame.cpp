@@ -260,6 +260,13 @@ void MyFrame::CreatePanels() {
     m_accPanel = new AccPanel(this, wxID_ANY, kPanelPos, kPanelSize, 0);
     m_fingerPanel->m_project = &m_session.GetProject();
     m_accPanel->m_project = &m_session.GetProject();
+    m_fingerPanel->SetPoseSource([this] {
+        const DataGlove* glove = m_session.GetProject().m_selectedGlove.load();
+        for (const SessionGlove& g : m_session.Gloves())
+            if (glove && g.record == glove && g.link)
+                return g.link->Calibration().pose;
+        return PoseCalibration();
+    });
 }
 
 void MyFrame::CreateMenus() {

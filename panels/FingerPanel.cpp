@@ -1,6 +1,7 @@
 #include "FingerPanel.h"
 
 #include "FingerLayout.h"
+#include "FingerTip.h"
 #include "PaintRegion.h"
 #include "Project.h"
 #include "StaleOverlay.h"
@@ -25,6 +26,8 @@ wxBEGIN_EVENT_TABLE(FingerPanel, wxPanel) EVT_PAINT(FingerPanel::OnPaint)
     // Resolved once: a paint's context takes the window's font, and the default one is looked
     // up in the theme each time. Every text sets its own font.
     SetOwnFont(GetFont());
+    Bind(wxEVT_MOTION, &FingerPanel::OnMotion, this);
+    Bind(wxEVT_LEAVE_WINDOW, &FingerPanel::OnLeave, this);
 }
 
 const wxColour kRangeColour(0, 200, 255);
@@ -34,6 +37,8 @@ FingerPanel::~FingerPanel() = default;
 void FingerPanel::RefreshDisplay() {
     if (!m_project || !m_project->m_selectedGlove.load())
         return;
+    if (m_tipColumn >= 0)
+        UpdateTip();
     const wxSize size = GetClientSize();
     if (m_canvas.Invalidate(*this, InputsNow(size.x, size.y), size.x, size.y, MakeScene()))
         m_awaitingPaint = true;
@@ -44,6 +49,37 @@ void FingerPanel::SetStatus(const display::ShownStatus& status) {
         return;
     m_status = status;
     Refresh(false);
+}
+
+void FingerPanel::OnMotion(wxMouseEvent& event) {
+    const wxSize size = GetClientSize();
+    m_tipColumn = display::FingerColumnAt(event.GetX(), event.GetY(), size.x, size.y);
+    UpdateTip();
+    event.Skip();
+}
+
+void FingerPanel::OnLeave(wxMouseEvent& event) {
+    m_tipColumn = -1;
+    UpdateTip();
+    event.Skip();
+}
+
+void FingerPanel::UpdateTip() {
+    const DataGlove* glove = m_project ? m_project->m_selectedGlove.load() : nullptr;
+    wxString tip;
+    if (glove && m_tipColumn >= 0) {
+        const GloveValues v = glove->Snapshot();
+        const int col = m_tipColumn;
+        const PoseCalibration pose = m_poseSource ? m_poseSource() : PoseCalibration();
+        tip = wxString::FromUTF8(
+            display::FingerTip(col, glove->type, v.percent[col], v.fmin[col], v.fmax[col], pose));
+    }
+    if (GetToolTipText() == tip)
+        return;
+    if (tip.empty())
+        UnsetToolTip();
+    else
+        SetToolTip(tip);
 }
 
 void FingerPanel::OnSize(wxSizeEvent& /*event*/) {

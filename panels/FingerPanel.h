@@ -5,10 +5,13 @@
 #include "DataGlove.h"
 #include "DrawTextInBox.h"
 #include "LiveCanvas.h"
+#include "PoseCalibration.h"
 #include "StaleMark.h"
 
 #include <wx/dc.h>
 #include <wx/panel.h>
+
+#include <functional>
 
 class Project;
 
@@ -42,7 +45,19 @@ public:
     // The frame's project; set by the frame before the first paint, not owned.
     Project* m_project = nullptr;
 
+    // Where the selected glove's pose calibration comes from, for the tooltip that gives the
+    // finger under the pointer in degrees. Unset: no glove has one.
+    void SetPoseSource(std::function<PoseCalibration()> source) {
+        m_poseSource = std::move(source);
+    }
+    // The column the tooltip is about (the pointer's), -1 for none.
+    int TipColumn() const { return m_tipColumn; }
+
 private:
+    void OnMotion(wxMouseEvent& event);
+    void OnLeave(wxMouseEvent& event);
+    // Brings the tooltip to the newest values of the finger under the pointer.
+    void UpdateTip();
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
     // Brings `update` (null: all) of a w x h picture to the newest sample on `target`.
@@ -71,6 +86,8 @@ private:
     TextFits m_fits;
     InputCanvas<Inputs> m_canvas;
     bool m_awaitingPaint = false;
+    std::function<PoseCalibration()> m_poseSource;
+    int m_tipColumn = -1;
 
     wxDECLARE_EVENT_TABLE();
 };
