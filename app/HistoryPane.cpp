@@ -52,6 +52,10 @@ void HistoryPane::SetStreamSource(StreamListing source) {
 }
 
 void HistoryPane::RefreshDisplay() {
+    // The angles of the samples drained now come from each glove's calibration now: one
+    // applied between two ticks reaches back at most a tick.
+    for (const GloveStream& g : m_source ? m_source() : m_session.Streams())
+        m_store.SetPose(g.gloveId, g.calibration.pose);
     m_store.Drain();
     ShowSelected();
     m_panel->RefreshDisplay();

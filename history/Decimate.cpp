@@ -1,6 +1,7 @@
 #include "Decimate.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace history {
 
@@ -21,25 +22,33 @@ void DecimateColumns(const TraceHistory& trace, int64_t firstCol, int count, int
         std::copy(lead.value, lead.value + kChannels, out.lead);
     }
     const int64_t endCol = firstCol + out.count;
+    // A channel without a value (an angle of a finger without one) has no sample there: its
+    // trace breaks across the stretch, and a column holding none of its values is empty.
+    bool gap[kChannels] = {};
+    if (out.hasLead)
+        for (int c = 0; c < kChannels; ++c)
+            gap[c] = std::isnan(out.lead[c]);
     for (; i < trace.Size(); ++i) {
         const HistoryPoint& p = trace.At(i);
         const int64_t col = ColumnOf(p.timeNs, colNs);
         if (col >= endCol || p.timeNs > untilNs)
             break;
         ColumnSpan* spans = &out.spans[static_cast<std::size_t>(col - firstCol) * kChannels];
-        if (!spans[0].has) {
-            for (int c = 0; c < kChannels; ++c) {
-                const float v = p.value[c];
-                spans[c] = {true, p.breakBefore, v, v, v, v};
-            }
-            continue;
-        }
         for (int c = 0; c < kChannels; ++c) {
             const float v = p.value[c];
+            if (std::isnan(v)) {
+                gap[c] = true;
+                continue;
+            }
             ColumnSpan& s = spans[c];
-            s.last = v;
-            s.min = std::min(s.min, v);
-            s.max = std::max(s.max, v);
+            if (!s.has) {
+                s = {true, p.breakBefore || gap[c], v, v, v, v};
+            } else {
+                s.last = v;
+                s.min = std::min(s.min, v);
+                s.max = std::max(s.max, v);
+            }
+            gap[c] = false;
         }
     }
 }

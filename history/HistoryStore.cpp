@@ -23,6 +23,12 @@ void HistoryStore::Follow(int id, std::shared_ptr<const SampleRing> stream) {
     e.trace.MarkBreak();
 }
 
+void HistoryStore::SetPose(int id, const PoseCalibration& pose) {
+    const auto it = m_entries.find(id);
+    if (it != m_entries.end())
+        it->second->pose = pose;
+}
+
 void HistoryStore::Forget(int id) {
     m_entries.erase(id);
 }
@@ -45,7 +51,7 @@ std::size_t HistoryStore::Drain() {
             if (n == 0)
                 break;
             for (std::size_t i = 0; i < n; ++i)
-                entry->trace.Append(buf[i]);
+                entry->trace.Append(buf[i], entry->pose);
             total += n;
             left -= n;
         }

@@ -19,6 +19,8 @@ public:
     // Follows glove `id`'s stream from the oldest sample it still holds. A different stream
     // for a glove already followed (a new link) continues its history after a break.
     void Follow(int id, std::shared_ptr<const SampleRing> stream);
+    // The pose calibration the angles of glove `id`'s next drained samples come from.
+    void SetPose(int id, const PoseCalibration& pose);
     // Stops following glove `id` and drops its history.
     void Forget(int id);
     // Ids of the gloves followed, ascending.
@@ -38,6 +40,7 @@ private:
             : cursor(std::move(s), /*fromNow=*/false), trace(keepNs, gapNs) {}
         SampleCursor cursor;
         TraceHistory trace;
+        PoseCalibration pose;
     };
 
     int64_t m_keepNs;

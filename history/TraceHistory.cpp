@@ -6,11 +6,13 @@ namespace history {
 
 TraceHistory::TraceHistory(int64_t keepNs, int64_t gapNs) : m_keepNs(keepNs), m_gapNs(gapNs) {}
 
-bool TraceHistory::Append(const GloveSample& s) {
+bool TraceHistory::Append(const GloveSample& s, const PoseCalibration& pose) {
     HistoryPoint p;
     p.timeNs = s.timeNs;
-    for (int f = 0; f < 5; ++f)
+    for (int f = 0; f < 5; ++f) {
         p.value[kFinger0 + f] = s.percent[f];
+        p.value[kDeg0 + f] = static_cast<float>(pose.Degrees(f, s.fingerRaw[f]));
+    }
     p.value[kRoll] = s.roll;
     p.value[kPitch] = s.pitch;
     for (int a = 0; a < 3; ++a)

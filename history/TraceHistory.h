@@ -3,6 +3,7 @@
 #pragma once
 
 #include "GloveSample.h"
+#include "PoseCalibration.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,7 +17,10 @@ enum Channel {
     kRoll = 5,
     kPitch = 6,
     kAccX = 7, // acc[0..2]
-    kChannels = 10,
+    // The fingers in degrees from the glove's pose calibration, each packet's raw reading as a
+    // recording's angle columns; NaN without an angle.
+    kDeg0 = 10,
+    kChannels = 15,
 };
 
 struct HistoryPoint {
@@ -35,9 +39,9 @@ public:
     // between two samples, or a jump in their sequence numbers, is a break.
     explicit TraceHistory(int64_t keepNs = 60 * kSecondNs, int64_t gapNs = kSecondNs / 10);
 
-    // Adds a sample that is newer than the newest point; an older or equal time cannot be
-    // placed on the time axis and is dropped (returns false).
-    bool Append(const GloveSample& sample);
+    // Adds a sample that is newer than the newest point, its angles from `pose`; an older or
+    // equal time cannot be placed on the time axis and is dropped (returns false).
+    bool Append(const GloveSample& sample, const PoseCalibration& pose = PoseCalibration());
     // The next sample starts a new segment whatever its number and time.
     void MarkBreak() { m_breakNext = true; }
 

@@ -9,6 +9,7 @@
 #include <wx/pen.h>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace display;
 using history::ColumnOf;
@@ -62,9 +63,20 @@ void HistoryCanvas::SetFit(bool fit) {
     m_fittedAt = 0;
     if (!fit) {
         const unsigned hidden = m_view.hidden;
-        m_view = historydraw::ChartView();
+        m_view = historydraw::ChartView(m_view.degrees);
         m_view.hidden = hidden;
     }
+    m_stale = true;
+    Refresh(false);
+}
+
+void HistoryCanvas::SetDegrees(bool degrees) {
+    if (degrees == m_view.degrees)
+        return;
+    const unsigned hidden = m_view.hidden;
+    m_view = historydraw::ChartView(degrees);
+    m_view.hidden = hidden;
+    m_fittedAt = 0;
     m_stale = true;
     Refresh(false);
 }
@@ -72,7 +84,7 @@ void HistoryCanvas::SetFit(bool fit) {
 void HistoryCanvas::ToggleTrace(int channel) {
     if (channel < 0 || channel >= history::kChannels)
         return;
-    m_view.hidden ^= 1u << channel;
+    m_view.hidden ^= 1u << historydraw::ChartView::HiddenBit(channel);
     m_fittedAt = 0;
     m_stale = true;
     Refresh(false);
@@ -88,7 +100,7 @@ void HistoryCanvas::OnLeftDown(wxMouseEvent& event) {
     for (int c = 0; c < kHistoryCharts; ++c) {
         const int trace = LegendTraceAt(m_layout, c, event.GetX(), event.GetY());
         if (trace >= 0) {
-            ToggleTrace(historydraw::ChannelsOf(c).first + trace);
+            ToggleTrace(m_view.Channels(c).first + trace);
             return;
         }
     }
@@ -102,7 +114,7 @@ void HistoryCanvas::Refit(int64_t now) {
     m_fittedAt = now;
     historydraw::ChartView fitted = m_view;
     for (int c = 0; c < kHistoryCharts; ++c) {
-        const historydraw::ChartChannels ch = historydraw::ChannelsOf(c);
+        const historydraw::ChartChannels ch = m_view.Channels(c);
         float lo = 0, hi = 0;
         bool any = false;
         if (m_trace)
@@ -312,13 +324,15 @@ void HistoryCanvas::DrawReadouts(wxDC& target, int64_t rightCol) {
             continue;
         target.SetPen(wxPen(historydraw::kText));
         target.DrawLine(m_pointerX, b.plot.y, m_pointerX, b.plot.y + b.plot.height);
-        const historydraw::ChartChannels ch = historydraw::ChannelsOf(c);
+        const historydraw::ChartChannels ch = m_view.Channels(c);
         std::vector<std::pair<wxString, wxColour>> lines;
         for (int k = 0; k < ch.count; ++k) {
             const int channel = ch.first + k;
             if (!m_view.Shows(channel))
                 continue;
-            const wxString value = p ? wxString(FormatReading(p->value[channel])) : "-";
+            // No value: no sample there, or a finger without an angle.
+            const bool has = p && !std::isnan(p->value[channel]);
+            const wxString value = has ? wxString(FormatReading(p->value[channel])) : "-";
             lines.push_back({historydraw::ChannelName(channel, m_handType) + " " + value,
                              historydraw::ChannelColour(channel, m_handType)});
         }

@@ -43,6 +43,9 @@ public:
     // Each chart's scale fitted to the traces it shows in the window, or the fixed scales.
     void SetFit(bool fit);
     bool Fit() const { return m_fit; }
+    // The finger chart in degrees from the pose calibration, or in percent.
+    void SetDegrees(bool degrees);
+    bool Degrees() const { return m_view.degrees; }
     // Hides a shown trace, shows a hidden one (a click on its legend entry does it).
     void ToggleTrace(int channel);
     const historydraw::ChartView& View() const { return m_view; }

@@ -10,6 +10,7 @@
 #include <wx/translation.h>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace display;
 using history::ColumnSpan;
@@ -28,9 +29,9 @@ const wxFont& LabelFont() {
     return font;
 }
 
-ChartView::ChartView() {
+ChartView::ChartView(bool fingerDegrees) : degrees(fingerDegrees) {
     for (int c = 0; c < kHistoryCharts; ++c)
-        scales[c] = ChartScale(c);
+        scales[c] = ChartScale(c, fingerDegrees);
 }
 
 bool ChartView::operator==(const ChartView& o) const {
@@ -38,16 +39,26 @@ bool ChartView::operator==(const ChartView& o) const {
         if (scales[c].min != o.scales[c].min || scales[c].max != o.scales[c].max ||
             scales[c].steps != o.scales[c].steps)
             return false;
-    return hidden == o.hidden;
+    return hidden == o.hidden && degrees == o.degrees;
 }
 
-ChartChannels ChannelsOf(int chart) {
+ChartChannels ChannelsOf(int chart, bool fingerDegrees) {
     static const ChartChannels charts[kHistoryCharts] = {
         {history::kFinger0, 5}, {history::kRoll, 2}, {history::kAccX, 3}};
+    if (chart == 0 && fingerDegrees)
+        return {history::kDeg0, 5};
     return charts[chart];
 }
 
+namespace {
+// A finger's angle trace looks and is named as its percentage trace.
+int FingerChannel(int channel) {
+    return channel >= history::kDeg0 ? channel - history::kDeg0 + history::kFinger0 : channel;
+}
+} // namespace
+
 wxColour ChannelColour(int channel, int handType) {
+    channel = FingerChannel(channel);
     if (channel < history::kRoll)
         return FromTrace(FingerColour(FingerOfColumn(channel, handType)));
     if (channel < history::kAccX)
@@ -56,6 +67,7 @@ wxColour ChannelColour(int channel, int handType) {
 }
 
 wxString ChannelName(int channel, int handType) {
+    channel = FingerChannel(channel);
     static const char* const others[] = {"Roll", "Pitch", "X", "Y", "Z"};
     const char* name = channel < history::kRoll ? FingerCaption(channel, true, handType)
                                                 : others[channel - history::kRoll];
@@ -98,8 +110,9 @@ void DrawFrame(wxDC& dc, int w, int h, const HistoryLayout& l, int64_t windowNs,
                 std::clamp(t.pos - ext.y / 2, b.plot.y - 2, b.plot.y + b.plot.height - ext.y + 2);
             DrawLabel(dc, t.label, b.valueLabels.right - ext.x, y, kText);
         }
-        DrawLabel(dc, units[c], 2, b.legend.top + 1, kText);
-        const ChartChannels ch = ChannelsOf(c);
+        // The fingers' angles in the unit of the roll and pitch chart.
+        DrawLabel(dc, c == 0 && view.degrees ? units[1] : units[c], 2, b.legend.top + 1, kText);
+        const ChartChannels ch = view.Channels(c);
         const auto slots = LegendSlots(b.legend, ch.count, b.legendRows);
         for (int i = 0; i < ch.count; ++i) {
             const int channel = ch.first + i;
@@ -170,7 +183,7 @@ void DrawColumns(wxDC& ring, int chart, int width, int height, const history::De
     // column before it ended so that the trace is continuous; empty columns between two
     // samples of one segment are crossed by a line. Bars of one trace are filled as one path.
     wxGraphicsContext* gc = ring.GetGraphicsContext();
-    const ChartChannels ch = ChannelsOf(chart);
+    const ChartChannels ch = view.Channels(chart);
     for (int i = 0; i < ch.count; ++i) {
         const int channel = ch.first + i;
         if (!view.Shows(channel))
@@ -184,7 +197,7 @@ void DrawColumns(wxDC& ring, int chart, int width, int height, const history::De
             ring.SetPen(wxPen(colour, 1));
             ring.SetBrush(wxBrush(colour));
         }
-        bool havePrev = d.hasLead && d.leadCol < from;
+        bool havePrev = d.hasLead && d.leadCol < from && !std::isnan(d.lead[channel]);
         int prevX = havePrev ? xOf(d.leadCol) : 0;
         int prevY = havePrev ? y(d.lead[channel]) : 0;
         for (int64_t col = from; col <= to; ++col) {

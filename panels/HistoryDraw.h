@@ -23,18 +23,26 @@ const wxColour kMarker(255, 255, 255);     // a marker's line and text
 struct ChartChannels {
     int first, count;
 };
-ChartChannels ChannelsOf(int chart);
+// With `fingerDegrees` the finger chart draws the angles instead of the percentages.
+ChartChannels ChannelsOf(int chart, bool fingerDegrees = false);
 wxColour ChannelColour(int channel, int handType);
 // Legend name of a channel, in the finger panel's naming for the fingers.
 wxString ChannelName(int channel, int handType);
 
-// How the charts show their traces: each chart's value scale (fixed, or fitted to what is
-// shown) and the traces the operator hid (a bit per channel).
+// How the charts show their traces: the fingers in percent or in degrees, each chart's value
+// scale (fixed, or fitted to what is shown) and the traces the operator hid (a bit per
+// channel).
 struct ChartView {
-    ChartView();
+    explicit ChartView(bool fingerDegrees = false);
+    bool degrees = false;
     display::ValueScale scales[display::kHistoryCharts];
     unsigned hidden = 0;
-    bool Shows(int channel) const { return (hidden >> channel & 1u) == 0; }
+    ChartChannels Channels(int chart) const { return ChannelsOf(chart, degrees); }
+    // A finger shown or hidden is so in percent and in degrees alike.
+    bool Shows(int channel) const { return (hidden >> HiddenBit(channel) & 1u) == 0; }
+    static int HiddenBit(int channel) {
+        return channel >= history::kDeg0 ? channel - history::kDeg0 + history::kFinger0 : channel;
+    }
     bool operator==(const ChartView& o) const;
 };
 

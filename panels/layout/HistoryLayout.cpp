@@ -49,12 +49,15 @@ HistoryLayout ComputeHistoryLayout(int w, int h) {
     return l;
 }
 
-const ValueScale& ChartScale(int chart) {
+const ValueScale& ChartScale(int chart, bool fingerDegrees) {
     static const ValueScale scales[kHistoryCharts] = {
         {0, 100, {10, 25, 50, 100}},
         {-180, 180, {30, 45, 90, 180}},
         {-3, 3, {0.5f, 1, 1.5f, 3}},
     };
+    static const ValueScale degrees{-20, 120, {10, 30, 60}};
+    if (chart == 0 && fingerDegrees)
+        return degrees;
     return scales[std::clamp(chart, 0, kHistoryCharts - 1)];
 }
 

@@ -45,8 +45,9 @@ struct ValueScale {
     float min, max;
     std::vector<float> steps;
 };
-// 0: finger flexion 0..100 %, 1: roll and pitch -180..180 degrees, 2: acceleration -3..3 g.
-const ValueScale& ChartScale(int chart);
+// 0: finger flexion 0..100 % (in degrees -20..120, a fist's 90 and beyond), 1: roll and pitch
+// -180..180 degrees, 2: acceleration -3..3 g.
+const ValueScale& ChartScale(int chart, bool fingerDegrees = false);
 
 // Row of value v: max on the plot's top row, min on its bottom row; values beyond the scale
 // stay on the edge rows.

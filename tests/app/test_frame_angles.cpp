@@ -1,9 +1,10 @@
 // Finger angles in the frame: the finger panel's tooltip gives the finger under the real
 // pointer in degrees from the selected glove's pose calibration, and follows a calibration
-// applied while it shows.
+// applied while it shows; the History pane keeps the same angles.
 #include "test_frame_support.h"
 
 #include "FingerPanel.h"
+#include "HistoryPane.h"
 
 #include <wx/uiaction.h>
 
@@ -58,10 +59,22 @@ TEST_F(FrameTest, FingerTooltipGivesTheAngleOfTheFingerUnderThePointer) {
     link->SetCalibration({"", PoseOf(100, 700)});
     EXPECT_TRUE(tipIs(wxString::FromUTF8("Index: 30.0\u00b0 (0\u00b0 flat, 90\u00b0 bent)")))
         << panel->GetToolTipText();
+    // The History pane's angles are the same, from each packet's raw reading.
+    const history::HistoryStore& store = frame->Parts().history->Store();
+    const auto historyDeg = [&](float want) {
+        return guitest::PumpUntil(
+            [&] {
+                const history::TraceHistory* t = store.Find(glove.id);
+                return t && !t->Empty() && t->Newest().value[history::kDeg0 + 1] == want;
+            },
+            kWaitMs);
+    };
+    EXPECT_TRUE(historyDeg(30));
     // Another calibration while the pointer rests: the tip follows at the next sample.
     link->SetCalibration({"", PoseOf(300, 900)});
     EXPECT_TRUE(tipIs(wxString::FromUTF8("Index: 0.0\u00b0 (0\u00b0 flat, 90\u00b0 bent)")))
         << panel->GetToolTipText();
+    EXPECT_TRUE(historyDeg(0));
 
     // Over the middle finger's column, then off the columns: no tip.
     const wxPoint middle(static_cast<int>(0.50 * size.x), size.y / 2);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace history;
 using namespace historytest;
 
@@ -98,6 +100,43 @@ TEST(Decimate, BreaksStopTheTraceFromContinuing) {
         EXPECT_EQ(d.hasLead, c.hasLead) << c.what;
         EXPECT_EQ(d.At(12, kRoll).has && d.At(12, kRoll).breakBefore, c.breakAtColumn12) << c.what;
     }
+}
+
+TEST(Decimate, ValuesAChannelLacksLeaveItsColumnsEmptyAndBreakItsTrace) {
+    // colNs 10; one angle channel: a value, none in column 11, values again in column 12.
+    TraceHistory t(1000);
+    const struct {
+        int64_t time;
+        float deg;
+    } points[] = {{95, NAN}, {101, 5}, {105, NAN}, {111, NAN}, {115, NAN}, {121, 7}, {125, 8}};
+    // One degree a count above 100 where the sample has an angle; none (no calibration) else.
+    PoseCalibration pose;
+    pose.valid = true;
+    pose.flat[0] = 100;
+    pose.flexed[0] = 700;
+    pose.flexedDeg[0] = 600;
+    uint64_t seq = 0;
+    for (const auto& p : points) {
+        GloveSample s = Sample(seq++, p.time, 1);
+        s.fingerRaw[0] = 100 + (std::isnan(p.deg) ? 0 : static_cast<int>(p.deg));
+        t.Append(s, std::isnan(p.deg) ? PoseCalibration() : pose);
+    }
+    Decimated d;
+    DecimateColumns(t, 10, 3, 10, kNoEnd, d);
+    const ColumnSpan& c10 = d.At(10, kDeg0);
+    EXPECT_TRUE(c10.has);
+    EXPECT_EQ(c10.min, 5.0f) << "the missing value is left out, not taken for a number";
+    EXPECT_EQ(c10.max, 5.0f);
+    EXPECT_TRUE(c10.breakBefore) << "nothing before it to join";
+    EXPECT_FALSE(d.At(11, kDeg0).has);
+    const ColumnSpan& c12 = d.At(12, kDeg0);
+    EXPECT_TRUE(c12.has);
+    EXPECT_TRUE(c12.breakBefore) << "no line across the stretch without values";
+    EXPECT_EQ(c12.first, 7.0f);
+    EXPECT_EQ(c12.last, 8.0f);
+    // The percentages of the same samples are whole.
+    EXPECT_TRUE(d.At(11, kFinger0).has);
+    EXPECT_FALSE(d.At(12, kFinger0).breakBefore);
 }
 
 TEST(Decimate, EmptyHistoryAndRangesOutsideIt) {

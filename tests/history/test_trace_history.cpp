@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <iterator>
 #include <thread>
 
 using namespace history;
@@ -17,9 +20,47 @@ TEST(TraceHistory, KeepsEveryValueInChartOrder) {
     ASSERT_TRUE(t.Append(Steady(0, 10)));
     const HistoryPoint& p = t.At(0);
     EXPECT_EQ(p.timeNs, kStartNs);
-    for (int c = 0; c < kChannels; ++c)
+    for (int c = 0; c < kDeg0; ++c)
         EXPECT_EQ(p.value[c], 10.0f + c) << "channel " << c;
+    for (int c = kDeg0; c < kChannels; ++c)
+        EXPECT_TRUE(std::isnan(p.value[c])) << "no pose calibration, no angle: channel " << c;
     EXPECT_FALSE(p.breakBefore);
+}
+
+// Fingers 100 counts flat and 700 bent, 90 degrees there; finger 3's readings too close for
+// a line.
+PoseCalibration TestPose() {
+    PoseCalibration pose;
+    pose.valid = true;
+    for (int f = 0; f < 5; ++f) {
+        pose.flat[f] = 100;
+        pose.flexed[f] = 700;
+        pose.flexedDeg[f] = 90;
+    }
+    pose.flexedDeg[0] = 60;
+    pose.flexed[3] = 105;
+    return pose;
+}
+
+GloveSample WithRaw(GloveSample s, const int (&raw)[5]) {
+    std::copy(std::begin(raw), std::end(raw), s.fingerRaw);
+    return s;
+}
+
+TEST(TraceHistory, AnglesOfEachRawReadingFromThePoseCalibration) {
+    TraceHistory t;
+    const int raw[5] = {400, 100, 940, 500, 40};
+    ASSERT_TRUE(t.Append(WithRaw(Steady(0, 10), raw), TestPose()));
+    const HistoryPoint& p = t.At(0);
+    // Linear through 0 at flat and the bent angle at bent, beyond either end unclamped.
+    const float want[5] = {30, 0, 126, NAN, -9};
+    for (int f = 0; f < 5; ++f) {
+        if (std::isnan(want[f]))
+            EXPECT_TRUE(std::isnan(p.value[kDeg0 + f])) << "finger " << f;
+        else
+            EXPECT_FLOAT_EQ(p.value[kDeg0 + f], want[f]) << "finger " << f;
+        EXPECT_EQ(p.value[kFinger0 + f], 10.0f + f) << "the percentages stay";
+    }
 }
 
 TEST(TraceHistory, BreaksWhereTheStreamBroke) {
@@ -114,6 +155,29 @@ TEST(HistoryStore, DrainsEveryGloveIntoItsOwnHistory) {
     store.Forget(7);
     EXPECT_EQ(store.Find(7), nullptr);
     EXPECT_EQ(store.Ids(), (std::vector<int>{3}));
+}
+
+TEST(HistoryStore, AnglesFromThePoseSetBeforeTheirDrain) {
+    auto ring = std::make_shared<SampleRing>(64);
+    HistoryStore store;
+    store.Follow(1, ring);
+    store.SetPose(2, TestPose()); // a glove not followed: nothing to set
+    const int raw[5] = {400, 400, 400, 400, 400};
+    ring->Publish(WithRaw(Steady(0), raw));
+    store.Drain();
+    store.SetPose(1, TestPose());
+    ring->Publish(WithRaw(Steady(1), raw));
+    store.Drain();
+    store.SetPose(1, PoseCalibration());
+    ring->Publish(WithRaw(Steady(2), raw));
+    store.Drain();
+    const TraceHistory* t = store.Find(1);
+    ASSERT_EQ(t->Size(), 3u);
+    EXPECT_TRUE(std::isnan(t->At(0).value[kDeg0 + 1]));
+    EXPECT_FLOAT_EQ(t->At(1).value[kDeg0 + 1], 45);
+    EXPECT_FLOAT_EQ(t->At(1).value[kDeg0], 30) << "the thumb's own angle";
+    EXPECT_TRUE(std::isnan(t->At(2).value[kDeg0 + 1])) << "the calibration taken away";
+    EXPECT_EQ(store.Find(2), nullptr);
 }
 
 TEST(HistoryStore, OverrunAndNewLinkAreBreaks) {

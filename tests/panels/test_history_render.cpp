@@ -368,4 +368,70 @@ TEST_F(HistoryRender, MarkersStandWhereTheyWereSet) {
     EXPECT_GT(text, 15) << "its text beside the line";
 }
 
+// The fingers in degrees: each trace where its angle puts it on the degrees' scale, nothing where
+// the glove had no pose calibration yet, and the pane's unit choice switching the chart.
+TEST_F(HistoryRender, FingersInDegreesWhereTheGloveHadAnAngle) {
+    PoseCalibration pose; // thumb: 100 counts flat, 700 at 60 degrees
+    pose.valid = true;
+    for (int f = 0; f < 5; ++f) {
+        pose.flat[f] = 100;
+        pose.flexed[f] = f == 0 ? 700 : 110; // the others have no angle
+        pose.flexedDeg[f] = 60;
+    }
+    // 10 s: no calibration for the first 4 s, then the thumb's raw reading climbs from 100
+    // (0 degrees) by 100 counts a second (10 degrees a second).
+    const int64_t n = 10 * 576;
+    for (int64_t i = 0; i < n; ++i) {
+        const int64_t t = kT0 - (n - 1 - i) * kPeriodNs;
+        const double ago = static_cast<double>(kT0 - t) / 1e9;
+        GloveSample s = Sample(m_seq++, t, 50);
+        s.fingerRaw[0] = 100 + static_cast<int>(std::lround((6 - ago) * 100));
+        m_trace.Append(s, ago > 6 ? PoseCalibration() : pose);
+    }
+    m_now = kT0;
+    const HistoryLayout l = ComputeHistoryLayout(800, 300);
+    const PixelRect plot = l.chart[0].plot;
+    const int64_t colNs = ColumnNs(10 * kSecondNs, plot.width);
+    const auto xAgo = [&](double ago) {
+        return plot.x + plot.width - 1 - static_cast<int>(ago * 1e9 / colNs);
+    };
+    EXPECT_EQ(ThumbRows(Paint(800, 300), plot, xAgo(3)),
+              std::vector<int>{ValueToY(50, ChartScale(0), plot)})
+        << "in percent first";
+
+    HistoryPanel* panel = new HistoryPanel(m_frame);
+    panel->ShowTrace(&m_trace, 0);
+    panel->Canvas()->SetClock([this] { return m_now; });
+    ASSERT_EQ(panel->UnitChoice()->GetCount(), 2u);
+    wxCommandEvent choice(wxEVT_CHOICE, panel->UnitChoice()->GetId());
+    choice.SetInt(1);
+    choice.SetEventObject(panel->UnitChoice());
+    panel->UnitChoice()->ProcessWindowEvent(choice);
+    ASSERT_TRUE(panel->Canvas()->Degrees());
+    m_canvas = panel->Canvas();
+    const wxImage img = Paint(800, 300);
+    const ValueScale& degrees = ChartScale(0, true);
+    for (const double ago : {5.0, 3.0, 1.0, 0.2}) {
+        const std::vector<int> rows = ThumbRows(img, plot, xAgo(ago));
+        ASSERT_FALSE(rows.empty()) << ago << " s ago";
+        const int y = ValueToY(static_cast<float>((6 - ago) * 10), degrees, plot);
+        EXPECT_LE(std::abs(rows.front() - y), 2) << ago << " s ago";
+        EXPECT_LE(rows.back() - rows.front(), 3) << ago << " s ago";
+    }
+    EXPECT_TRUE(ThumbRows(img, plot, xAgo(8)).empty()) << "no angle before the calibration";
+    const wxColour index = historydraw::ChannelColour(history::kDeg0 + 1, 0);
+    int indexPixels = 0;
+    for (int x = plot.x; x < plot.x + plot.width; ++x)
+        for (int y = plot.y; y < plot.y + plot.height; ++y)
+            indexPixels += Near(At(img, x, y), index, 20);
+    EXPECT_EQ(indexPixels, 0) << "a finger without an angle draws nothing";
+
+    // Back to percent: the thumb at 50 % all along.
+    choice.SetInt(0);
+    panel->UnitChoice()->ProcessWindowEvent(choice);
+    EXPECT_FALSE(panel->Canvas()->Degrees());
+    EXPECT_EQ(ThumbRows(Paint(800, 300), plot, xAgo(8)),
+              std::vector<int>{ValueToY(50, ChartScale(0), plot)});
+}
+
 } // namespace
