@@ -8,14 +8,22 @@
 #include "HistoryPanel.h"
 #include "SteadyClock.h"
 
+#include <algorithm>
+
 namespace {
 
+// n samples at 576/s ending now, after any the ring holds already: a history drops a sample
+// no newer than its newest, and a second batch soon after the first would reach back past it.
 void Publish(SampleRing& ring, uint64_t from, int n, float thumb) {
-    const int64_t now = SteadyNowNs();
+    constexpr int64_t kPeriodNs = 1736111;
+    int64_t start = SteadyNowNs() - n * kPeriodNs;
+    GloveSample newest;
+    if (ring.Published() > 0 && ring.TryRead(ring.Published() - 1, newest))
+        start = std::max(start, newest.timeNs + kPeriodNs);
     for (int i = 0; i < n; ++i) {
         GloveSample s;
         s.seq = from + i;
-        s.timeNs = now - (n - i) * 1736111;
+        s.timeNs = start + i * kPeriodNs;
         s.percent[0] = thumb;
         ring.Publish(s);
     }
