@@ -1,46 +1,20 @@
 #include "AccPanel.h"
 
 #include "AccLayout.h"
-#include "PaintRegion.h"
-#include "Project.h"
 #include "StaleOverlay.h"
 
 #include <algorithm>
 
 #include <wx/brush.h>
-#include <wx/dcclient.h>
 #include <wx/pen.h>
 #include <wx/translation.h>
 
-wxBEGIN_EVENT_TABLE(AccPanel, wxPanel) EVT_PAINT(AccPanel::OnPaint) EVT_SIZE(AccPanel::OnSize)
-    wxEND_EVENT_TABLE()
-
-        AccPanel::AccPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                           long style, const wxString& /*name*/)
-    : wxPanel(parent, id, pos, size, style, "accpanel"),
-      m_gaugeDiameter(display::kInitialGaugeDiameter) {
-    SetForegroundColour(wxColour(255, 255, 255));
-    SetBackgroundColour(wxColour(0, 0, 0));
-    // Every paint covers the whole area: nothing to erase first.
-    SetBackgroundStyle(wxBG_STYLE_PAINT);
-    // Resolved once: a paint's context takes the window's font, and the default one is looked
-    // up in the theme each time. Every text sets its own font.
-    SetOwnFont(GetFont());
-}
+AccPanel::AccPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                   long style, const wxString& /*name*/)
+    : LiveDisplay(parent, id, pos, size, style, "accpanel", wxColour(0, 0, 0)),
+      m_gaugeDiameter(display::kInitialGaugeDiameter) {}
 
 AccPanel::~AccPanel() = default;
-
-void AccPanel::RefreshDisplay() {
-    // Without a glove the whole panel is asked for, as it always was.
-    if (!m_project || !m_project->m_selectedGlove.load()) {
-        Refresh(false);
-        m_awaitingPaint = true;
-        return;
-    }
-    const wxSize size = GetClientSize();
-    if (m_canvas.Invalidate(*this, InputsNow(size.x, size.y), size.x, size.y, MakeScene()))
-        m_awaitingPaint = true;
-}
 
 void AccPanel::SetStatus(const display::ShownStatus& status) {
     if (status.reason == m_reason && status.replay == m_replay)
@@ -50,46 +24,21 @@ void AccPanel::SetStatus(const display::ShownStatus& status) {
     Refresh(false);
 }
 
-void AccPanel::OnSize(wxSizeEvent& /*event*/) {
-    const wxSize size = GetClientSize();
-    m_gaugeDiameter = display::GaugeDiameter(size.x, size.y);
-    Refresh(false);
+void AccPanel::Resized(int w, int h) {
+    m_gaugeDiameter = display::GaugeDiameter(w, h);
 }
 
-void AccPanel::OnPaint(wxPaintEvent& event) {
-    m_awaitingPaint = false;
-    const wxSize size = GetClientSize();
-    wxPaintDC dc(this);
-    const wxRegion update = ExactPaintRegion(*this);
-    PaintUpdate(dc, &update, size.x, size.y);
-    event.Skip();
-}
-
-void AccPanel::PaintBuffered(wxDC& target, int w, int h) {
-    PaintUpdate(target, nullptr, w, h);
-}
-
-void AccPanel::PaintUpdate(wxDC& target, const wxRegion* update, int w, int h) {
-    if (w <= 0 || h <= 0)
-        return;
-    m_canvas.Paint(target, update, w, h, InputsNow(w, h), MakeScene());
-}
-
-void AccPanel::Draw(wxDC& dc, int w, int h) {
-    DrawScene(dc, SceneNow(w, h));
-}
-
-bool AccPanel::Inputs::operator==(const Inputs& o) const {
+bool AccInputs::operator==(const AccInputs& o) const {
     return w == o.w && h == o.h && diameter == o.diameter && glove == o.glove &&
            reason == o.reason && replay == o.replay && values == o.values;
 }
 
-AccPanel::Inputs AccPanel::InputsNow(int w, int h) const {
-    Inputs in;
+AccInputs AccPanel::InputsNow(int w, int h) const {
+    AccInputs in;
     in.w = w;
     in.h = h;
     in.diameter = m_gaugeDiameter;
-    DataGlove* glove = m_project ? m_project->m_selectedGlove.load() : nullptr;
+    DataGlove* glove = SelectedGlove();
     in.glove = glove;
     in.reason = m_reason;
     in.replay = m_replay;
@@ -122,7 +71,7 @@ AccPanel::Sizes AccPanel::SizesOf(const display::AccLayout& l, wxDC& dc) {
     return s;
 }
 
-LiveScene AccPanel::SceneOf(const Inputs& in) {
+LiveScene AccPanel::SceneOf(const AccInputs& in) {
     LiveScene scene;
     scene.valid = true;
     const int w = in.w, h = in.h;

@@ -2,30 +2,17 @@
 
 #include "FingerLayout.h"
 #include "FingerTip.h"
-#include "PaintRegion.h"
-#include "Project.h"
 #include "StaleOverlay.h"
 
 #include <algorithm>
 
 #include <wx/brush.h>
-#include <wx/dcclient.h>
 #include <wx/pen.h>
 #include <wx/translation.h>
 
-wxBEGIN_EVENT_TABLE(FingerPanel, wxPanel) EVT_PAINT(FingerPanel::OnPaint)
-    EVT_SIZE(FingerPanel::OnSize) wxEND_EVENT_TABLE()
-
-        FingerPanel::FingerPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos,
-                                 const wxSize& size, long style, const wxString& /*name*/)
-    : wxPanel(parent, id, pos, size, style, "addutentedlg") {
-    SetForegroundColour(wxColour(255, 255, 255));
-    SetBackgroundColour(wxColour(70, 70, 70));
-    // Every paint covers the whole area: nothing to erase first.
-    SetBackgroundStyle(wxBG_STYLE_PAINT);
-    // Resolved once: a paint's context takes the window's font, and the default one is looked
-    // up in the theme each time. Every text sets its own font.
-    SetOwnFont(GetFont());
+FingerPanel::FingerPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                         long style, const wxString& /*name*/)
+    : LiveDisplay(parent, id, pos, size, style, "addutentedlg", wxColour(70, 70, 70)) {
     Bind(wxEVT_MOTION, &FingerPanel::OnMotion, this);
     Bind(wxEVT_LEAVE_WINDOW, &FingerPanel::OnLeave, this);
 }
@@ -34,14 +21,9 @@ const wxColour kRangeColour(0, 200, 255);
 
 FingerPanel::~FingerPanel() = default;
 
-void FingerPanel::RefreshDisplay() {
-    if (!m_project || !m_project->m_selectedGlove.load())
-        return;
+void FingerPanel::Refreshing() {
     if (m_tipColumn >= 0)
         UpdateTip();
-    const wxSize size = GetClientSize();
-    if (m_canvas.Invalidate(*this, InputsNow(size.x, size.y), size.x, size.y, MakeScene()))
-        m_awaitingPaint = true;
 }
 
 void FingerPanel::SetStatus(const display::ShownStatus& status) {
@@ -65,7 +47,7 @@ void FingerPanel::OnLeave(wxMouseEvent& event) {
 }
 
 void FingerPanel::UpdateTip() {
-    const DataGlove* glove = m_project ? m_project->m_selectedGlove.load() : nullptr;
+    const DataGlove* glove = SelectedGlove();
     wxString tip;
     if (glove && m_tipColumn >= 0) {
         const GloveValues v = glove->Snapshot();
@@ -82,50 +64,23 @@ void FingerPanel::UpdateTip() {
         SetToolTip(tip);
 }
 
-void FingerPanel::OnSize(wxSizeEvent& /*event*/) {
-    Refresh(false);
-}
-
-void FingerPanel::OnPaint(wxPaintEvent& event) {
-    m_awaitingPaint = false;
-    const wxSize size = GetClientSize();
-    wxPaintDC dc(this);
-    const wxRegion update = ExactPaintRegion(*this);
-    PaintUpdate(dc, &update, size.x, size.y);
-    event.Skip();
-}
-
-void FingerPanel::PaintBuffered(wxDC& target, int w, int h) {
-    PaintUpdate(target, nullptr, w, h);
-}
-
-void FingerPanel::PaintUpdate(wxDC& target, const wxRegion* update, int w, int h) {
-    if (w <= 0 || h <= 0)
-        return;
-    m_canvas.Paint(target, update, w, h, InputsNow(w, h), MakeScene());
-}
-
 int FingerPanel::ValueSize(int w, int h, wxDC& dc) {
-    // Every value at the size the widest usual one fits: a percentage no longer grows and
-    // shrinks with its digits.
+    // Every value at the size the widest usual one fits: a percentage keeps its size whatever
+    // its digits.
     const display::TextBox b = display::FingerValueBox(0, w, h);
     return m_fits.Size(b.right - b.left, b.bottom - b.top, "100.00", dc);
 }
 
-void FingerPanel::Draw(wxDC& dc, int w, int h) {
-    DrawScene(dc, SceneNow(w, h));
-}
-
-bool FingerPanel::Inputs::operator==(const Inputs& o) const {
+bool FingerInputs::operator==(const FingerInputs& o) const {
     return w == o.w && h == o.h && glove == o.glove && type == o.type && status == o.status &&
            values == o.values;
 }
 
-FingerPanel::Inputs FingerPanel::InputsNow(int w, int h) const {
-    Inputs in;
+FingerInputs FingerPanel::InputsNow(int w, int h) const {
+    FingerInputs in;
     in.w = w;
     in.h = h;
-    DataGlove* glove = m_project ? m_project->m_selectedGlove.load() : nullptr;
+    DataGlove* glove = SelectedGlove();
     in.glove = glove;
     in.status = m_status;
     if (glove) {
@@ -136,7 +91,7 @@ FingerPanel::Inputs FingerPanel::InputsNow(int w, int h) const {
     return in;
 }
 
-LiveScene FingerPanel::SceneOf(const Inputs& in) {
+LiveScene FingerPanel::SceneOf(const FingerInputs& in) {
     LiveScene scene;
     scene.valid = true;
     const int w = in.w, h = in.h;

@@ -89,6 +89,26 @@ protected:
         }
     }
 
+    // Without a selected glove a refresh asks for no paint, whatever the glove's values; with
+    // one it shows them. `showsGlove` tells the glove's picture in what the window shows.
+    void
+    ExpectRefreshRepaintsOnlyWithAGlove(const std::function<bool(const wxImage&)>& showsGlove) {
+        ShowAt(400, 300);
+        SetValues(*m_glove, {50, 50, 50, 50, 50}, 30, -20, {1.5f, -1, 2});
+        m_paints = 0;
+        m_panel->RefreshDisplay();
+        guitest::Pump(200);
+        EXPECT_EQ(m_paints, 0) << "nothing to show without a glove";
+        EXPECT_FALSE(m_panel->AwaitingPaint());
+        EXPECT_FALSE(showsGlove(Capture()));
+
+        m_project.m_selectedGlove = m_glove;
+        m_panel->RefreshDisplay();
+        EXPECT_TRUE(guitest::PumpUntil([&] { return m_paints > 0; }));
+        guitest::Pump(50);
+        EXPECT_TRUE(showsGlove(Capture())) << "the refresh showed the glove";
+    }
+
     Project m_project;
     DataGlove* m_glove = nullptr;
     wxFrame* m_frame = nullptr;
@@ -112,18 +132,19 @@ TEST_F(FingerWindow, PaintEventDrawsThePictureOnTheWindow) {
 }
 
 TEST_F(FingerWindow, RefreshRepaintsOnlyWithASelectedGlove) {
-    ShowAt(400, 300);
-    SetValues(*m_glove, {50, 50, 50, 50, 50}, 0, 0, {0, 0, 0});
-    m_paints = 0;
-    m_panel->RefreshDisplay();
-    guitest::Pump(200);
-    EXPECT_EQ(m_paints, 0) << "nothing to show without a glove";
-
-    m_project.m_selectedGlove = m_glove;
-    m_panel->RefreshDisplay();
-    EXPECT_TRUE(guitest::PumpUntil([&] { return m_paints > 0; }));
     const display::PixelRect bar = display::FingerBar(0, 50, 400, 300);
-    EXPECT_EQ(At(Capture(), bar.x + 20, bar.y + 5), kGreen) << "the refresh showed the glove";
+    ExpectRefreshRepaintsOnlyWithAGlove(
+        [&](const wxImage& shown) { return At(shown, bar.x + 20, bar.y + 5) == kGreen; });
+}
+
+TEST_F(AccWindow, RefreshRepaintsOnlyWithASelectedGlove) {
+    ExpectRefreshRepaintsOnlyWithAGlove([](const wxImage& shown) {
+        for (int y = 0; y < shown.GetHeight(); ++y)
+            for (int x = 0; x < shown.GetWidth(); ++x)
+                if (At(shown, x, y) == kGreen)
+                    return true; // a needle or a bar
+        return false;
+    });
 }
 
 TEST_F(FingerWindow, RefreshesLeaveOnScreenWhatAFullPaintDraws) {
@@ -184,13 +205,6 @@ TEST_F(AccWindow, SizeEventSetsTheDiameterAndRepaints) {
     const wxImage img = Capture();
     EXPECT_EQ(At(img, 165 - 65, 100), (Rgb{120, 120, 120}));
     EXPECT_EQ(At(img, 165 - 80, 100), kGrey);
-}
-
-TEST_F(AccWindow, RefreshRepaintsEvenWithoutAGlove) {
-    ShowAt(400, 300);
-    m_paints = 0;
-    m_panel->RefreshDisplay();
-    EXPECT_TRUE(guitest::PumpUntil([&] { return m_paints > 0; }));
 }
 
 TEST_F(AccWindow, NameAndColoursAreFixed) {

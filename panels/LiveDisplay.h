@@ -1,0 +1,97 @@
+// The window both live displays are: a panel whose picture is a scene made from inputs (the
+// selected glove's values, the size, what the frame says about the glove), kept off-screen and
+// brought up to the newest sample by each refresh and each paint. A display supplies only its
+// inputs and its scene.
+#pragma once
+
+#include "DrawTextInBox.h"
+#include "LiveCanvas.h"
+#include "PaintRegion.h"
+#include "Project.h"
+
+#include <wx/dcclient.h>
+#include <wx/panel.h>
+
+template <typename Inputs> class LiveDisplay : public wxPanel {
+public:
+    LiveDisplay(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
+                const wxString& name, const wxColour& background)
+        : wxPanel(parent, id, pos, size, style, name) {
+        SetForegroundColour(wxColour(255, 255, 255));
+        SetBackgroundColour(background);
+        // Every paint covers the whole area: nothing to erase first.
+        SetBackgroundStyle(wxBG_STYLE_PAINT);
+        // Resolved once: a paint's context takes the window's font, and the default one is
+        // looked up in the theme each time. Every text sets its own font.
+        SetOwnFont(GetFont());
+        Bind(wxEVT_PAINT, &LiveDisplay::OnPaint, this);
+        Bind(wxEVT_SIZE, &LiveDisplay::OnSize, this);
+    }
+    ~LiveDisplay() override = default;
+
+    // Asks for a repaint of what the newest sample changes, without erasing. Without a selected
+    // glove there is no sample to show: nothing is asked for (a size, status or selection
+    // change repaints on its own).
+    void RefreshDisplay() {
+        if (!SelectedGlove())
+            return;
+        Refreshing();
+        const wxSize size = GetClientSize();
+        if (m_canvas.Invalidate(*this, InputsNow(size.x, size.y), size.x, size.y, MakeScene()))
+            m_awaitingPaint = true;
+    }
+    // True from a RefreshDisplay that asked for a repaint until the next paint.
+    bool AwaitingPaint() const { return m_awaitingPaint; }
+
+    // One paint's work on `target`: the picture of a w x h client area, kept off-screen and
+    // brought up to the newest sample, copied in one Blit. Nothing is drawn for an empty area.
+    void PaintBuffered(wxDC& target, int w, int h) { PaintUpdate(target, nullptr, w, h); }
+    // The whole picture for a w x h client area, drawn directly on `dc`.
+    void Draw(wxDC& dc, int w, int h) { DrawScene(dc, SceneOf(InputsNow(w, h))); }
+
+    // The frame's project; set by the frame before the first paint, not owned.
+    Project* m_project = nullptr;
+
+protected:
+    DataGlove* SelectedGlove() const {
+        return m_project ? m_project->m_selectedGlove.load() : nullptr;
+    }
+    // Everything the picture of a w x h area is made from now; equal inputs make equal scenes.
+    virtual Inputs InputsNow(int w, int h) const = 0;
+    // What a picture of `in` shows: the static layer and the moving parts over it.
+    virtual LiveScene SceneOf(const Inputs& in) = 0;
+    // A refresh with a glove selected is about to bring the picture to its newest sample.
+    virtual void Refreshing() {}
+    // The client area became w x h; the repaint is asked for after this.
+    virtual void Resized(int /*w*/, int /*h*/) {}
+
+    // GUI thread only, like the paint that uses it.
+    TextFits m_fits;
+
+private:
+    void OnSize(wxSizeEvent& /*event*/) {
+        const wxSize size = GetClientSize();
+        Resized(size.x, size.y);
+        Refresh(false);
+    }
+    void OnPaint(wxPaintEvent& event) {
+        m_awaitingPaint = false;
+        const wxSize size = GetClientSize();
+        wxPaintDC dc(this);
+        const wxRegion update = ExactPaintRegion(*this);
+        PaintUpdate(dc, &update, size.x, size.y);
+        event.Skip();
+    }
+    // Brings `update` (null: all) of a w x h picture to the newest sample on `target`.
+    void PaintUpdate(wxDC& target, const wxRegion* update, int w, int h) {
+        if (w <= 0 || h <= 0)
+            return;
+        m_canvas.Paint(target, update, w, h, InputsNow(w, h), MakeScene());
+    }
+    auto MakeScene() {
+        return [this](const Inputs& in) { return SceneOf(in); };
+    }
+
+    InputCanvas<Inputs> m_canvas; // GUI thread only
+    bool m_awaitingPaint = false;
+};
