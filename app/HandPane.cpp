@@ -7,7 +7,7 @@
 #include <wx/frame.h>
 #include <wx/menu.h>
 
-HandPane::HandPane(wxFrame* frame, wxAuiManager& mgr, Session& session)
+HandPane::HandPane(wxFrame* frame, wxAuiManager& mgr, Session& session, DisplayClock& clock)
     : m_frame(frame), m_mgr(mgr), m_session(session) {
     m_panel = new handview::HandPanel(frame);
     m_panel->SetSource([this] { return Readings(); });
@@ -23,6 +23,10 @@ HandPane::HandPane(wxFrame* frame, wxAuiManager& mgr, Session& session)
                                .FloatingSize(480, 420)
                                .Hide());
     m_session.Subscribe(this);
+    // GL draws straight into its window by either path.
+    m_tick = clock.Join(
+        *m_panel, [this] { return m_panel->PictureChanged(); },
+        [this](FramePath) { m_panel->RefreshDisplay(); });
 }
 
 HandPane::~HandPane() {

@@ -3,6 +3,7 @@
 // Acceleration Panel, and hidden until View > 3D Hand shows it.
 #pragma once
 
+#include "DisplayClock.h"
 #include "HandPanel.h"
 #include "SessionListener.h"
 
@@ -18,7 +19,8 @@ constexpr int ID_MENU_VIEW_HAND = 6130;
 
 class HandPane : private SessionListener { // GUI thread only
 public:
-    HandPane(wxFrame* frame, wxAuiManager& mgr, Session& session);
+    // The hand is drawn at the ticks of `clock`, which outlives this.
+    HandPane(wxFrame* frame, wxAuiManager& mgr, Session& session, DisplayClock& clock);
     ~HandPane() override;
 
     // Appends "3D Hand" to the View menu; the item shows the pane.
@@ -40,4 +42,5 @@ private:
     handview::HandPanel* m_panel = nullptr;
     // The selected glove's link as found last: looked up again when the selection moves on.
     std::shared_ptr<GloveLink> m_link;
+    DisplayClock::Membership m_tick;
 };

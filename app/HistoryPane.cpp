@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <set>
 
-HistoryPane::HistoryPane(wxFrame* frame, wxAuiManager& mgr, Session& session)
-    : m_frame(frame), m_mgr(mgr), m_session(session), m_timer(this) {
+HistoryPane::HistoryPane(wxFrame* frame, wxAuiManager& mgr, Session& session, DisplayClock& clock)
+    : m_frame(frame), m_mgr(mgr), m_session(session) {
     m_panel = new HistoryPanel(frame);
     m_mgr.AddPane(m_panel, wxAuiPaneInfo()
                                .Name("History")
@@ -24,15 +24,21 @@ HistoryPane::HistoryPane(wxFrame* frame, wxAuiManager& mgr, Session& session)
                                .BestSize(380, 400)
                                .MinSize(240, 220)
                                .FloatingSize(640, 420));
-    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { RefreshDisplay(); });
     m_session.Subscribe(this);
     Follow();
-    m_timer.Start(kTickMs);
+    HistoryCanvas* canvas = m_panel->Canvas();
+    m_charts = clock.Join(
+        *canvas,
+        [this, canvas] {
+            Feed();
+            return canvas->FrameChanged();
+        },
+        [canvas](FramePath path) { canvas->DrawFrame(path); });
+    m_feed = clock.Every(kTickMs, [this] { Feed(); });
 }
 
 HistoryPane::~HistoryPane() {
     m_session.Unsubscribe(this);
-    m_timer.Stop();
 }
 
 void HistoryPane::AddMenuItem(wxMenu* view) {
@@ -52,13 +58,17 @@ void HistoryPane::SetStreamSource(StreamListing source) {
 }
 
 void HistoryPane::RefreshDisplay() {
+    Feed();
+    m_charts.Mark();
+}
+
+void HistoryPane::Feed() {
     // The angles of the samples drained now come from each glove's calibration now: one
     // applied between two ticks reaches back at most a tick.
     for (const GloveStream& g : m_source ? m_source() : m_session.Streams())
         m_store.SetPose(g.gloveId, g.calibration.pose);
     m_store.Drain();
     ShowSelected();
-    m_panel->RefreshDisplay();
 }
 
 void HistoryPane::Follow() {

@@ -1,16 +1,17 @@
 // The frame's History pane and what feeds it: the last minute of every sampling glove, drained
 // from the gloves' sample streams on the GUI thread, and the selected glove's history shown.
-// Which streams it follows and which glove it shows follow the session's changes; its own timer
-// only takes the new samples.
+// Which streams it follows and which glove it shows follow the session's changes. The charts
+// are a view of the display clock, whose ticks take the new samples before they draw; a slow
+// job of the clock takes them while no view moves.
 #pragma once
 
+#include "DisplayClock.h"
 #include "GloveStream.h"
 #include "HistoryCanvas.h"
 #include "HistoryStore.h"
 #include "SessionListener.h"
 
 #include <wx/event.h>
-#include <wx/timer.h>
 
 #include <map>
 #include <string>
@@ -27,8 +28,8 @@ constexpr int ID_MENU_VIEW_HISTORY = 6120;
 class HistoryPane : public wxEvtHandler, private SessionListener { // GUI thread only
 public:
     // Creates the panel in `frame` and docks it right of the centre pane, shown. The session
-    // outlives the pane.
-    HistoryPane(wxFrame* frame, wxAuiManager& mgr, Session& session);
+    // and the clock outlive the pane.
+    HistoryPane(wxFrame* frame, wxAuiManager& mgr, Session& session, DisplayClock& clock);
     ~HistoryPane() override;
 
     // Appends "History" to the View menu; the item shows the pane again when it was closed.
@@ -36,7 +37,7 @@ public:
     // The streams to follow (every listed one that has a ring): the session's unless set;
     // asked whenever the session's gloves or links change.
     void SetStreamSource(StreamListing source);
-    // New samples of the selected glove: take them and repaint (at the display's pace).
+    // New samples of the selected glove: take them; the charts draw at the clock's next tick.
     void RefreshDisplay();
     // Follows the listed streams; a glove that has left the session loses its history.
     void Follow();
@@ -47,9 +48,11 @@ public:
     HistoryPanel* Panel() const { return m_panel; }
     const history::HistoryStore& Store() const { return m_store; }
 
-    static constexpr int kTickMs = 100; // the streams hold 28 s: nothing is lost meanwhile
+    // The feed's pace while the clock rests: the streams hold 28 s, nothing is lost meanwhile.
+    static constexpr int kTickMs = 100;
 
 private:
+    void Feed();
     void ShowSelected();
     void GlovesChanged() override;
     void LinkStatesChanged() override { Follow(); }
@@ -62,7 +65,8 @@ private:
     HistoryPanel* m_panel = nullptr;
     history::HistoryStore m_store;
     StreamListing m_source;
-    wxTimer m_timer;
+    DisplayClock::Membership m_charts;
+    DisplayClock::Job m_feed;
     int m_shownType = 0; // hand type the panel names the fingers for
     std::map<int, std::vector<HistoryMarker>> m_markers; // per glove id, oldest first
     int m_shownId = -1;                                  // whose markers the charts show

@@ -36,32 +36,26 @@ wxString Text(const std::string& utf8) {
 } // namespace
 
 LiveStatus::LiveStatus(wxFrame* frame, Session& session, GloveListPanel* list, FingerPanel* finger,
-                       AccPanel* acc)
-    : m_frame(frame), m_session(session), m_list(list), m_finger(finger), m_acc(acc), m_timer(this),
+                       AccPanel* acc, DisplayClock& clock)
+    : m_frame(frame), m_session(session), m_list(list), m_finger(finger), m_acc(acc),
       m_rows(list->m_list) {
     // The replay's and the recording's fields are their controls'; this class writes the rest.
     SessionStatusBar(m_frame);
     m_baseTitle = m_frame->GetTitle();
     MarkSaved();
-    Bind(wxEVT_TIMER, &LiveStatus::OnTimer, this);
     m_list->m_rowStatusTip = [this](long row) { return m_rows.TipAt(static_cast<int>(row)); };
     m_session.Subscribe(this);
-    m_timer.Start(kTickMs);
+    m_tick = clock.Every(kTickMs, [this] { Tick(); });
 }
 
 LiveStatus::~LiveStatus() {
     m_session.Unsubscribe(this);
     m_list->m_rowStatusTip = nullptr;
-    m_timer.Stop();
 }
 
 void LiveStatus::Suspend() {
     m_session.Unsubscribe(this);
-    m_timer.Stop();
-}
-
-void LiveStatus::OnTimer(wxTimerEvent& WXUNUSED(event)) {
-    Tick();
+    m_tick.Stop();
 }
 
 void LiveStatus::SelectionChanged() {

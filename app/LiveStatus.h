@@ -1,10 +1,12 @@
 // The frame's account of what is true now: the status bar (the shown glove's link and how many
 // gloves sample), the live displays' header and stale marking, the note after a save and the
 // unsaved-changes mark in the title. Refreshed when the session tells of a change (a selection,
-// a link's state, gloves that come or go), after a save, and twice a second by its own timer for
-// the figures that age; it repaints the live displays only when what they say changes.
+// a link's state, gloves that come or go), after a save, and twice a second by a job of the
+// display clock for the figures that age; it repaints the live displays only when what they say
+// changes.
 #pragma once
 
+#include "DisplayClock.h"
 #include "LinkView.h"
 #include "Recorder.h"
 #include "RowStates.h"
@@ -12,7 +14,6 @@
 
 #include <wx/event.h>
 #include <wx/string.h>
-#include <wx/timer.h>
 
 #include <cstdint>
 #include <functional>
@@ -31,10 +32,10 @@ class LiveStatus : public wxEvtHandler, private SessionListener {
 public:
     static constexpr int kTickMs = 500;
 
-    // Adds the status bar to `frame` and starts the timer. The frame, its panels and the
-    // session outlive this object.
+    // Adds the status bar to `frame` and starts the refreshes on `clock`. The frame, its
+    // panels, the session and the clock outlive this object.
     LiveStatus(wxFrame* frame, Session& session, GloveListPanel* list, FingerPanel* finger,
-               AccPanel* acc);
+               AccPanel* acc, DisplayClock& clock);
     ~LiveStatus() override;
 
     // Reads every glove and updates the status bar, the displays' marks and the title.
@@ -45,7 +46,7 @@ public:
     void ShowNote(const wxString& text);
     // The project as loaded or saved last: the title mark compares against it.
     void MarkSaved();
-    // No refreshes from here on: the timer stops and the session's changes are not followed
+    // No refreshes from here on: the clock's job stops and the session's changes are not followed
     // (what the benchmarks compare against).
     void Suspend();
 
@@ -62,7 +63,6 @@ public:
     bool Unsaved() const { return m_unsaved; }
 
 private:
-    void OnTimer(wxTimerEvent& event);
     void GlovesChanged() override { Tick(); }
     void LinkStatesChanged() override { Tick(); }
     void SelectionChanged() override;
@@ -77,7 +77,7 @@ private:
     GloveListPanel* m_list;
     FingerPanel* m_finger;
     AccPanel* m_acc;
-    wxTimer m_timer;
+    DisplayClock::Job m_tick;
     // All members are used on the GUI thread only.
     std::map<int, LinkView> m_views;
     RowStates m_rows;

@@ -73,6 +73,9 @@ MyFrame::MyFrame()
     : wxFrame(nullptr, wxID_ANY, _("Velmara"), wxDefaultPosition, wxDefaultSize,
               wxDEFAULT_FRAME_STYLE),
       m_mgr(nullptr, wxAUI_MGR_DEFAULT), m_session(SessionOptions()) {
+    // The windows that need idle events are marked where they are made (QuietIdle.h); the
+    // others no longer get one after every tick.
+    SendIdleOnlyWhereAsked();
     // The toolkit makes a drawing context for the frame at every frame the displays paint, and
     // that asks the theme for the frame's font and colours each time: they are set once, as
     // they are.
@@ -126,24 +129,15 @@ MyFrame::MyFrame()
                                      .Position(0)
                                      .TopDockable(false)
                                      .BottomDockable(false));
-    m_history = std::make_unique<HistoryPane>(this, m_mgr, m_session);
-    m_hand = std::make_unique<HandPane>(this, m_mgr, m_session);
-    // It draws outside paint events: a picture it put off to the end of a frame time lets the
-    // next refresh in as a paint does.
-    m_hand->Panel()->onLateDraw = [this] { m_refreshGate.Painted(); };
+    m_history = std::make_unique<HistoryPane>(this, m_mgr, m_session, m_clock);
+    m_hand = std::make_unique<HandPane>(this, m_mgr, m_session, m_clock);
     m_overview = std::make_unique<OverviewPane>(this, m_mgr, m_session);
     // A tile chooses its glove as a click on the glove's row does, and starts or stops it as
     // the row's buttons do.
     m_overview->onSelect = [this](int id) { m_gloveListPanel->SelectGlove(id); };
     m_overview->onToggle = [this](int id) { ToggleSampling(id); };
-    // Any display's paint lets the next refresh in.
-    for (wxWindow* display :
-         {static_cast<wxWindow*>(m_fingerPanel), static_cast<wxWindow*>(m_accPanel),
-          static_cast<wxWindow*>(m_history->Panel()->Canvas())})
-        display->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
-            m_refreshGate.Painted();
-            event.Skip();
-        });
+    m_fingerPanel->JoinClock(m_clock);
+    m_accPanel->JoinClock(m_clock);
     SizeFirstScreen(m_mgr, m_addGlovePanel, m_gloveListPanel);
     m_mgr.Update();
     RestoreLayout(*this, m_mgr);
@@ -161,8 +155,8 @@ MyFrame::MyFrame()
     m_addGlovePanel->m_project = &project;
     m_gloveListPanel->SetSession(&m_session);
     m_session.SyncLinks(); // the glove list fills its rows from the gloves loaded
-    m_liveStatus =
-        std::make_unique<LiveStatus>(this, m_session, m_gloveListPanel, m_fingerPanel, m_accPanel);
+    m_liveStatus = std::make_unique<LiveStatus>(this, m_session, m_gloveListPanel, m_fingerPanel,
+                                                m_accPanel, m_clock);
     m_liveStatus->onShownStatus = [this](const display::ShownStatus& s) { m_hand->SetStatus(s); };
     // With the rows' state icons in place, and over any stored layout: the Glove List always
     // shows at least one whole row, so its keys work at every size.
@@ -173,7 +167,7 @@ MyFrame::MyFrame()
     m_recording = std::make_unique<RecordingControl>(
         this,
         [this] { return RecordedGloves(m_session.GetProject(), m_session.Replay().Records()); },
-        [this] { return m_session.Streams(); }, [this] { return m_session.SelectedId(); });
+        [this] { return m_session.Streams(); }, [this] { return m_session.SelectedId(); }, m_clock);
     m_recording->Follow(m_session);
     m_recording->InsertMenuItems(m_fileMenu, 1); // after Save Data, before Exit
     m_recording->keyTextsPath = MarkerKeysPath();
@@ -389,11 +383,9 @@ void MyFrame::SaveAndStopWithoutDisplay() {
 Session::Options MyFrame::SessionOptions() {
     Session::Options options;
     options.threadTable = g_samplingThreads;
-    // On sampling and replay threads: they only queue work for this (the GUI) thread.
-    options.onDisplayValues = [this] {
-        if (m_refreshGate.Request())
-            wxQueueEvent(this, new wxCommandEvent(wxEVT_NULL, ID_REFRESH_DISPLAYS));
-    };
+    // On sampling and replay threads: the clock's next tick reads the values; nothing is
+    // queued to the GUI thread unless the clock rests.
+    options.onDisplayValues = [this] { m_clock.ValuesArrived(); };
     return options;
 }
 
@@ -448,9 +440,6 @@ void MyFrame::RefreshDisplays() {
     m_accPanel->RefreshDisplay();
     m_history->RefreshDisplay();
     m_hand->RefreshDisplay();
-    m_refreshGate.Handled(m_fingerPanel->AwaitingPaint() || m_accPanel->AwaitingPaint() ||
-                          m_history->Panel()->Canvas()->AwaitingPaint() ||
-                          m_hand->Panel()->AwaitingDraw());
 }
 
 FrameParts MyFrame::Parts() {
@@ -472,6 +461,6 @@ FrameParts MyFrame::Parts() {
     p.replay = m_replay.get();
     p.calibration = m_calibration.get();
     p.osc = m_osc.get();
-    p.refreshGate = &m_refreshGate;
+    p.clock = &m_clock;
     return p;
 }

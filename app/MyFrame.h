@@ -3,7 +3,8 @@
 // to the gloves goes through its session; callers get the session, never the frame's members.
 #pragma once
 
-#include "RefreshGate.h"
+#include "DisplayClock.h"
+#include "QuietIdle.h"
 #include "Session.h"
 
 #include <wx/aui/aui.h>
@@ -52,7 +53,7 @@ struct FrameParts {
     ReplayControl* replay = nullptr;
     CalibrationControl* calibration = nullptr;
     FrameOsc* osc = nullptr; // null once the close sequence has begun
-    RefreshGate* refreshGate = nullptr;
+    DisplayClock* clock = nullptr;
 };
 
 class MyFrame : public wxFrame {
@@ -66,7 +67,7 @@ public:
     // What the command line asked for: streaming out for this run, the unattended run.
     void StreamForThisRun(const HostPort& to);
     void StartUnattendedRun(const RunOptions& options);
-    // The selected glove has new values: the live displays repaint at their pace.
+    // The selected glove has new values: the live displays draw them at the clock's next tick.
     void RefreshDisplays();
 
     // What the close sequence does for the gloves and the file, for an end without a display:
@@ -97,7 +98,10 @@ private:
     wxMenu* m_fileMenu = nullptr;
     wxMenu* m_viewMenu = nullptr;
     wxMenu* m_toolsMenu = nullptr;
-    wxAuiManager m_mgr;
+    DockManager m_mgr;
+    // Draws every live view at the display's pace and runs the slow periodic jobs; made before
+    // the panels join it and the threads tell it of new values, gone after both.
+    DisplayClock m_clock;
     AddGlovePanel* m_addGlovePanel = nullptr;
     GloveListPanel* m_gloveListPanel = nullptr;
     FingerPanel* m_fingerPanel = nullptr;
@@ -108,9 +112,6 @@ private:
     std::unique_ptr<HandPane> m_hand;
     // Every glove at a glance, a tile each; hidden until View > Overview.
     std::unique_ptr<OverviewPane> m_overview;
-    // Paces the refreshes the sampling threads queue to the displays' paints; safe from any
-    // thread.
-    RefreshGate m_refreshGate;
     // The project, the glove links, the sampling threads (in g_samplingThreads) and a replay's
     // gloves, with the operations on them. Panels and threads keep pointers into its project:
     // held by value, it never moves.

@@ -79,10 +79,10 @@ wxString MarkerNoteText(const rec::PlacedMarker& placed) {
 }
 
 RecordingControl::RecordingControl(wxFrame* frame, Gloves gloves, Streams streams,
-                                   Selected selected)
+                                   Selected selected, DisplayClock& clock)
     : m_frame(frame), m_keys(wxTheApp ? static_cast<wxEvtHandler*>(wxTheApp) : frame),
       m_gloves(std::move(gloves)), m_streams(std::move(streams)), m_selected(std::move(selected)),
-      m_timer(this), m_startId(wxWindow::NewControlId()), m_stopId(wxWindow::NewControlId()),
+      m_clock(clock), m_startId(wxWindow::NewControlId()), m_stopId(wxWindow::NewControlId()),
       m_markerId(wxWindow::NewControlId()), m_keysId(wxWindow::NewControlId()) {
     m_recorder = std::make_unique<rec::Recorder>([this] { return Source(); });
     m_reports = std::make_unique<ReportLink>(frame);
@@ -101,7 +101,6 @@ RecordingControl::RecordingControl(wxFrame* frame, Gloves gloves, Streams stream
     ask = [this](const wxString& question, const wxString& yes, const wxString& no) {
         return AskWithBox(m_frame, question, yes, no);
     };
-    Bind(wxEVT_TIMER, &RecordingControl::OnTimer, this);
     for (int id : {m_startId, m_stopId, m_markerId, m_keysId})
         m_frame->Bind(wxEVT_MENU, &RecordingControl::OnMenu, this, id);
     m_frame->Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& event) {
@@ -201,14 +200,14 @@ bool RecordingControl::Start(const wxString& path, rec::CreateMode mode) {
         return false;
     }
     m_toReport = true;
-    m_timer.Start(kStatusMs);
+    m_statusTick = m_clock.Every(kStatusMs, [this] { OnStatusTick(); });
     ShowStatus();
     UpdateMenuItems();
     return true;
 }
 
 void RecordingControl::Stop() {
-    m_timer.Stop();
+    m_statusTick.Stop();
     m_recorder->Stop();
     HandOverReport();
     ShowStatus();
@@ -217,7 +216,7 @@ void RecordingControl::Stop() {
 
 void RecordingControl::StopWithoutDisplay() {
     // Completes the file and its report; the status bar is not touched, as the display is gone.
-    m_timer.Stop();
+    m_statusTick.Stop();
     m_recorder->Stop();
     HandOverReport();
     m_reports->Finish(false);
@@ -320,10 +319,10 @@ void RecordingControl::OnCharHook(wxKeyEvent& event) {
     MarkerKey(action.preset);
 }
 
-void RecordingControl::OnTimer(wxTimerEvent& WXUNUSED(event)) {
+void RecordingControl::OnStatusTick() {
     CopyGloves();
     if (!m_recorder->Status().running)
-        m_timer.Stop();
+        m_statusTick.Stop();
     ShowStatus();
     UpdateMenuItems();
 }

@@ -7,17 +7,17 @@
 // start and whenever the session it follows tells of a change: every stream whose link is not
 // stopped, and a replay's also while it is paused or ended, so that no row of a restart comes
 // before the recorder follows it. What it writes about each glove (label, hand, port,
-// calibration) is copied from `gloves` on the GUI thread four times a second, so the worker
-// never touches a glove record.
+// calibration) is copied from `gloves` on the GUI thread four times a second (a job of the
+// display clock), so the worker never touches a glove record.
 #pragma once
 
+#include "DisplayClock.h"
 #include "MarkerKeys.h"
 #include "Recorder.h"
 #include "ReportLink.h"
 #include "SessionListener.h"
 
 #include <wx/event.h>
-#include <wx/timer.h>
 
 #include <functional>
 #include <memory>
@@ -52,7 +52,9 @@ public:
     using Streams = StreamListing;                               // GUI thread
     using Selected = std::function<int()>; // GUI thread: the selected glove's id, or -1
 
-    RecordingControl(wxFrame* frame, Gloves gloves, Streams streams, Selected selected);
+    // `clock` paces the copies and the status while a recording runs; it outlives this.
+    RecordingControl(wxFrame* frame, Gloves gloves, Streams streams, Selected selected,
+                     DisplayClock& clock);
     ~RecordingControl() override; // stops a recording that runs
 
     // Takes the streams again whenever `session` tells of a change, until this goes.
@@ -103,7 +105,7 @@ public:
 private:
     void OnMenu(wxCommandEvent& event);
     void OnCharHook(wxKeyEvent& event);
-    void OnTimer(wxTimerEvent& event);
+    void OnStatusTick();
     void AskForMarker();
     void EditKeyTexts();
     void CopyGloves();
@@ -127,7 +129,8 @@ private:
     std::unique_ptr<rec::Recorder> m_recorder;
     std::unique_ptr<ReportLink> m_reports;
     bool m_toReport = false; // a recording started whose report was not asked for; GUI thread
-    wxTimer m_timer;
+    DisplayClock& m_clock;
+    DisplayClock::Job m_statusTick; // while a recording runs
     int m_startId, m_stopId, m_markerId, m_keysId;
     wxMenu* m_menu = nullptr;
     int m_markersSent = 0;  // in this program run; GUI thread

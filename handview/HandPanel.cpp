@@ -129,6 +129,10 @@ hand::HandPicture HandPanel::PictureNow() const {
     return picture;
 }
 
+bool HandPanel::PictureChanged() const {
+    return m_canvas && (!m_shownValid || hand::NeedsDraw(m_shown, PictureNow()));
+}
+
 void HandPanel::RefreshDisplay() {
     if (!m_canvas || !IsShownOnScreen())
         return;
@@ -147,10 +151,7 @@ void HandPanel::RefreshDisplay() {
 }
 
 void HandPanel::OnPace() {
-    const long before = m_draws;
     RefreshDisplay();
-    if (m_draws > before && onLateDraw)
-        onLateDraw();
 }
 
 void HandPanel::MakeLabels(const hand::HandPicture& picture,

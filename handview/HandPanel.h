@@ -45,6 +45,9 @@ public:
     void SetView(const hand::ViewAngles& view);
     const hand::ViewAngles& View() const { return m_view; }
 
+    // Whether a draw now would show another picture than the one shown (a cheap check: the
+    // values read and compared, nothing drawn).
+    bool PictureChanged() const;
     // The picture a draw now would show.
     hand::HandPicture PictureNow() const;
     // The picture shown last and how many have been drawn.
@@ -57,13 +60,8 @@ public:
     HandCanvas* Canvas() const { return m_canvas; }
     wxString FallbackText() const;
 
-    // A change was put off to the end of the frame time and is still to be drawn.
-    bool AwaitingDraw() const { return m_pace.IsRunning(); }
     // The time kept between pictures now, from what they have cost (CPU of the GUI thread).
     int64_t FrameIntervalNs() const { return hand::FrameIntervalNs(m_drawCpuNs); }
-    // After a picture put off to the end of the frame time was drawn: outside the owner's
-    // refresh, so the owner may let its next one in.
-    std::function<void()> onLateDraw;
     // The clock the frame time is kept by (the steady clock unless a test sets its own).
     void SetClock(NanoClock clock) { m_clock = std::move(clock); }
 

@@ -1,5 +1,6 @@
 #include "TraceHistory.h"
 
+#include <cmath>
 #include <cstdlib>
 
 namespace history {
@@ -17,6 +18,7 @@ bool TraceHistory::Append(const GloveSample& s, const PoseCalibration& pose) {
     p.value[kPitch] = s.pitch;
     for (int a = 0; a < 3; ++a)
         p.value[kAccX + a] = s.acc[a];
+    bool sameRun = false;
     if (m_size > 0) {
         const HistoryPoint& last = Newest();
         if (s.timeNs <= last.timeNs) {
@@ -24,7 +26,14 @@ bool TraceHistory::Append(const GloveSample& s, const PoseCalibration& pose) {
             return false;
         }
         p.breakBefore = m_breakNext || s.seq != m_lastSeq + 1 || s.timeNs - last.timeNs > m_gapNs;
+        // Two missing values (a finger without an angle) are the same.
+        sameRun = !p.breakBefore &&
+                  std::equal(p.value, p.value + kChannels, last.value, [](float a, float b) {
+                      return a == b || (std::isnan(a) && std::isnan(b));
+                  });
     }
+    if (!sameRun)
+        m_flatSinceNs = p.timeNs;
     m_breakNext = false;
     m_lastSeq = s.seq;
     if (m_size == kMaxPoints)

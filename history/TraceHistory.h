@@ -56,6 +56,10 @@ public:
     std::size_t Nearest(int64_t timeNs, int64_t maxDistNs) const;
     // Samples dropped for an unplaceable time.
     uint64_t Dropped() const { return m_dropped; }
+    // Time of the first point of the newest run of points with the newest point's values and
+    // no break among them (a still hand): a chart of that run looks the same wherever it
+    // scrolls. The run's first point may have been dropped as too old since.
+    int64_t FlatSinceNs() const { return m_flatSinceNs; }
 
     // Whatever the time stamps, no more points than this are held (about 227 s at 576/s).
     static constexpr std::size_t kMaxPoints = std::size_t{1} << 17;
@@ -74,6 +78,7 @@ private:
     uint64_t m_lastSeq = 0;
     bool m_breakNext = false;
     uint64_t m_dropped = 0;
+    int64_t m_flatSinceNs = 0;
 };
 
 } // namespace history

@@ -39,7 +39,9 @@ AddGlovePanel::~AddGlovePanel() = default;
 void AddGlovePanel::BuildGrid() {
     m_grid = new wxPropertyGrid(this, ID_PROPERTY_GRID, wxDefaultPosition, wxDefaultSize,
                                 wxPG_SPLITTER_AUTO_CENTER);
-    m_grid->SetExtraStyle(wxPG_EX_HELP_AS_TOOLTIPS);
+    // The grid commits its editors and deletes old ones from its idle handler: it asks for idle
+    // events, which the program sends only to the windows that do.
+    m_grid->SetExtraStyle(wxPG_EX_HELP_AS_TOOLTIPS | wxWS_EX_PROCESS_IDLE);
     m_grid->Append(new wxPropertyCategory(_("New Data Glove")));
     m_grid->Append(new wxStringProperty(_("Label"), wxPG_LABEL, wxEmptyString));
     wxPGChoices types;

@@ -6,6 +6,9 @@
 #include <wx/dcmemory.h>
 #include <wx/gdicmn.h>
 
+// cairo's context type, as cairo.h declares it (its headers are the panels' own).
+typedef struct _cairo cairo_t;
+
 #include <vector>
 
 // Copies the w x h area at (sx, sy) of `bitmap`, selected into `source`, onto `target` at
@@ -25,3 +28,7 @@ inline void CopyRect(wxDC& target, wxMemoryDC& source, const wxBitmap& bitmap, c
 // requests, so several small ones cost far more than one with the same pixels.
 void CopyRects(wxDC& target, wxMemoryDC& source, const wxBitmap& bitmap,
                const std::vector<wxRect>& rects);
+
+// The same onto a cairo context (a window's, outside a paint).
+void CopyArea(cairo_t* target, int x, int y, int w, int h, const wxBitmap& bitmap, int sx, int sy);
+void CopyRects(cairo_t* target, const wxBitmap& bitmap, const std::vector<wxRect>& rects);

@@ -51,6 +51,9 @@ private:
     // Brings the tooltip to the newest values of the finger under the pointer.
     void UpdateTip();
     void Refreshing() override;
+    // While the pointer rests on a finger its tooltip follows the values and the calibration,
+    // which may change without a pixel changing.
+    void Ticking() override { Refreshing(); }
     FingerInputs InputsNow(int w, int h) const override;
     LiveScene SceneOf(const FingerInputs& in) override;
     // The size every value is drawn at in a w x h panel.

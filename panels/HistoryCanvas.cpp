@@ -3,6 +3,7 @@
 #include "CopyArea.h"
 #include "HistoryDraw.h"
 #include "SteadyClock.h"
+#include "WindowCairo.h"
 
 #include <wx/brush.h>
 #include <wx/dcclient.h>
@@ -50,7 +51,7 @@ void HistoryCanvas::SetPaused(bool paused) {
     if (paused == m_paused)
         return;
     m_paused = paused;
-    m_pausedAt = m_clock();
+    m_pausedAt = EdgeAt(m_clock()).ns;
     if (!paused)
         m_pointerX = -1;
     Refresh(false);
@@ -148,9 +149,9 @@ void HistoryCanvas::RefreshDisplay() {
     if (!m_trace || m_paused || !IsShownOnScreen())
         return;
     const wxSize size = GetClientSize();
-    if (m_stale || size.x != m_w || size.y != m_h) {
+    // Markers cross the bands between the plots and move with them.
+    if (m_stale || size.x != m_w || size.y != m_h || !m_markers.empty()) {
         Refresh(false);
-        m_awaitingPaint = true;
         return;
     }
     // Time moves only the plots; the frame around them stays as it is.
@@ -158,12 +159,10 @@ void HistoryCanvas::RefreshDisplay() {
         if (chart.plot.width > 0 && chart.plot.height > 0) {
             RefreshRect(wxRect(chart.plot.x, chart.plot.y, chart.plot.width, chart.plot.height),
                         false);
-            m_awaitingPaint = true;
         }
 }
 
 void HistoryCanvas::OnPaint(wxPaintEvent& WXUNUSED(event)) {
-    m_awaitingPaint = false;
     wxPaintDC dc(this);
     const wxSize size = GetClientSize();
     PaintBuffered(dc, size.x, size.y);
@@ -205,24 +204,97 @@ void HistoryCanvas::Rebuild(int w, int h) {
     m_stale = false;
 }
 
+namespace {
+HistoryCanvas::CopyTo OntoDC(wxDC& target) {
+    return [&target](int x, int y, int w, int h, wxMemoryDC& source, const wxBitmap& bitmap, int sx,
+                     int sy) { CopyArea(target, x, y, w, h, source, bitmap, sx, sy); };
+}
+} // namespace
+
 void HistoryCanvas::PaintBuffered(wxDC& target, int w, int h) {
+    Compose(OntoDC(target), &target, w, h, true);
+}
+
+HistoryCanvas::Edge HistoryCanvas::EdgeAt(int64_t nowNs) const {
+    Edge e;
+    e.ns = nowNs;
+    const std::size_t shown = m_trace ? m_trace->LowerBound(nowNs + 1) : 0;
+    e.haveSamples = shown > 0;
+    e.newestNs = e.haveSamples ? m_trace->At(shown - 1).timeNs : 0;
+    // A live stream's tip: its newest sample is a few milliseconds behind the clock on its way
+    // here, and an edge at the clock would show an empty column at each column's start.
+    if (e.haveSamples && nowNs - e.newestNs <= kLiveLagNs)
+        e.ns = e.newestNs;
+    return e;
+}
+
+bool HistoryCanvas::FrameChanged() const {
+    const wxSize size = GetClientSize();
+    if (m_stale || size.x != m_w || size.y != m_h)
+        return true;
+    if (m_paused)
+        return false; // a paused chart changes by its own refreshes
+    const Edge e = EdgeAt(m_clock());
+    const int64_t rightCol = ColumnOf(e.ns, m_colNs);
+    const int plotW = m_layout.chart[0].plot.width;
+    if (e.haveSamples != m_drawnAny || e.newestNs != m_drawnNewestNs) {
+        // A still hand: the same run of equal values across the whole window, drawn and now,
+        // ending at the edge both times, looks the same wherever it has scrolled to.
+        const int64_t runNs = m_trace->FlatSinceNs();
+        const bool still = m_drawnAny && e.haveSamples && runNs == m_drawnFlatSinceNs &&
+                           runNs <= (m_drawnRight - plotW) * m_colNs &&
+                           ColumnOf(m_drawnNewestNs, m_colNs) == m_drawnRight &&
+                           ColumnOf(e.newestNs, m_colNs) == rightCol && rightCol >= m_drawnRight;
+        return !still;
+    }
+    if (rightCol == m_drawnRight)
+        return false;
+    // Time alone moves the charts; it changes pixels only while a sample is in view.
+    return e.haveSamples && ColumnOf(e.newestNs, m_colNs) > m_drawnRight - plotW;
+}
+
+void HistoryCanvas::DrawFrame(FramePath path) {
+    if (path == FramePath::Paint) {
+        RefreshDisplay();
+        return;
+    }
+    const wxSize size = GetClientSize();
+    if (size.x <= 0 || size.y <= 0)
+        return;
+    // Markers and readouts are drawn with a drawing context; the bare surface serves only
+    // plain copies.
+    if (WindowCairo cr(*this); cr && m_markers.empty() && !m_paused) {
+        Compose([&cr](int x, int y, int w, int h, wxMemoryDC&, const wxBitmap& bitmap, int sx,
+                      int sy) { CopyArea(cr.get(), x, y, w, h, bitmap, sx, sy); },
+                nullptr, size.x, size.y, false);
+        return;
+    }
+    wxClientDC dc(this);
+    Compose(OntoDC(dc), &dc, size.x, size.y, false);
+}
+
+void HistoryCanvas::Compose(const CopyTo& copy, wxDC* readouts, int w, int h, bool whole) {
     if (w <= 0 || h <= 0)
         return;
-    const int64_t now = m_paused ? m_pausedAt : m_clock();
+    const Edge e = EdgeAt(m_paused ? m_pausedAt : m_clock());
+    const int64_t now = e.ns;
     Refit(now);
     bool full = m_stale || w != m_w || h != m_h;
+    whole = whole || full;
     if (full)
         Rebuild(w, h);
     const int plotW = m_layout.chart[0].plot.width;
     const int64_t rightCol = ColumnOf(now, m_colNs);
     const int64_t leftCol = rightCol - plotW + 1;
     full = full || rightCol < m_drawnRight || rightCol - m_drawnRight >= plotW;
+    const bool scrolled = full || rightCol != m_drawnRight;
+    // Markers cross the bands between the plots: where they moved, the frame goes back under.
+    whole = whole || (scrolled && !m_markers.empty());
     // Columns to draw: all of them, or those past the last paint and those new samples fell in.
     int64_t from = full ? leftCol : m_drawnRight + 1;
     // The newest sample this paint can show: none later than now (a paused chart stays put).
-    const std::size_t shown = m_trace ? m_trace->LowerBound(now + 1) : 0;
-    const bool haveSamples = shown > 0;
-    const int64_t newestNs = haveSamples ? m_trace->At(shown - 1).timeNs : 0;
+    const bool haveSamples = e.haveSamples;
+    const int64_t newestNs = e.newestNs;
     if (!full && haveSamples && !m_drawnAny)
         from = leftCol;
     else if (!full && haveSamples && newestNs != m_drawnNewestNs)
@@ -245,6 +317,7 @@ void HistoryCanvas::PaintBuffered(wxDC& target, int w, int h) {
     m_drawnRight = rightCol;
     m_drawnAny = haveSamples;
     m_drawnNewestNs = newestNs;
+    m_drawnFlatSinceNs = m_trace ? m_trace->FlatSinceNs() : 0;
 
     // Compose: the frame around the plots (each pixel is copied once), then each plot's ring
     // from its oldest column on.
@@ -253,22 +326,43 @@ void HistoryCanvas::PaintBuffered(wxDC& target, int w, int h) {
         const PixelRect& p = m_layout.chart[c].plot;
         if (p.width <= 0 || p.height <= 0)
             continue;
-        CopyArea(target, 0, bandTop, w, p.y - bandTop, m_frameDC, m_frameBitmap, 0, bandTop);
-        CopyArea(target, 0, p.y, p.x, p.height, m_frameDC, m_frameBitmap, 0, p.y);
-        CopyArea(target, p.x + p.width, p.y, w - p.x - p.width, p.height, m_frameDC, m_frameBitmap,
+        if (whole) {
+            copy(0, bandTop, w, p.y - bandTop, m_frameDC, m_frameBitmap, 0, bandTop);
+            copy(0, p.y, p.x, p.height, m_frameDC, m_frameBitmap, 0, p.y);
+            copy(p.x + p.width, p.y, w - p.x - p.width, p.height, m_frameDC, m_frameBitmap,
                  p.x + p.width, p.y);
+        }
         bandTop = p.y + p.height;
-        const int start = static_cast<int>(((leftCol % p.width) + p.width) % p.width);
-        CopyArea(target, p.x, p.y, p.width - start, p.height, m_ringDC[c], m_ringBitmap[c], start,
-                 0);
-        if (start > 0)
-            CopyArea(target, p.x + p.width - start, p.y, start, p.height, m_ringDC[c],
-                     m_ringBitmap[c], 0, 0);
+        // The plot from its oldest column on; unscrolled, only the columns drawn just now.
+        const int64_t first = whole || scrolled ? leftCol : std::max(from, leftCol);
+        CopyColumns(copy, c, first, rightCol, leftCol);
     }
-    CopyArea(target, 0, bandTop, w, h - bandTop, m_frameDC, m_frameBitmap, 0, bandTop);
-    DrawMarkers(target, rightCol);
+    if (whole)
+        copy(0, bandTop, w, h - bandTop, m_frameDC, m_frameBitmap, 0, bandTop);
+    if (!readouts)
+        return;
+    // Copied columns cover the markers they cross: drawn again over every frame.
+    DrawMarkers(*readouts, rightCol);
     if (m_paused)
-        DrawReadouts(target, rightCol);
+        DrawReadouts(*readouts, rightCol);
+}
+
+void HistoryCanvas::CopyColumns(const CopyTo& copy, int chart, int64_t first, int64_t last,
+                                int64_t leftCol) {
+    const PixelRect& p = m_layout.chart[chart].plot;
+    if (first > last)
+        return;
+    // Column k sits at ring x k mod width and at plot x k - leftCol: at most two runs.
+    int x = p.x + static_cast<int>(first - leftCol);
+    int ringX = static_cast<int>(((first % p.width) + p.width) % p.width);
+    int count = static_cast<int>(last - first + 1);
+    while (count > 0) {
+        const int run = std::min(count, p.width - ringX);
+        copy(x, p.y, run, p.height, m_ringDC[chart], m_ringBitmap[chart], ringX, 0);
+        x += run;
+        count -= run;
+        ringX = 0;
+    }
 }
 
 const history::HistoryPoint* HistoryCanvas::PointUnder(int x) const {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Decimate.h"
+#include "FramePath.h"
 #include "HistoryDraw.h"
 #include "HistoryLayout.h"
 #include "TraceHistory.h"
@@ -56,16 +57,26 @@ public:
 
     // Asks for a repaint when the charts can move.
     void RefreshDisplay();
-    // True from a RefreshDisplay that asked for a repaint until the next paint.
-    bool AwaitingPaint() const { return m_awaitingPaint; }
     // One paint's work: brings the plots up to now and composes the picture on `target`.
     void PaintBuffered(wxDC& target, int w, int h);
+    // The display clock's check: whether a frame now would change the charts (new samples,
+    // time moving samples along, a picture to be made again). Draws nothing.
+    bool FrameChanged() const;
+    // The clock's draw: the plots brought up to now and copied straight onto the window (all
+    // of it when the picture was made again), or asked of a paint.
+    void DrawFrame(FramePath path);
     // The sample the readouts show for pointer x after the last paint, or null.
     const history::HistoryPoint* PointUnder(int x) const;
     // Plot columns drawn by the last paint, all charts together.
     int ColumnsDrawn() const { return m_columnsDrawn; }
 
+    // Copies the w x h area at (sx, sy) of a kept picture onto a target at (x, y).
+    using CopyTo = std::function<void(int x, int y, int w, int h, wxMemoryDC& source,
+                                      const wxBitmap& bitmap, int sx, int sy)>;
+
     static constexpr int64_t kDefaultWindowNs = 10 * history::kSecondNs;
+    // The charts end at the newest sample while it is at most this old, else at the clock.
+    static constexpr int64_t kLiveLagNs = 40 * history::kSecondNs / 1000;
 
 private:
     void OnPaint(wxPaintEvent& event);
@@ -74,6 +85,20 @@ private:
     void OnLeave(wxMouseEvent& event);
     void OnLeftDown(wxMouseEvent& event);
     void Rebuild(int w, int h);
+    // Where the charts end for the clock at `nowNs`, and the newest sample they can show.
+    struct Edge {
+        int64_t ns = 0;
+        bool haveSamples = false;
+        int64_t newestNs = 0;
+    };
+    Edge EdgeAt(int64_t nowNs) const;
+    // Plot columns first..last of `chart` from its ring onto the window, whose oldest column
+    // is leftCol.
+    void CopyColumns(const CopyTo& copy, int chart, int64_t first, int64_t last, int64_t leftCol);
+    // Brings the plots up to now and copies them through `copy`, with the frame around them
+    // when `whole` or when the picture was made again; a paused chart's readouts go onto
+    // `readouts`, and the markers too (none without it).
+    void Compose(const CopyTo& copy, wxDC* readouts, int w, int h, bool whole);
     void DrawReadouts(wxDC& target, int64_t rightCol);
     void DrawMarkers(wxDC& target, int64_t rightCol);
     // The fitted scales for the window ending at `now`; at most a few times a second.
@@ -96,14 +121,14 @@ private:
     int m_w = 0, m_h = 0;
     display::HistoryLayout m_layout;
     int64_t m_colNs = 1;
-    int64_t m_drawnRight = 0;    // column in each plot's last x
-    int64_t m_drawnNewestNs = 0; // newest sample drawn
-    bool m_drawnAny = false;     // whether that sample exists
+    int64_t m_drawnRight = 0;       // column in each plot's last x
+    int64_t m_drawnNewestNs = 0;    // newest sample drawn
+    bool m_drawnAny = false;        // whether that sample exists
+    int64_t m_drawnFlatSinceNs = 0; // the trace's run of equal values then
     wxBitmap m_frameBitmap;
     wxMemoryDC m_frameDC;
     wxBitmap m_ringBitmap[display::kHistoryCharts];
     wxMemoryDC m_ringDC[display::kHistoryCharts];
     history::Decimated m_decimated;
     int m_columnsDrawn = 0;
-    bool m_awaitingPaint = false;
 };

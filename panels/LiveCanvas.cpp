@@ -1,7 +1,9 @@
 #include "LiveCanvas.h"
 
 #include "CopyArea.h"
+#include "WindowCairo.h"
 
+#include <wx/dcclient.h>
 #include <wx/window.h>
 
 #include <algorithm>
@@ -134,6 +136,28 @@ bool LiveCanvas::Invalidate(wxWindow& window, LiveScene now, int w, int h) {
     return !damage.empty();
 }
 
+bool LiveCanvas::DrawNow(wxWindow& window, LiveScene now, int w, int h) {
+    if (w <= 0 || h <= 0)
+        return false;
+    // The window shows the picture, bar what a paint still to come copies from it.
+    const std::vector<wxRect> damage = w == m_w && h == m_h
+                                           ? SceneDamage(m_drawn, now, w, h)
+                                           : std::vector<wxRect>{wxRect(0, 0, w, h)};
+    m_pending = std::move(now);
+    m_pendingW = w;
+    m_pendingH = h;
+    Render(w, h, m_pending);
+    if (damage.empty())
+        return false;
+    if (WindowCairo cr(window); cr) {
+        CopyRects(cr.get(), m_picture, damage);
+    } else {
+        wxClientDC target(&window);
+        CopyRects(target, m_pictureDC, m_picture, damage);
+    }
+    return true;
+}
+
 bool LiveCanvas::Paint(wxDC& target, const wxRegion* update, int w, int h, LiveScene now) {
     if (w <= 0 || h <= 0)
         return false;
@@ -189,18 +213,15 @@ void LiveCanvas::Render(int w, int h, const LiveScene& scene) {
         m_staticDC.SelectObject(m_staticBitmap);
         scene.drawStatic(m_staticDC);
     }
-    // All changed rectangles at once: the static layer copied into them in one go, then each
-    // item that meets one drawn once, clipped to them all.
-    const std::vector<wxRect> damage = SceneDamage(m_drawn, scene, w, h);
-    if (!damage.empty()) {
-        wxRegion region;
-        for (const wxRect& r : damage)
-            region.Union(r);
-        m_pictureDC.SetDeviceClippingRegion(region);
-        CopyRects(m_pictureDC, m_staticDC, m_staticBitmap, damage);
+    // Each changed rectangle on its own: the static layer copied in, then every item that meets
+    // it, clipped to it. A clip of one rectangle is the toolkit's fast case; one of several
+    // makes every fill and stroke intersect them all. Where rectangles overlap, the later one
+    // draws the overlap again, whole, in the same order: the pixels come out the same.
+    for (const wxRect& r : SceneDamage(m_drawn, scene, w, h)) {
+        m_pictureDC.SetDeviceClippingRegion(r);
+        CopyRect(m_pictureDC, m_staticDC, m_staticBitmap, r);
         for (const LiveItem& item : scene.items)
-            if (std::any_of(damage.begin(), damage.end(),
-                            [&](const wxRect& r) { return item.bounds.Intersects(r); }))
+            if (item.bounds.Intersects(r))
                 item.draw(m_pictureDC);
         m_pictureDC.DestroyClippingRegion();
     }

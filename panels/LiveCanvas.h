@@ -4,6 +4,8 @@
 // whose items changed, and a paint copies only what the window asks for.
 #pragma once
 
+#include "FramePath.h"
+
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 #include <wx/gdicmn.h>
@@ -68,6 +70,10 @@ public:
     // built for a paint that follows a refresh with nothing new in between. False, drawing
     // nothing, when there is no such scene of this size.
     bool PaintPending(wxDC& target, const wxRegion* update, int w, int h);
+    // At a display tick, straight onto the window: brings the picture to `now` and copies what
+    // that changes onto `window` through a client context, made only when something changed.
+    // Where a paint is still to come, it copies from the same picture. Returns whether it drew.
+    bool DrawNow(wxWindow& window, LiveScene now, int w, int h);
     // Next paint draws everything again (after a resize).
     void Reset() { m_drawn = LiveScene(); }
 
@@ -111,8 +117,35 @@ public:
         }
     }
 
+    // The display clock's check: keeps `now` for the frame and tells whether it differs from
+    // what the canvas's last scene was made from.
+    bool Check(Inputs now) {
+        m_checked = std::move(now);
+        m_haveChecked = true;
+        return !m_known || !(m_checked == m_inputs);
+    }
+    // The clock's draw of the inputs its check kept: their changes straight onto `window`, or
+    // asked of its paint.
+    template <typename Make>
+    void DrawChecked(wxWindow& window, FramePath path, int w, int h, Make make) {
+        if (!m_haveChecked)
+            return;
+        m_haveChecked = false;
+        if (path == FramePath::Paint) {
+            Invalidate(window, std::move(m_checked), w, h, make);
+            return;
+        }
+        if (m_known && m_checked == m_inputs)
+            return;
+        m_canvas.DrawNow(window, make(m_checked), w, h);
+        m_inputs = std::move(m_checked);
+        m_known = true;
+    }
+
 private:
     LiveCanvas m_canvas;
     Inputs m_inputs; // what the canvas's last scene was made from, once `m_known`
     bool m_known = false;
+    Inputs m_checked; // read by the clock's check for the frame it may draw
+    bool m_haveChecked = false;
 };

@@ -4,6 +4,7 @@
 // inputs and its scene.
 #pragma once
 
+#include "DisplayClock.h"
 #include "DrawTextInBox.h"
 #include "LiveCanvas.h"
 #include "PaintRegion.h"
@@ -32,13 +33,33 @@ public:
     // Asks for a repaint of what the newest sample changes, without erasing. Without a selected
     // glove there is no sample to show: nothing is asked for (a size, status or selection
     // change repaints on its own).
+    // On the display clock the repaint is drawn at its next tick.
     void RefreshDisplay() {
         if (!SelectedGlove())
             return;
         Refreshing();
+        if (m_clock.Joined()) {
+            m_clock.Mark();
+            return;
+        }
         const wxSize size = GetClientSize();
         if (m_canvas.Invalidate(*this, InputsNow(size.x, size.y), size.x, size.y, MakeScene()))
             m_awaitingPaint = true;
+    }
+    // Puts the display on `clock`, which outlives it: at each tick it draws what the newest
+    // values change, by the clock's path.
+    void JoinClock(DisplayClock& clock) {
+        m_clock = clock.Join(
+            *this,
+            [this] {
+                Ticking();
+                const wxSize size = GetClientSize();
+                return m_canvas.Check(InputsNow(size.x, size.y));
+            },
+            [this](FramePath path) {
+                const wxSize size = GetClientSize();
+                m_canvas.DrawChecked(*this, path, size.x, size.y, MakeScene());
+            });
     }
     // True from a RefreshDisplay that asked for a repaint until the next paint.
     bool AwaitingPaint() const { return m_awaitingPaint; }
@@ -62,6 +83,8 @@ protected:
     virtual LiveScene SceneOf(const Inputs& in) = 0;
     // A refresh with a glove selected is about to bring the picture to its newest sample.
     virtual void Refreshing() {}
+    // At each tick of the clock the display joined, before its inputs are read.
+    virtual void Ticking() {}
     // The client area became w x h; the repaint is asked for after this.
     virtual void Resized(int /*w*/, int /*h*/) {}
 
@@ -94,4 +117,5 @@ private:
 
     InputCanvas<Inputs> m_canvas; // GUI thread only
     bool m_awaitingPaint = false;
+    DisplayClock::Membership m_clock;
 };

@@ -5,7 +5,7 @@ set -euo pipefail
 PACKAGES=(build-essential cmake pkg-config libwxgtk3.2-dev libgtest-dev libgmock-dev
           libbenchmark-dev clang libclang-rt-dev libx11-dev xvfb xauth xdotool imagemagick
           fonts-dejavu-core desktop-file-utils liblo-dev python3
-          libcairo2-dev libpango1.0-dev openbox libedf-dev python3-numpy python3-pandas
+          libcairo2-dev libpango1.0-dev libglib2.0-dev openbox libedf-dev python3-numpy python3-pandas
           python3-mne python3-pytest python3-matplotlib libglm-dev libgl-dev libgl1-mesa-dri
           libwxgtk-gl3.2-1 help2man)
 

@@ -12,18 +12,14 @@ namespace e2e {
 
 class PacedGloves;
 
-enum class Refresh { AsIs, None, WakeOnly, UntilPainted, EverySample };
-
 struct LatencyOptions {
     int gloves = 1;
     int selected = 0;
     int samples = 3000;
     int seconds = 0;
     int xpid = 0;
-    Refresh refresh = Refresh::AsIs;
-    int maxHz = 0;
-    bool skipLiveFramePaints = false;
-    bool directPanelPaint = false;
+    bool noneShown = false; // no glove on the displays
+    bool paintPath = false; // the clock's views draw through paints, as on Wayland
     bool liveStatusOff = false;
     double rate = 576;
     int warmupMs = 1000;
@@ -36,9 +32,9 @@ struct Measured {
     bool ok = false;
     int64_t begin = 0, end = 0;
     double guiCpu = 0, processCpu = 0, gloveCpu = 0, xCpu = 0;
-    int64_t notifications = 0, notificationNs = 0;
+    int64_t frames = 0; // frames the display clock ran
     uint64_t discarded = 0, timeouts = 0;
-    std::vector<e2e::PaintRecord> finger, acc, frame;
+    std::vector<e2e::PaintRecord> finger, acc;
     wxSize frameSize, fingerSize, accSize; // as the displays were shown
 };
 

@@ -1,11 +1,12 @@
-// Event-handler probes pushed onto the frame's windows: they time what the windows' own
-// handlers do without changing it.
+// Probes on the frame's windows: they time what the windows' own handlers and the display
+// clock's draws do without changing it.
 #pragma once
 
 #include "GloveLink.h"
 #include "PacedGloves.h"
 
 #include <wx/event.h>
+#include <wx/window.h>
 
 #include <atomic>
 #include <cstdint>
@@ -16,8 +17,8 @@
 namespace e2e {
 
 struct PaintRecord {
-    int64_t begin = 0;   // the paint event reached the window
-    int64_t end = 0;     // the window's own paint handler has returned
+    int64_t begin = 0;   // the paint event reached the window (the clock's frame began)
+    int64_t end = 0;     // the window's own paint handler (its draw at the tick) has returned
     uint64_t packet = 0; // packets the watched thread had decoded at `begin`
     int64_t cpu = 0;     // CPU time the GUI thread spent on this paint
 };
@@ -77,6 +78,54 @@ public:
 private:
     bool m_armed = false;
     PaintRecord m_first;
+    std::vector<PaintRecord> m_records;
+    std::atomic<std::size_t> m_count{0};
+    std::atomic<const GloveLink*> m_packets{nullptr};
+};
+
+// On the display clock: a record for every frame at which one window drew, from the start of
+// the frame (before the views read their values) to the end of that window's draw.
+class FrameProbe {
+public:
+    explicit FrameProbe(const wxWindow* window) : m_window(window) {}
+    // Hooked to the clock's onFrameStart and onDrawn.
+    void FrameStart() {
+        m_frame.begin = NowNs();
+        m_frameCpu = ThreadCpuNs();
+        const GloveLink* packets = m_packets.load();
+        m_frame.packet = packets ? packets->Packets() : 0;
+        ++m_frames;
+    }
+    void Drawn(const wxWindow& window) {
+        if (&window != m_window || !m_armed)
+            return;
+        PaintRecord r = m_frame;
+        r.end = NowNs();
+        r.cpu = ThreadCpuNs() - m_frameCpu;
+        m_records.push_back(r);
+        m_count = m_records.size();
+    }
+
+    // GUI thread only, like every member but the atomics.
+    void Arm() {
+        m_records.clear();
+        m_count = 0;
+        m_frames = 0;
+        m_armed = true;
+    }
+    void Disarm() { m_armed = false; }
+    const std::vector<PaintRecord>& Records() const { return m_records; }
+    // Frames the clock ran (with or without a draw) since it was armed.
+    int64_t Frames() const { return m_frames; }
+    std::size_t Count() const { return m_count.load(); }
+    void Watch(const GloveLink* link) { m_packets = link; }
+
+private:
+    const wxWindow* m_window;
+    bool m_armed = false;
+    PaintRecord m_frame;
+    int64_t m_frameCpu = 0;
+    int64_t m_frames = 0;
     std::vector<PaintRecord> m_records;
     std::atomic<std::size_t> m_count{0};
     std::atomic<const GloveLink*> m_packets{nullptr};

@@ -1,37 +1,23 @@
 // bench_e2e_latency: how long a glove's packet takes from the line to the screen, with the real
 // main frame at its default size and both live displays visible. Virtual gloves stream in this
 // process at the line rate and note when each packet's last byte went into the line; a probe
-// around the finger panel's paint notes when each paint ended and which packet it could show
-// (the selected glove's decoded-packet count as the paint began). Latency = end of that paint
-// minus the write time of that packet. Also reports the CPU time of the GUI thread.
+// on the display clock (or, on the paint path, around the finger panel's paint) notes when each
+// finger frame was drawn and which packet it could show (the selected glove's decoded-packet
+// count as the frame began). Latency = end of that frame minus the write time of that packet.
+// Also reports the CPU time of the GUI thread.
 //
 // Needs a display: DISPLAY=:NN bench_e2e_latency [options]
 //   --gloves N     gloves streaming at 576 packets/s each, 1 to 8 (default 1)
 //   --selected I   which of them the displays show, from 0 (default 0)
-//   --samples S    finger paints to record (default 3000)
-//   --seconds T    record for T seconds instead of a number of paints
+//   --samples S    finger frames to record (default 3000)
+//   --seconds T    record for T seconds instead of a number of frames
 //   --xpid PID     the X server, to report its CPU time as well
-//   --refresh M    how the frame handles the refresh notifications; all but `as-is` replace
-//                  its handler from outside, to see what another design would cost:
-//                  as-is         the frame's own handler
-//                  none          no glove selected: no notifications, nothing new to paint
-//                  wake-only     handled, but nothing repainted (the cost of the wake-ups)
-//                  until-painted the pending flag is cleared by the finger panel's paint
-//                                rather than by the handler: one notification per frame
-//                  every-sample  every notification is taken and lets the next one in, as
-//                                before the refreshes were paced to the paints
-//   --max-hz N     with until-painted: clear the flag only some time after a paint, to see
-//                  what fewer paints per second would cost (a timer here, for measuring only)
-//   --frame-paint  as-is: the frame paints as built (its pane manager draws the dock art for
-//                  every region it is asked to paint); skip-live: paints of the frame whose
-//                  clip lies wholly under the live displays are left out, to see what that
-//                  would save
-//   --live-status as-is: the status bar and the rows' states refreshed as built; off: taken
-//                 away once the gloves sample, to see what they cost
-//   --panel-paint  as-is: the live displays paint as built (picture drawn into a fresh
-//                  off-screen bitmap, then copied to the window); direct: their Draw goes
-//                  straight to the paint's dc, which GTK 3 already double-buffers
-#include "ClipRegion.h"
+//   --shown M      selected: the displays show the selected glove; none: no glove is on them
+//                  (nothing new to draw, the cost of everything else)
+//   --path P       direct: the clock's views draw straight onto their windows (X11, the
+//                  default here); paint: through paint events, as on Wayland
+//   --live-status  as-is: the status bar and the rows' states refreshed as built; off: taken
+//                  away once the gloves sample, to see what they cost
 #include "CpuTime.h"
 #include "LatencyRun.h"
 #include "PacedGloves.h"
@@ -39,7 +25,6 @@
 #include "ScratchDir.h"
 
 #include "AccPanel.h"
-#include "CommandIds.h"
 #include "FingerPanel.h"
 #include "GloveListPanel.h"
 #include "HistoryPane.h"
@@ -78,9 +63,6 @@ double SelfCpu(int who) {
 
 e2e::Measured g_measured;
 
-// The notifications are command events of the null type.
-const wxEventTypeTag<wxCommandEvent> kNotification(wxEVT_NULL);
-
 class LatencyApp : public wxApp {
 public:
     explicit LatencyApp(e2e::PacedGloves* gloves) : m_gloves(gloves) {}
@@ -95,21 +77,22 @@ public:
             m_frame->GetSession().GetProject().AddGlove(wxString::Format("glove%d", i + 1), i + 1,
                                                         i % 2);
         m_frame->Parts().gloveList->RefreshList();
-        m_frame->Parts().finger->PushEventHandler(&m_finger);
-        m_frame->Parts().acc->PushEventHandler(&m_acc);
-        // Above the pane manager, which the frame pushed when it took it on.
-        m_frame->PushEventHandler(&m_framePaints);
-        if (g_opt.directPanelPaint) {
-            m_finger.m_instead = [this](wxPaintEvent&) {
-                return PaintDirect(m_frame->Parts().finger);
-            };
-            m_acc.m_instead = [this](wxPaintEvent&) { return PaintDirect(m_frame->Parts().acc); };
+        DisplayClock& clock = *m_frame->Parts().clock;
+        if (g_opt.paintPath) {
+            clock.SetPath(FramePath::Paint);
+            m_frame->Parts().finger->PushEventHandler(&m_fingerPaints);
+            m_frame->Parts().acc->PushEventHandler(&m_accPaints);
         }
-        if (g_opt.skipLiveFramePaints)
-            m_framePaints.m_instead = [this](wxPaintEvent&) { return OnlyUnderLiveDisplays(); };
-        // Notifications are queued on the frame itself, past any pushed handler: a bound
-        // handler runs before its event table and stands in for it.
-        m_frame->Bind(kNotification, &LatencyApp::OnNotification, this, ID_REFRESH_DISPLAYS);
+        m_fingerFrames = std::make_unique<e2e::FrameProbe>(m_frame->Parts().finger);
+        m_accFrames = std::make_unique<e2e::FrameProbe>(m_frame->Parts().acc);
+        clock.onFrameStart = [this] {
+            m_fingerFrames->FrameStart();
+            m_accFrames->FrameStart();
+        };
+        clock.onDrawn = [this](wxWindow& window) {
+            m_fingerFrames->Drawn(window);
+            m_accFrames->Drawn(window);
+        };
         SetTopWindow(m_frame);
         m_frame->Show();
         m_driver = std::thread([this] { Drive(); });
@@ -119,9 +102,8 @@ public:
     int OnExit() override {
         if (m_driver.joinable())
             m_driver.join();
-        g_measured.finger = m_finger.Records();
-        g_measured.acc = m_acc.Records();
-        g_measured.frame = m_framePaints.Records();
+        g_measured.finger = g_opt.paintPath ? m_fingerPaints.Records() : m_fingerFrames->Records();
+        g_measured.acc = g_opt.paintPath ? m_accPaints.Records() : m_accFrames->Records();
         g_measured.ok = m_ok && m_link;
         return wxApp::OnExit();
     }
@@ -143,37 +125,17 @@ private:
             std::this_thread::sleep_for(std::chrono::seconds(g_opt.seconds));
         } else {
             while (m_ok && std::chrono::steady_clock::now() < limit &&
-                   m_finger.Count() < std::size_t(g_opt.samples))
+                   FingerCount() < std::size_t(g_opt.samples))
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            if (m_finger.Count() < std::size_t(g_opt.samples))
-                std::fprintf(stderr, "time-out: only %zu paints\n", m_finger.Count());
+            if (FingerCount() < std::size_t(g_opt.samples))
+                std::fprintf(stderr, "time-out: only %zu frames\n", FingerCount());
         }
         OnGui([this] { Finish(); });
     }
 
-    void OnNotification(wxCommandEvent&) {
-        const int64_t begin = e2e::NowNs();
-        switch (g_opt.refresh) {
-        case e2e::Refresh::AsIs:
-        case e2e::Refresh::None:
-            m_frame->RefreshDisplays();
-            break;
-        case e2e::Refresh::WakeOnly:
-            m_frame->Parts().refreshGate->Handled(false);
-            break;
-        case e2e::Refresh::EverySample:
-            m_frame->Parts().refreshGate->Painted();
-            m_frame->Parts().finger->RefreshDisplay();
-            m_frame->Parts().acc->RefreshDisplay();
-            m_frame->Parts().history->RefreshDisplay();
-            break;
-        case e2e::Refresh::UntilPainted:
-            m_frame->Parts().finger->RefreshDisplay();
-            m_frame->Parts().acc->RefreshDisplay();
-            break;
-        }
-        ++m_notifications;
-        m_notificationNs += e2e::NowNs() - begin;
+    // Read by the driver thread.
+    std::size_t FingerCount() const {
+        return g_opt.paintPath ? m_fingerPaints.Count() : m_fingerFrames->Count();
     }
 
     void SelectRow(int row) {
@@ -206,19 +168,11 @@ private:
             m_ok = false;
             return;
         }
-        m_finger.Watch(m_link.get());
-        m_acc.Watch(m_link.get());
-        if (g_opt.refresh == e2e::Refresh::UntilPainted && g_opt.maxHz > 0) {
-            m_clearTimer.Bind(wxEVT_TIMER,
-                              [this](wxTimerEvent&) { m_frame->Parts().refreshGate->Painted(); });
-            // The paint lands on the next frame-clock tick after the flag is cleared.
-            const int delayMs = std::max(1, 1000 / g_opt.maxHz - 4);
-            m_finger.m_onPaint = [this, delayMs] { m_clearTimer.StartOnce(delayMs); };
-        } else if (g_opt.refresh == e2e::Refresh::UntilPainted) {
-            // Before the paint reads the values: a newer packet queues the next paint.
-            m_finger.m_onPaint = [this] { m_frame->Parts().refreshGate->Painted(); };
-        }
-        if (g_opt.refresh == e2e::Refresh::None)
+        m_fingerPaints.Watch(m_link.get());
+        m_accPaints.Watch(m_link.get());
+        m_fingerFrames->Watch(m_link.get());
+        m_accFrames->Watch(m_link.get());
+        if (g_opt.noneShown)
             m_frame->GetSession().Links().ShowOnDisplay(-1);
         if (g_opt.liveStatusOff) {
             m_frame->Parts().status->Suspend(); // its timer stops, it follows nothing more
@@ -232,7 +186,6 @@ private:
         if (!m_link)
             return;
         e2e::Measured& w = g_measured;
-        m_notifications = m_notificationNs = 0;
         const LinkStats stats = m_link->Stats();
         w.discarded = stats.discarded;
         w.timeouts = stats.timeouts;
@@ -247,72 +200,50 @@ private:
         w.accSize = m_frame->Parts().acc->IsShownOnScreen() ? m_frame->Parts().acc->GetClientSize()
                                                             : wxSize();
         w.begin = e2e::NowNs();
-        m_finger.Arm();
-        m_acc.Arm();
-        m_framePaints.Arm();
-    }
-
-    template <typename Panel> bool PaintDirect(Panel* panel) {
-        const wxSize size = panel->GetClientSize();
-        wxPaintDC dc(panel);
-        if (size.x > 0 && size.y > 0)
-            panel->Draw(dc, size.x, size.y);
-        return true;
-    }
-
-    // True (and the paint consumed) when the frame is asked to paint only where the live
-    // displays are. wxGTK reports just the bounding box of the damage, so the exact clip
-    // rectangles are read from the paint's cairo context.
-    bool OnlyUnderLiveDisplays() {
-        wxPaintDC dc(m_frame);
-        std::vector<wxRect> clip;
-        if (!e2e::ClipRectangles(dc, &clip))
-            return false;
-        const wxRect finger = m_frame->Parts().finger->GetRect();
-        const wxRect acc = m_frame->Parts().acc->GetRect();
-        for (const wxRect& r : clip)
-            if (!finger.Contains(r) && !acc.Contains(r))
-                return false;
-        return true;
+        m_fingerPaints.Arm();
+        m_accPaints.Arm();
+        m_fingerFrames->Arm();
+        m_accFrames->Arm();
     }
 
     void Finish() {
         e2e::Measured& w = g_measured;
-        m_finger.Disarm();
-        m_acc.Disarm();
-        m_framePaints.Disarm();
-        m_clearTimer.Stop();
+        m_fingerPaints.Disarm();
+        m_accPaints.Disarm();
+        m_fingerFrames->Disarm();
+        m_accFrames->Disarm();
         w.end = e2e::NowNs();
         w.guiCpu = SelfCpu(RUSAGE_THREAD) - w.guiCpu;
         w.processCpu = SelfCpu(RUSAGE_SELF) - w.processCpu;
         w.gloveCpu = e2e::ThreadCpuSeconds(m_gloves->ThreadId()) - w.gloveCpu;
         w.xCpu = e2e::ProcessCpuSeconds(g_opt.xpid) - w.xCpu;
-        w.notifications = m_notifications;
-        w.notificationNs = m_notificationNs;
+        w.frames = m_fingerFrames->Frames();
         if (m_link) {
             const LinkStats stats = m_link->Stats();
             w.discarded = stats.discarded - w.discarded;
             w.timeouts = stats.timeouts - w.timeouts;
         }
-        m_finger.m_onPaint = nullptr;
-        m_frame->PopEventHandler();
-        m_frame->Unbind(kNotification, &LatencyApp::OnNotification, this, ID_REFRESH_DISPLAYS);
-        m_frame->Parts().acc->PopEventHandler();
-        m_frame->Parts().finger->PopEventHandler();
+        DisplayClock& clock = *m_frame->Parts().clock;
+        clock.onFrameStart = nullptr;
+        clock.onDrawn = nullptr;
+        if (g_opt.paintPath) {
+            m_frame->Parts().acc->PopEventHandler();
+            m_frame->Parts().finger->PopEventHandler();
+        }
         m_frame->Close();
     }
 
     e2e::PacedGloves* m_gloves;
     std::atomic<bool> m_ok{true};
-    e2e::PaintProbe m_finger;
-    e2e::PaintProbe m_acc;
-    e2e::PaintProbe m_framePaints;
-    wxTimer m_clearTimer;
+    // On the paint path: around the paint events. GUI thread only.
+    e2e::PaintProbe m_fingerPaints;
+    e2e::PaintProbe m_accPaints;
+    // On the display clock.
+    std::unique_ptr<e2e::FrameProbe> m_fingerFrames;
+    std::unique_ptr<e2e::FrameProbe> m_accFrames;
     // GUI thread only.
     MyFrame* m_frame = nullptr;
     std::shared_ptr<GloveLink> m_link;
-    int64_t m_notifications = 0;
-    int64_t m_notificationNs = 0;
     std::thread m_driver;
 };
 

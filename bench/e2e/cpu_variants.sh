@@ -11,6 +11,7 @@
 #   hand            plain, and the 3D Hand pane shown (View > 3D Hand; hidden by default)
 #   record          plain, and --record into a file in the run's folder
 #   osc             plain, and --osc to a UDP receiver on 127.0.0.1 that counts the datagrams
+#   still           plain with a still hand: every glove sends the same values in every packet
 # A variant written VARIANT@OTHER_BUILD_DIR runs that build's velmara instead, e.g.
 # "plain@/tmp/old/build plain" puts two builds side by side where both take --sample.
 #
@@ -79,8 +80,10 @@ one_run() { # variant[@build]
   export WINDIR=$dir
   for i in $(seq "$gloves"); do specs+=("g$i:0:$i"); ids+=("$i"); done
   "$project" create "${specs[@]}" >/dev/null
+  local simargs=()
+  [ "$variant" = still ] && simargs=(--fixed)
   for i in $(seq "$gloves"); do
-    "$sim" --port "$i" >"$dir/sim$i.log" 2>&1 &
+    "$sim" --port "$i" "${simargs[@]}" >"$dir/sim$i.log" 2>&1 &
     sims+=($!)
   done
   local idlist
@@ -97,7 +100,7 @@ one_run() { # variant[@build]
       receiver "$port" >"$dir/received" &
       rpid=$!
       extra=(--osc "127.0.0.1:$port") ;;
-    plain | history-hidden | hand) ;;
+    plain | history-hidden | hand | still) ;;
     *) echo "unknown variant $variant" >&2; exit 2 ;;
   esac
   "$exe" --sample "$idlist" "${extra[@]}" >"$dir/app.log" 2>&1 &
@@ -106,7 +109,7 @@ one_run() { # variant[@build]
     [ "$(grep -l "received ssss" "$dir"/sim*.log 2>/dev/null | wc -l)" -eq "$gloves" ] && break
     sleep 0.1
   done
-  sleep 3 # past the start-up and the first packets
+  sleep "${WARMUP:-3}" # past the start-up and the first packets (WARMUP seconds)
   t0=$(ticks /proc/$app/stat); g0=$(ticks /proc/$app/task/$app/stat)
   x0=$( [ -n "$xpid" ] && ticks /proc/$xpid/stat || echo 0 )
   local r0=0 r1=0

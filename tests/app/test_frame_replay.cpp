@@ -174,18 +174,18 @@ TEST_F(FrameReplayTest, ReplayedGlovesStreamBesideTheProjectAndLeaveCleanly) {
     EXPECT_TRUE(tip.Contains("replay of session.csv")) << tip;
     EXPECT_FALSE(tip.Contains("COM")) << tip;
 
-    // The finger panel draws the selected replayed glove's values as they change.
+    // The finger panel draws the selected replayed glove's values as they change (at the
+    // display clock's ticks).
     struct Painted {
         std::set<float> values;
     };
     auto painted = std::make_shared<Painted>();
     FingerPanel* panel = frame->Parts().finger;
     Project* project = &frame->GetSession().GetProject();
-    panel->Bind(wxEVT_PAINT, [painted, project](wxPaintEvent& e) {
-        if (const DataGlove* g = project->m_selectedGlove.load())
+    frame->Parts().clock->onDrawn = [painted, project, panel](wxWindow& window) {
+        if (const DataGlove* g = project->m_selectedGlove.load(); g && &window == panel)
             painted->values.insert(g->Snapshot().percent[0]);
-        e.Skip();
-    });
+    };
     Click(frame, 2);
     const DataGlove* shown = frame->GetSession().GetProject().m_selectedGlove.load();
     ASSERT_NE(nullptr, shown);

@@ -1,12 +1,19 @@
 // The frame with real sampling threads on virtual gloves: saving while sampling, closing while
-// a glove streams, repaint notifications, and many start/stop cycles in one run.
+// a glove streams, the display clock's frames of a moving and a still hand, and many
+// start/stop cycles in one run.
 #include "test_frame_support.h"
 
 #include "AccPanel.h"
 #include "CommandIds.h"
 #include "FingerPanel.h"
+#include "HistoryCanvas.h"
+#include "HistoryPane.h"
+#include "HistoryPanel.h"
 #include "SamplingThread.h"
 #include "SamplingThreads.h"
+
+#include <algorithm>
+#include <set>
 
 namespace {
 
@@ -117,36 +124,108 @@ TEST_F(FrameSamplingTest, DestroyedFrameJoinsItsThreadsFirst) {
     EXPECT_TRUE(guitest::PumpUntil([&] { return sim.Stats().stops.load() == 1; }, 20000));
 }
 
-// New values of the selected glove repaint both live displays through the frame.
-TEST_F(FrameSamplingTest, RefreshNotificationsRepaintBothDisplays) {
-    VirtualGlove sim(kStreamPort, VirtualGlove::Fixed(100));
+// What the display clock drew, per frame: the windows of the views that drew in it. Shared
+// with the clock's hooks, which outlive a test body until the frame closes in TearDown.
+struct ClockFrames {
+    std::vector<std::set<const wxWindow*>> frames;
+    static std::shared_ptr<ClockFrames> Hook(DisplayClock& clock) {
+        auto f = std::make_shared<ClockFrames>();
+        clock.onFrameStart = [f] { f->frames.emplace_back(); };
+        clock.onDrawn = [f](wxWindow& window) {
+            if (!f->frames.empty())
+                f->frames.back().insert(&window);
+        };
+        return f;
+    }
+    int Draws(const wxWindow* window) const {
+        int n = 0;
+        for (const auto& f : frames)
+            n += static_cast<int>(f.count(window));
+        return n;
+    }
+    bool AllInOneFrame(std::initializer_list<const wxWindow*> windows) const {
+        for (const auto& f : frames)
+            if (std::all_of(windows.begin(), windows.end(),
+                            [&](const wxWindow* w) { return f.count(w) > 0; }))
+                return true;
+        return false;
+    }
+};
+
+// New values of the selected glove reach every live view at the clock's ticks, the three
+// together in one pass, by either way of drawing; no refresh notification is queued for them.
+TEST_F(FrameSamplingTest, MovingGloveMovesEveryViewAtTheTick) {
+    VirtualGlove sim(kStreamPort, glovesim::SimOptions{});
     ASSERT_TRUE(sim.Ok());
     MyFrame* frame = Open();
-    // Shared with the handlers, which outlive this body: the frame closes in TearDown, and the
-    // status bar's timer still paints the panels until then.
-    struct Paints {
-        int finger = 0;
-        int acc = 0;
-    };
-    auto paints = std::make_shared<Paints>();
-    frame->Parts().finger->Bind(wxEVT_PAINT, [paints](wxPaintEvent& e) {
-        ++paints->finger;
-        e.Skip();
-    });
-    frame->Parts().acc->Bind(wxEVT_PAINT, [paints](wxPaintEvent& e) {
-        ++paints->acc;
-        e.Skip();
-    });
-    frame->GetSession().GetProject().AddGlove("shown", kStreamPort, 0);
-    frame->Parts().gloveList->RefreshList();
-    guitest::Pump(100);
-    *paints = Paints();
+    const FrameParts parts = frame->Parts();
+    DisplayClock& clock = *parts.clock;
+    const auto drawn = ClockFrames::Hook(clock);
+    auto notifications = std::make_shared<int>(0);
+    frame->Bind(
+        wxEventTypeTag<wxCommandEvent>(wxEVT_NULL),
+        [notifications](wxCommandEvent& e) {
+            ++*notifications;
+            e.Skip();
+        },
+        ID_REFRESH_DISPLAYS);
+    frame->GetSession().GetProject().AddGlove("moving", kStreamPort, 0);
+    parts.gloveList->RefreshList();
     StartFromList(frame, 0);
-    EXPECT_TRUE(guitest::PumpUntil([&] { return paints->finger >= 5 && paints->acc >= 5; }));
-    Press(frame->Parts().gloveList->m_stopButton);
+    const wxWindow* views[] = {parts.finger, parts.acc, parts.history->Panel()->Canvas()};
+    for (const FramePath path : {FramePath::Direct, FramePath::Paint}) {
+        SCOPED_TRACE(path == FramePath::Direct ? "straight onto the windows" : "through paints");
+        clock.SetPath(path);
+        guitest::Pump(50);
+        drawn->frames.clear();
+        EXPECT_TRUE(guitest::PumpUntil([&] {
+            return drawn->Draws(views[0]) >= 10 && drawn->Draws(views[1]) >= 10 &&
+                   drawn->Draws(views[2]) >= 10 &&
+                   drawn->AllInOneFrame({views[0], views[1], views[2]});
+        }));
+    }
+    EXPECT_EQ(*notifications, 0) << "the sampling thread queued refresh notifications";
+    Press(parts.gloveList->m_stopButton);
     EXPECT_TRUE(guitest::PumpUntil([&] { return sim.Stats().stops.load() == 1; }));
-    guitest::Pump(100);
-    EXPECT_FALSE(frame->Parts().refreshGate->Waiting()) << "a refresh was lost in the queue";
+}
+
+// A hand held still draws nothing, though its packets keep coming and the clock keeps
+// ticking: every view's check finds its inputs unchanged (the History pane's charts included,
+// once the still values fill its window).
+TEST_F(FrameSamplingTest, StillGloveDrawsNothing) {
+    VirtualGlove sim(kStreamPort, VirtualGlove::Fixed(576));
+    ASSERT_TRUE(sim.Ok());
+    MyFrame* frame = Open();
+    const FrameParts parts = frame->Parts();
+    const auto drawn = ClockFrames::Hook(*parts.clock);
+    parts.history->Panel()->SelectWindow(0); // the shortest window fills soonest
+    frame->GetSession().GetProject().AddGlove("still", kStreamPort, 0);
+    parts.gloveList->RefreshList();
+    StartFromList(frame, 0);
+    DataGlove* glove = &frame->GetSession().GetProject().m_gloves.Item(0);
+    const history::HistoryStore& store = parts.history->Store();
+    // Streaming, and the still values across the whole window and then some.
+    ASSERT_TRUE(guitest::PumpUntil(
+        [&] {
+            const history::TraceHistory* t = store.Find(glove->id);
+            return t && t->Size() > 0 &&
+                   t->Newest().timeNs - t->FlatSinceNs() > 3 * history::kSecondNs;
+        },
+        30000));
+    for (const FramePath path : {FramePath::Direct, FramePath::Paint}) {
+        SCOPED_TRACE(path == FramePath::Direct ? "straight onto the windows" : "through paints");
+        parts.clock->SetPath(path); // draws every view once more
+        guitest::Pump(200);
+        drawn->frames.clear();
+        const uint64_t before = Packets(frame, glove);
+        ASSERT_TRUE(DecodedAtLeast(frame, glove, before + 300));
+        EXPECT_GE(drawn->frames.size(), 5u) << "the clock rested while packets came";
+        EXPECT_EQ(drawn->Draws(parts.finger), 0);
+        EXPECT_EQ(drawn->Draws(parts.acc), 0);
+        EXPECT_EQ(drawn->Draws(parts.history->Panel()->Canvas()), 0);
+    }
+    Press(parts.gloveList->m_stopButton);
+    EXPECT_TRUE(guitest::PumpUntil([&] { return sim.Stats().stops.load() == 1; }));
 }
 
 // Every start takes a table entry; ended threads give theirs back, so sampling still starts

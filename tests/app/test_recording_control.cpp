@@ -105,7 +105,7 @@ protected:
                     {1, a.ring, LinkState::Streaming, "/dev/pts/91", false, {}},
                     {2, b.ring, LinkState::Streaming, "/dev/pts/92", false, {}}};
             },
-            [this] { return selected; });
+            [this] { return selected; }, clock);
         control->onNote = [this](const wxString& text) { notes.push_back(text); };
         control->ask = [this](const wxString& question, const wxString&, const wxString&) {
             questions.push_back(question);
@@ -171,6 +171,7 @@ protected:
     wxFrame* frame = nullptr;
     wxPanel* panel = nullptr;
     wxMenu* menu = nullptr;
+    DisplayClock clock;
     std::unique_ptr<RecordingControl> control;
     TempDir dir;
 };

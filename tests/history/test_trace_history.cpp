@@ -63,6 +63,39 @@ TEST(TraceHistory, AnglesOfEachRawReadingFromThePoseCalibration) {
     }
 }
 
+// A still hand is one run of equal points, with or without angles; any change, or a break,
+// starts a new run at that point.
+TEST(TraceHistory, FlatSinceTheNewestRunOfEqualValues) {
+    const struct {
+        const char* what;
+        bool withPose;
+        std::vector<float> values; // a sample each, 576/s
+        uint64_t skipBefore;       // a lost packet before this sample (0: none)
+        int64_t flatSince;         // sample index
+    } rows[] = {
+        {"still, no angles", false, {5, 5, 5, 5}, 0, 0},
+        {"still, with angles", true, {5, 5, 5, 5}, 0, 0},
+        {"a change", false, {5, 5, 6, 6}, 0, 2},
+        {"a change back", true, {5, 6, 5, 5}, 0, 2},
+        {"the newest changed", false, {5, 5, 5, 7}, 0, 3},
+        {"a break", false, {5, 5, 5, 5}, 2, 2},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        TraceHistory t;
+        const PoseCalibration pose = r.withPose ? TestPose() : PoseCalibration();
+        uint64_t seq = 0;
+        for (std::size_t i = 0; i < r.values.size(); ++i) {
+            if (r.skipBefore != 0 && i == r.skipBefore)
+                ++seq;
+            GloveSample s = Steady(seq++, r.values[i]);
+            s.timeNs = kStartNs + static_cast<int64_t>(i) * kPeriodNs;
+            ASSERT_TRUE(t.Append(s, pose));
+        }
+        EXPECT_EQ(t.FlatSinceNs(), kStartNs + r.flatSince * kPeriodNs);
+    }
+}
+
 TEST(TraceHistory, BreaksWhereTheStreamBroke) {
     struct Case {
         const char* what;

@@ -1,5 +1,7 @@
-// The live displays as windows: real paint events, size events and refresh requests.
+// The live displays as windows: real paint events, size events, refresh requests, the display
+// clock's frames by both of its paths, and exposes.
 #include "AccPanel.h"
+#include "DisplayClock.h"
 #include "FingerLayout.h"
 #include "FingerPanel.h"
 #include "FullPaint.h"
@@ -75,17 +77,67 @@ protected:
             m_panel->RefreshDisplay();
             ASSERT_TRUE(guitest::PumpUntil([&] { return m_paints > before; }));
             guitest::Pump(50);
-            const wxImage shown = Capture();
-            const wxImage want = Render(400, 300, [&](wxMemoryDC& dc) {
-                PaintOffscreen(dc, 400, 300, [&](wxDC& mem) { full(mem, 400, 300); });
-            });
-            int differing = 0;
-            for (int y = 0; y < 300; ++y)
-                for (int x = 0; x < 400; ++x)
-                    if (!(At(shown, x, y) == At(want, x, y)) && differing++ < 5)
-                        ADD_FAILURE() << x << "," << y << ": " << At(shown, x, y) << " shown, "
-                                      << At(want, x, y) << " full";
-            EXPECT_EQ(differing, 0);
+            EXPECT_EQ(DifferingFromFullPaint(full), 0);
+        }
+    }
+
+    // Pixels of the window that differ from a full paint of the glove's values now.
+    int DifferingFromFullPaint(const std::function<void(wxDC&, int, int)>& full) {
+        const wxImage shown = Capture();
+        const wxImage want = Render(400, 300, [&](wxMemoryDC& dc) {
+            PaintOffscreen(dc, 400, 300, [&](wxDC& mem) { full(mem, 400, 300); });
+        });
+        int differing = 0;
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 400; ++x)
+                if (!(At(shown, x, y) == At(want, x, y)) && differing++ < 5)
+                    ADD_FAILURE() << x << "," << y << ": " << At(shown, x, y) << " shown, "
+                                  << At(want, x, y) << " full";
+        return differing;
+    }
+
+    // The same values drawn by a display clock's frames, straight onto the window and through
+    // paints, and then an expose after another window covered it: each time the window holds
+    // what a full paint of the values draws.
+    void ExpectClockFramesShowFullPaints(const std::function<void(wxDC&, int, int)>& full) {
+        const std::array<float, 5> fingers[] = {
+            {10, 90, 35, 60, 5}, {11.5f, 88, 70, 20, 5}, {12, 87.25f, 70, 21, 99}};
+        m_project.m_selectedGlove = m_glove;
+        SetValues(*m_glove, {50, 50, 50, 50, 50}, 0, 0, {0, 0, 0});
+        ShowAt(400, 300);
+        for (const FramePath path : {FramePath::Direct, FramePath::Paint}) {
+            SCOPED_TRACE(path == FramePath::Direct ? "straight onto the window" : "through paints");
+            DisplayClock clock;
+            clock.SetPath(path);
+            int drawn = 0;
+            clock.onDrawn = [&](wxWindow&) { ++drawn; };
+            m_panel->JoinClock(clock);
+            float roll = 20;
+            for (const auto& f : fingers) {
+                SCOPED_TRACE(testing::Message() << "finger 1 at " << f[0]);
+                roll = -roll * 1.5f;
+                SetValues(*m_glove, f, roll, roll / 2, {f[0] / 40, -f[1] / 40, f[2] / 40});
+                const int drawnBefore = drawn, paintsBefore = m_paints;
+                clock.ValuesArrived();
+                ASSERT_TRUE(guitest::PumpUntil([&] {
+                    return drawn > drawnBefore &&
+                           (path == FramePath::Direct || m_paints > paintsBefore);
+                }));
+                guitest::Pump(50);
+                EXPECT_EQ(DifferingFromFullPaint(full), 0);
+            }
+            // Covered whole by another window, then uncovered: the expose shows the values.
+            auto* cover =
+                new wxFrame(nullptr, wxID_ANY, "cover", m_frame->GetPosition(), m_frame->GetSize());
+            cover->SetBackgroundColour(wxColour(255, 0, 255));
+            cover->Show();
+            guitest::Pump(200);
+            const int paintsBefore = m_paints;
+            cover->Destroy();
+            ASSERT_TRUE(guitest::PumpUntil([&] { return m_paints > paintsBefore; }))
+                << "no expose came after the cover went";
+            guitest::Pump(50);
+            EXPECT_EQ(DifferingFromFullPaint(full), 0) << "after the expose";
         }
     }
 
@@ -155,6 +207,18 @@ TEST_F(FingerWindow, RefreshesLeaveOnScreenWhatAFullPaintDraws) {
 
 TEST_F(AccWindow, RefreshesLeaveOnScreenWhatAFullPaintDraws) {
     ExpectRefreshesShowFullPaints([&](wxDC& dc, int w, int h) {
+        fullpaint::Acc(dc, w, h, m_glove, "", m_panel->m_gaugeDiameter);
+    });
+}
+
+TEST_F(FingerWindow, ClockFramesAndExposesLeaveOnScreenWhatAFullPaintDraws) {
+    ExpectClockFramesShowFullPaints([&](wxDC& dc, int w, int h) {
+        fullpaint::Finger(dc, w, h, m_glove, display::ShownStatus());
+    });
+}
+
+TEST_F(AccWindow, ClockFramesAndExposesLeaveOnScreenWhatAFullPaintDraws) {
+    ExpectClockFramesShowFullPaints([&](wxDC& dc, int w, int h) {
         fullpaint::Acc(dc, w, h, m_glove, "", m_panel->m_gaugeDiameter);
     });
 }

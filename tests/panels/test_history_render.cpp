@@ -1,5 +1,6 @@
 // The history charts drawn off-screen: lines where the samples put them, spikes kept, gaps left
-// open, repaints that draw only new columns and the pause.
+// open, repaints that draw only new columns and the pause; and shown, drawn by the display
+// clock's two paths and after an expose.
 #include "GuiTest.h"
 #include "HistoryCanvas.h"
 #include "HistoryDraw.h"
@@ -8,6 +9,7 @@
 #include "PanelTestSupport.h"
 
 #include <wx/choice.h>
+#include <wx/dcclient.h>
 #include <wx/frame.h>
 #include <wx/tglbtn.h>
 
@@ -432,6 +434,118 @@ TEST_F(HistoryRender, FingersInDegreesWhereTheGloveHadAnAngle) {
     EXPECT_FALSE(panel->Canvas()->Degrees());
     EXPECT_EQ(ThumbRows(Paint(800, 300), plot, xAgo(8)),
               std::vector<int>{ValueToY(50, ChartScale(0), plot)});
+}
+
+// What a shown window holds now.
+wxImage Capture(wxWindow& window) {
+    const wxSize size = window.GetClientSize();
+    wxBitmap bitmap(size.x, size.y, -1);
+    {
+        wxMemoryDC mem(bitmap);
+        wxClientDC client(&window);
+        mem.Blit(0, 0, size.x, size.y, &client, 0, 0);
+    }
+    return bitmap.ConvertToImage();
+}
+
+// What the shown canvas holds against a fresh canvas, shown at the same size, that draws
+// everything at the same time in its first paint (texts drawn onto a window come out as the
+// screen renders them, so the two are compared on screen): pixels off by more than a rounding
+// step.
+int DifferingFromWhole(HistoryCanvas& shown, const history::TraceHistory& trace, int64_t now,
+                       const std::vector<HistoryMarker>& markers) {
+    const wxImage onScreen = Capture(shown);
+    const wxSize size = shown.GetClientSize();
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "whole");
+    auto* fresh = new HistoryCanvas(frame);
+    fresh->SetClock([now] { return now; });
+    fresh->SetTrace(&trace, 0);
+    fresh->SetMarkers(markers);
+    int paints = 0;
+    fresh->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
+        ++paints;
+        e.Skip();
+    });
+    frame->SetClientSize(size);
+    fresh->SetSize(0, 0, size.x, size.y);
+    frame->Show();
+    EXPECT_TRUE(guitest::PumpUntil([&] { return paints > 0; }));
+    guitest::Pump(50);
+    const wxImage whole = Capture(*fresh);
+    frame->Destroy();
+    guitest::Pump(10);
+    int differing = 0;
+    for (int y = 0; y < size.y; ++y)
+        for (int x = 0; x < size.x; ++x) {
+            const Rgb w = At(whole, x, y);
+            if (!Near(At(onScreen, x, y), wxColour(w.r, w.g, w.b), 8) && differing++ < 5)
+                ADD_FAILURE() << x << "," << y << ": " << At(onScreen, x, y) << " shown, " << w
+                              << " whole";
+        }
+    return differing;
+}
+
+// Frames drawn straight onto the window (with and without markers, which take the other way of
+// drawing there) and through paints leave on screen what a full paint draws; so does an expose
+// after another window covered it.
+TEST_F(HistoryRender, ClockFramesAndExposesOnScreenMatchAFullPaint) {
+    const auto wave = [](double ago) { return static_cast<float>(50 + 40 * std::sin(ago * 3)); };
+    Fill(20, wave);
+    int paints = 0;
+    m_canvas->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
+        ++paints;
+        e.Skip();
+    });
+    m_frame->SetClientSize(800, 300);
+    m_canvas->SetSize(0, 0, 800, 300);
+    m_frame->Show();
+    ASSERT_TRUE(guitest::PumpUntil([&] { return paints > 0; }));
+    guitest::Pump(100);
+    const struct {
+        const char* what;
+        FramePath path;
+        bool marker;
+    } rows[] = {{"straight onto the window", FramePath::Direct, false},
+                {"straight onto the window, with a marker", FramePath::Direct, true},
+                {"through paints", FramePath::Paint, false},
+                {"through paints, with a marker", FramePath::Paint, true}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        std::vector<HistoryMarker> markers;
+        if (r.marker)
+            markers.push_back({m_now - 2 * kSecondNs, "grasp"});
+        m_canvas->SetMarkers(markers);
+        guitest::Pump(50);
+        // A few frames, each a fifth of a second later with its samples.
+        for (int frame = 0; frame < 3; ++frame) {
+            const int64_t later = m_now + kSecondNs / 5;
+            for (int64_t t = m_now + kPeriodNs; t <= later; t += kPeriodNs)
+                m_trace.Append(Sample(m_seq++, t, wave(static_cast<double>(kT0 - t) / 1e9)));
+            m_now = later;
+            ASSERT_TRUE(m_canvas->FrameChanged());
+            const int before = paints;
+            m_canvas->DrawFrame(r.path);
+            if (r.path == FramePath::Paint) {
+                ASSERT_TRUE(guitest::PumpUntil([&] { return paints > before; }));
+            }
+            guitest::Pump(30);
+            EXPECT_FALSE(m_canvas->FrameChanged()) << "frame " << frame << " left work undone";
+            EXPECT_EQ(DifferingFromWhole(*m_canvas, m_trace, m_now, markers), 0)
+                << "frame " << frame;
+        }
+    }
+    auto* cover =
+        new wxFrame(nullptr, wxID_ANY, "cover", m_frame->GetPosition(), m_frame->GetSize());
+    cover->SetBackgroundColour(wxColour(255, 0, 255));
+    cover->Show();
+    guitest::Pump(200);
+    const int before = paints;
+    cover->Destroy();
+    ASSERT_TRUE(guitest::PumpUntil([&] { return paints > before; }))
+        << "no expose came after the cover went";
+    guitest::Pump(50);
+    EXPECT_EQ(DifferingFromWhole(*m_canvas, m_trace, m_now, m_canvas->Markers()), 0)
+        << "after the expose";
 }
 
 } // namespace
