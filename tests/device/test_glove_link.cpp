@@ -1,7 +1,7 @@
 // A glove's link over a real pseudo-terminal: its states, its counters across runs, the receive
 // times it stamps, and the stream its consumers read.
-#include "DeviceTestSupport.h"
 #include "GloveLinks.h"
+#include "PluggedGloveTest.h"
 #include "VirtualPort.h"
 
 #include <gtest/gtest.h>
@@ -20,22 +20,8 @@ namespace {
 const Sample kA{{1000, -2000, 16384}, {100, 300, 500, 700, 900}};
 const Sample kB{{-5, 5, 20000}, {1023, 0, 512, 1, 1000}};
 
-class GloveLinkTest : public ::testing::Test {
+class GloveLinkTest : public PluggedGloveTest<2> {
 protected:
-    ScopedWinDir winDir;
-    FrameStandIn frame;
-    VirtualPort device{PortLinkPath(2)};
-    SampledGlove sampled{2};
-
-    void SetUp() override { ASSERT_TRUE(device.Plug()) << device.Error(); }
-    static void Send(VirtualPort& port, const Sample& s, int count = 1) {
-        std::vector<uint8_t> bytes;
-        for (int i = 0; i < count; ++i) {
-            const auto p = PacketBytes(s);
-            bytes.insert(bytes.end(), p.begin(), p.end());
-        }
-        ASSERT_TRUE(port.WriteAll(bytes.data(), bytes.size()));
-    }
     bool WaitForState(LinkState s, int timeoutMs = 5000) {
         return WaitUntil([&] { return sampled.link->State() == s; }, timeoutMs);
     }

@@ -1,5 +1,5 @@
 // A glove that goes away (cable pulled, simulator closed) and comes back.
-#include "DeviceTestSupport.h"
+#include "PluggedGloveTest.h"
 #include "VirtualPort.h"
 
 #include <gtest/gtest.h>
@@ -16,31 +16,14 @@ namespace {
 const Sample kA{{1000, -2000, 16384}, {100, 300, 500, 700, 900}};
 const Sample kB{{-5, 5, 20000}, {1023, 0, 512, 1, 1000}};
 
-class ReconnectTest : public ::testing::Test {
-protected:
-    ScopedWinDir winDir;
-    FrameStandIn frame;
-    std::atomic<DataGlove*> selected{nullptr};
-    VirtualPort device{PortLinkPath(2)};
-    SampledGlove sampled{2};
-
-    void SetUp() override {
-        ASSERT_TRUE(device.Plug()) << device.Error();
-        selected = &sampled.glove;
-    }
-    void Stream(VirtualPort& port, const Sample& s, int count) {
-        const auto p = PacketBytes(s);
-        for (int i = 0; i < count; ++i)
-            ASSERT_TRUE(port.WriteAll(p.data(), p.size()));
-    }
-};
+using ReconnectTest = PluggedGloveTest<2>;
 
 } // namespace
 
 TEST_F(ReconnectTest, PulledDeviceCostsNoCpuAndStreamingResumesWhenBack) {
     ASSERT_TRUE(sampled.Start(selected, frame, {300, 100}));
     device.Receive(3000, "ssss");
-    Stream(device, kA, 10);
+    Send(device, kA, 10);
     auto stats = [&] { return sampled.Stats(); };
     ASSERT_TRUE(WaitUntil([&] { return stats().packets == 10; }));
 
@@ -64,7 +47,7 @@ TEST_F(ReconnectTest, PulledDeviceCostsNoCpuAndStreamingResumesWhenBack) {
     EXPECT_EQ(replugged.Received(), "ssss");
     // The thread counts the reconnect right after it has written "ssss".
     EXPECT_TRUE(WaitUntil([&] { return stats().reconnects == 1u; }, 20000));
-    Stream(replugged, kB, 10);
+    Send(replugged, kB, 10);
     ASSERT_TRUE(WaitUntil([&] { return stats().packets == 20; }));
     sampled.Stop();
     replugged.Receive(300);
@@ -97,7 +80,7 @@ TEST_F(ReconnectTest, StopWhileDeviceIsGoneIsPromptEvenWithFullTimeouts) {
 TEST_F(ReconnectTest, ReopensWithinASecondOfTheDeviceComingBack) {
     ASSERT_TRUE(sampled.Start(selected, frame, {4000, 100}));
     device.Receive(3000, "ssss");
-    Stream(device, kA, 10);
+    Send(device, kA, 10);
     ASSERT_TRUE(WaitUntil([&] { return sampled.Stats().packets == 10; }));
     device.Unplug();
     ASSERT_TRUE(WaitUntil([&] { return sampled.link->State() == LinkState::Gone; }, 5000));
@@ -114,7 +97,7 @@ TEST_F(ReconnectTest, ReopensWithinASecondOfTheDeviceComingBack) {
                                   << " ms after the device came back";
     replugged.Receive(3000, "ssss");
     EXPECT_EQ("ssss", replugged.Received());
-    Stream(replugged, kB, 10);
+    Send(replugged, kB, 10);
     EXPECT_TRUE(WaitUntil([&] { return sampled.Stats().packets == 20; }));
     sampled.Stop();
 }

@@ -1,7 +1,7 @@
 // The sampling thread against a glove played on a pseudo-terminal, started and stopped the way
 // the frame does it.
 #include "Beep.h"
-#include "DeviceTestSupport.h"
+#include "PluggedGloveTest.h"
 #include "VirtualPort.h"
 
 #include <gtest/gtest.h>
@@ -29,18 +29,8 @@ namespace {
 const Sample kA{{1000, -2000, 16384}, {100, 300, 500, 700, 900}};
 const Sample kB{{-32767, 32767, 0}, {1023, 0, 512, 1, 1000}};
 
-class SamplingThreadTest : public ::testing::Test {
+class SamplingThreadTest : public PluggedGloveTest<3> {
 protected:
-    ScopedWinDir winDir;
-    FrameStandIn frame;
-    std::atomic<DataGlove*> selected{nullptr};
-    VirtualPort device{PortLinkPath(3)};
-    SampledGlove sampled{3};
-
-    void SetUp() override {
-        ASSERT_TRUE(device.Plug()) << device.Error();
-        selected = &sampled.glove;
-    }
     void Send(const std::vector<uint8_t>& bytes) {
         ASSERT_TRUE(device.WriteAll(bytes.data(), bytes.size()));
     }
