@@ -50,6 +50,18 @@ void HistoryPane::AddMenuItem(wxMenu* view) {
             m_mgr.Update();
         },
         ID_MENU_VIEW_HISTORY);
+    // No help text, as none of the menu items has one.
+    view->AppendCheckItem(ID_MENU_VIEW_HISTORY_DEGREES, _("History in Degrees"));
+    m_frame->Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent& e) {
+            m_panel->Canvas()->SetDegrees(e.IsChecked());
+            if (e.IsChecked() && !m_mgr.GetPane(m_panel).IsShown()) {
+                m_mgr.GetPane(m_panel).Show();
+                m_mgr.Update();
+            }
+        },
+        ID_MENU_VIEW_HISTORY_DEGREES);
 }
 
 void HistoryPane::SetStreamSource(StreamListing source) {

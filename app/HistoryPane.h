@@ -24,6 +24,7 @@ class wxFrame;
 class wxMenu;
 
 constexpr int ID_MENU_VIEW_HISTORY = 6120;
+constexpr int ID_MENU_VIEW_HISTORY_DEGREES = 6121;
 
 class HistoryPane : public wxEvtHandler, private SessionListener { // GUI thread only
 public:
@@ -32,7 +33,9 @@ public:
     HistoryPane(wxFrame* frame, wxAuiManager& mgr, Session& session, DisplayClock& clock);
     ~HistoryPane() override;
 
-    // Appends "History" to the View menu; the item shows the pane again when it was closed.
+    // Appends "History" to the View menu, which shows the pane again when it was closed, and
+    // "History in Degrees", which switches its finger chart between percent and degrees (a
+    // menu item: the pane's row of controls is full at its narrowest).
     void AddMenuItem(wxMenu* view);
     // The streams to follow (every listed one that has a ring): the session's unless set;
     // asked whenever the session's gloves or links change.

@@ -20,12 +20,6 @@ HistoryPanel::HistoryPanel(wxWindow* parent, wxWindowID id)
         m_window->Append(wxString::Format(_("%d s"), s));
     m_window->SetSelection(kDefaultWindowIndex);
     // As narrow as their labels: the pane is about 240 pixels wide at the first size.
-    m_unit = new wxChoice(this, wxID_ANY);
-    m_unit->Append("%");
-    m_unit->Append(wxString::FromUTF8("\u00b0"));
-    m_unit->SetSelection(0);
-    m_unit->SetToolTip(_("Fingers in percent of their range, or in degrees from the glove's pose "
-                         "calibration (Tools > Calibrate Glove... or a profile)"));
     m_pause = new wxToggleButton(this, wxID_ANY, _("Pause"), wxDefaultPosition, wxDefaultSize,
                                  wxBU_EXACTFIT);
     m_fit = new wxToggleButton(this, wxID_ANY, _("Fit"), wxDefaultPosition, wxDefaultSize,
@@ -39,7 +33,6 @@ HistoryPanel::HistoryPanel(wxWindow* parent, wxWindowID id)
     // narrow, and the row must hold Pause and Fit as well.
     m_window->SetToolTip(_("Window: how far back the charts reach"));
     controls->Add(m_window, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 2);
-    controls->Add(m_unit, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
     controls->Add(m_pause, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 6);
     controls->Add(m_fit, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
     auto* column = new wxBoxSizer(wxVERTICAL);
@@ -48,7 +41,6 @@ HistoryPanel::HistoryPanel(wxWindow* parent, wxWindowID id)
     SetSizer(column);
 
     m_window->Bind(wxEVT_CHOICE, [this](wxCommandEvent& e) { SelectWindow(e.GetSelection()); });
-    m_unit->Bind(wxEVT_CHOICE, [this](wxCommandEvent& e) { SelectUnit(e.GetSelection()); });
     m_pause->Bind(wxEVT_TOGGLEBUTTON,
                   [this](wxCommandEvent& e) { m_canvas->SetPaused(e.IsChecked()); });
     m_fit->Bind(wxEVT_TOGGLEBUTTON, [this](wxCommandEvent& e) { m_canvas->SetFit(e.IsChecked()); });
@@ -72,13 +64,6 @@ void HistoryPanel::SelectWindow(int index) {
         return;
     m_window->SetSelection(index);
     m_canvas->SetWindowNs(kWindows[index] * history::kSecondNs);
-}
-
-void HistoryPanel::SelectUnit(int index) {
-    if (index < 0 || index > 1)
-        return;
-    m_unit->SetSelection(index);
-    m_canvas->SetDegrees(index == 1);
 }
 
 void HistoryPanel::TogglePause() {

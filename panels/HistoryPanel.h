@@ -26,12 +26,9 @@ public:
     static constexpr int kWindows[] = {2, 5, 10, 30, 60};
     void SelectWindow(int index);
     void TogglePause();
-    // The fingers in percent (0) or in degrees (1).
-    void SelectUnit(int index);
 
     HistoryCanvas* Canvas() const { return m_canvas; }
     wxChoice* WindowChoice() const { return m_window; }
-    wxChoice* UnitChoice() const { return m_unit; }
     wxToggleButton* PauseButton() const { return m_pause; }
     wxToggleButton* FitButton() const { return m_fit; }
 
@@ -40,7 +37,6 @@ private:
 
     HistoryCanvas* m_canvas = nullptr;
     wxChoice* m_window = nullptr;
-    wxChoice* m_unit = nullptr; // fingers in % or in degrees
     wxToggleButton* m_pause = nullptr;
     wxToggleButton* m_fit = nullptr; // the value scales fitted to what the charts show
 };

@@ -60,6 +60,7 @@ TEST_F(FrameTest, MenusCarryTheirLabelsAndIds) {
           {6014, "Glove List"},
           {6015, "Acceleration Panel"},
           {ID_MENU_VIEW_HISTORY, "History"},
+          {ID_MENU_VIEW_HISTORY_DEGREES, "History in Degrees", wxITEM_CHECK},
           {ID_MENU_VIEW_HAND, "3D Hand"},
           {frame->Parts().overview->MenuId(), "Overview", wxITEM_CHECK}}},
         {"Tools",

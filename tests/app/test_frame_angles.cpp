@@ -4,8 +4,11 @@
 #include "test_frame_support.h"
 
 #include "FingerPanel.h"
+#include "HistoryCanvas.h"
 #include "HistoryPane.h"
+#include "HistoryPanel.h"
 
+#include <wx/menu.h>
 #include <wx/uiaction.h>
 
 namespace {
@@ -83,6 +86,18 @@ TEST_F(FrameTest, FingerTooltipGivesTheAngleOfTheFingerUnderThePointer) {
         << panel->GetToolTipText();
     pointer.MouseMove(panel->ClientToScreen(wxPoint(static_cast<int>(0.24 * size.x), size.y / 2)));
     EXPECT_TRUE(tipIs(""));
+
+    // View > History in Degrees: the History pane's finger chart in degrees, and back.
+    HistoryCanvas* canvas = frame->Parts().history->Panel()->Canvas();
+    EXPECT_FALSE(canvas->Degrees());
+    wxMenuItem* item = frame->GetMenuBar()->FindItem(ID_MENU_VIEW_HISTORY_DEGREES);
+    ASSERT_NE(item, nullptr);
+    item->Check(true);
+    item->GetMenu()->SendEvent(ID_MENU_VIEW_HISTORY_DEGREES, 1);
+    EXPECT_TRUE(canvas->Degrees());
+    item->Check(false);
+    item->GetMenu()->SendEvent(ID_MENU_VIEW_HISTORY_DEGREES, 0);
+    EXPECT_FALSE(canvas->Degrees());
 }
 
 } // namespace

@@ -371,7 +371,7 @@ TEST_F(HistoryRender, MarkersStandWhereTheyWereSet) {
 }
 
 // The fingers in degrees: each trace where its angle puts it on the degrees' scale, nothing where
-// the glove had no pose calibration yet, and the pane's unit choice switching the chart.
+// the glove had no pose calibration yet, and back to percent.
 TEST_F(HistoryRender, FingersInDegreesWhereTheGloveHadAnAngle) {
     PoseCalibration pose; // thumb: 100 counts flat, 700 at 60 degrees
     pose.valid = true;
@@ -401,16 +401,7 @@ TEST_F(HistoryRender, FingersInDegreesWhereTheGloveHadAnAngle) {
               std::vector<int>{ValueToY(50, ChartScale(0), plot)})
         << "in percent first";
 
-    HistoryPanel* panel = new HistoryPanel(m_frame);
-    panel->ShowTrace(&m_trace, 0);
-    panel->Canvas()->SetClock([this] { return m_now; });
-    ASSERT_EQ(panel->UnitChoice()->GetCount(), 2u);
-    wxCommandEvent choice(wxEVT_CHOICE, panel->UnitChoice()->GetId());
-    choice.SetInt(1);
-    choice.SetEventObject(panel->UnitChoice());
-    panel->UnitChoice()->ProcessWindowEvent(choice);
-    ASSERT_TRUE(panel->Canvas()->Degrees());
-    m_canvas = panel->Canvas();
+    m_canvas->SetDegrees(true);
     const wxImage img = Paint(800, 300);
     const ValueScale& degrees = ChartScale(0, true);
     for (const double ago : {5.0, 3.0, 1.0, 0.2}) {
@@ -429,9 +420,7 @@ TEST_F(HistoryRender, FingersInDegreesWhereTheGloveHadAnAngle) {
     EXPECT_EQ(indexPixels, 0) << "a finger without an angle draws nothing";
 
     // Back to percent: the thumb at 50 % all along.
-    choice.SetInt(0);
-    panel->UnitChoice()->ProcessWindowEvent(choice);
-    EXPECT_FALSE(panel->Canvas()->Degrees());
+    m_canvas->SetDegrees(false);
     EXPECT_EQ(ThumbRows(Paint(800, 300), plot, xAgo(8)),
               std::vector<int>{ValueToY(50, ChartScale(0), plot)});
 }
