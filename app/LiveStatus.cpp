@@ -5,7 +5,6 @@
 #include "GloveListPanel.h"
 #include "OscHub.h"
 #include "RecordingControl.h"
-#include "SerialPort.h"
 #include "Session.h"
 #include "SessionBar.h"
 #include "SessionText.h"

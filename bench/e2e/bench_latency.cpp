@@ -27,12 +27,10 @@
 #include "AccPanel.h"
 #include "FingerPanel.h"
 #include "GloveListPanel.h"
-#include "HistoryPane.h"
 #include "LiveStatus.h"
 #include "Messages.h"
 #include "MyFrame.h"
 #include "SamplingThread.h"
-#include "SamplingThreads.h"
 
 #include <wx/app.h>
 #include <wx/button.h>

@@ -6,7 +6,6 @@
 #include "AccPanel.h"
 #include "CommandIds.h"
 #include "FingerPanel.h"
-#include "HistoryCanvas.h"
 #include "HistoryPane.h"
 #include "HistoryPanel.h"
 #include "SamplingThread.h"

@@ -10,7 +10,6 @@
 #include "FingerPanel.h"
 #include "LiveStatus.h"
 #include "SamplingThread.h"
-#include "SamplingThreads.h"
 
 #include <wx/statusbr.h>
 #include <wx/uiaction.h>

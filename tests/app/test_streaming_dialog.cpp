@@ -2,7 +2,6 @@
 // the counters of a running stream.
 #include "CommandIds.h"
 #include "FrameOsc.h"
-#include "GuiTest.h"
 #include "MyFrame.h"
 #include "ScratchDir.h"
 #include "StreamingDialog.h"
