@@ -152,7 +152,7 @@ MyFrame::MyFrame()
     project.Open();
     if (project.ReadOnly())
         SetTitle(wxString::Format(_("%s (read-only)"), GetTitle()));
-    m_addGlovePanel->m_project = &project;
+    m_addGlovePanel->SetSession(&m_session);
     m_gloveListPanel->SetSession(&m_session);
     m_session.SyncLinks(); // the glove list fills its rows from the gloves loaded
     m_liveStatus = std::make_unique<LiveStatus>(this, m_session, m_gloveListPanel, m_fingerPanel,
@@ -239,8 +239,10 @@ MyFrame::~MyFrame() {
     m_history.reset();
     m_hand.reset();
     m_overview.reset();
-    // The panels go after the members, the session among them: the list lets go of it now.
+    // The panels go after the members, the session among them: the list and the
+    // Add Glove pane let go of it now.
     m_gloveListPanel->SetSession(nullptr);
+    m_addGlovePanel->SetSession(nullptr);
     m_mgr.UnInit();
     // Only when the frame goes without its close sequence: the threads post to this frame, so
     // they are joined while it is whole.

@@ -5,6 +5,7 @@
 #include "DevicePicker.h"
 #include "Messages.h"
 #include "Project.h"
+#include "Session.h"
 
 #include <wx/button.h>
 #include <wx/intl.h>
@@ -34,7 +35,24 @@ AddGlovePanel::AddGlovePanel(wxWindow* parent, wxWindowID id, const wxPoint& pos
     LayOut();
 }
 
-AddGlovePanel::~AddGlovePanel() = default;
+AddGlovePanel::~AddGlovePanel() {
+    SetSession(nullptr);
+}
+
+void AddGlovePanel::SetSession(Session* session) {
+    if (m_session)
+        m_session->Unsubscribe(this);
+    m_session = session;
+    m_project = session ? &session->GetProject() : nullptr;
+    if (m_session) {
+        m_session->Subscribe(this);
+        GlovesChanged();
+    }
+}
+
+void AddGlovePanel::GlovesChanged() {
+    m_devicePicker->ShowGloves(PortUsersOf(m_project));
+}
 
 void AddGlovePanel::BuildGrid() {
     m_grid = new wxPropertyGrid(this, ID_PROPERTY_GRID, wxDefaultPosition, wxDefaultSize,
@@ -49,6 +67,9 @@ void AddGlovePanel::BuildGrid() {
     types.Add(_("Left"), 1);
     m_grid->Append(new wxEnumProperty(_("Glove Type"), "glovetype", types, 0));
     m_grid->Append(new wxIntProperty(_("COM Port"), "comport", -1));
+    m_grid->SetPropertyHelpString(
+        "comport", _("The glove's COM port number, 1 to 256. Picking a device below fills in "
+                     "a free one; two gloves may share a port, but only one samples at a time."));
 }
 
 void AddGlovePanel::OnAddButton(wxCommandEvent&) {
@@ -90,6 +111,7 @@ void AddGlovePanel::OnAddButton(wxCommandEvent&) {
         return;
     }
     m_project->AddGlove(label, static_cast<int>(comport), static_cast<int>(type));
+    GlovesChanged(); // the project tells no one by itself
     wxCommandEvent evt(wxEVT_NULL, ID_GLOVE_ADDED);
     GetParent()->GetEventHandler()->ProcessEvent(evt);
 }

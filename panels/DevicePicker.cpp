@@ -1,10 +1,20 @@
 #include "DevicePicker.h"
 
+#include "Project.h"
 #include "SerialWatcher.h"
 
 #include <wx/intl.h>
 
 #include <algorithm>
+
+std::vector<mgmt_layout::PortUser> PortUsersOf(const Project* project) {
+    std::vector<mgmt_layout::PortUser> gloves;
+    for (size_t i = 0; project && i < project->m_gloves.GetCount(); ++i) {
+        const DataGlove& g = project->m_gloves.Item(i);
+        gloves.push_back({g.id, g.comport, std::string(g.label.utf8_str())});
+    }
+    return gloves;
+}
 
 DevicePicker::DevicePicker(wxWindow* parent, wxWindowID id)
     : wxChoice(parent, id, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0, wxDefaultValidator,
@@ -44,12 +54,37 @@ void DevicePicker::ShowScan(const SerialScan& scan) {
         Delete(GetCount() - 1);
     int select = 0;
     for (const SerialDevice& d : m_scan.devices) {
-        Append(wxString::FromUTF8(DescribeDevice(d)));
+        const std::string users = mgmt_layout::UsersOfPorts(m_gloves, PortsOpening(d));
+        Append(wxString::FromUTF8(DescribeDevice(d) + (users.empty() ? "" : "; " + users)));
         if (d.path == keep)
             select = static_cast<int>(GetCount()) - 1;
     }
     SetSelection(select);
     Thaw();
+}
+
+void DevicePicker::ShowGloves(std::vector<mgmt_layout::PortUser> gloves) {
+    if (gloves == m_gloves)
+        return;
+    m_gloves = std::move(gloves);
+    ShowScan(SerialScan(m_scan));
+}
+
+std::vector<int> DevicePicker::PortsOpening(const SerialDevice& d) const {
+    std::vector<int> ports = d.comPorts;
+    const std::string onBoard = m_roots.dev + "/ttyS";
+    if (d.path.compare(0, onBoard.size(), onBoard) != 0)
+        return ports;
+    const std::string number = d.path.substr(onBoard.size());
+    if (number.empty() || number.size() > 3 ||
+        number.find_first_not_of("0123456789") != std::string::npos)
+        return ports;
+    const int com = std::stoi(number) + 1;
+    const bool linked = std::any_of(m_scan.bindings.begin(), m_scan.bindings.end(),
+                                    [com](const PortBinding& b) { return b.com == com; });
+    if (!linked && com <= 256 && std::find(ports.begin(), ports.end(), com) == ports.end())
+        ports.push_back(com);
+    return ports;
 }
 
 int DevicePicker::SuggestPort(int current, const std::set<int>& usedByGloves) const {

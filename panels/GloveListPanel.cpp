@@ -1,9 +1,11 @@
 #include "GloveListPanel.h"
 
 #include "CommandIds.h"
+#include "DevicePicker.h"
 #include "GloveLink.h"
 #include "GloveListLayout.h"
 #include "Messages.h"
+#include "PortSharing.h"
 #include "Project.h"
 #include "Session.h"
 
@@ -31,6 +33,9 @@ wxEND_EVENT_TABLE();
 // clang-format on
 
 namespace {
+// Amber, as a warning: readable under dark text, unlike the selection's colour.
+const wxColour kSharedPortColour(255, 226, 150);
+
 // A label from a file may be megabytes long; a row shows its start, which is all that fits.
 wxString RowLabel(const wxString& label) {
     return label.length() <= kMaxLabelLength ? label
@@ -196,6 +201,28 @@ wxString GloveListPanel::DeviceTipOf(long row) const {
     return wxString();
 }
 
+wxString GloveListPanel::PortNoteOf(long row) const {
+    return row >= 0 && row < static_cast<long>(m_portNotes.size()) ? m_portNotes[row] : wxString();
+}
+
+void GloveListPanel::MarkSharedPorts() {
+    m_portNotes.clear();
+    if (!m_project)
+        return;
+    const std::vector<mgmt_layout::PortUser> gloves = PortUsersOf(m_project);
+    // Only the project's rows, which come first, have ports; a replay's or a stopping glove's
+    // row stays as it is.
+    const std::vector<std::string> notes = mgmt_layout::SharedPortNotes(gloves);
+    const long rows = std::min<long>(m_list->GetItemCount(), static_cast<long>(gloves.size()));
+    for (long row = 0; row < rows; ++row) {
+        if (m_list->GetItemData(row) != static_cast<wxUIntPtr>(gloves[row].id))
+            break; // not the project's order: no row is marked rather than a wrong one
+        m_portNotes.push_back(wxString::FromUTF8(notes[row]));
+        if (!notes[row].empty())
+            m_list->SetItemBackgroundColour(row, kSharedPortColour);
+    }
+}
+
 void GloveListPanel::OnListMotion(wxMouseEvent& event) {
     event.Skip();
     int flags = 0;
@@ -209,6 +236,9 @@ void GloveListPanel::OnListMotion(wxMouseEvent& event) {
     wxString tip = row >= 0 && m_rowStatusTip ? m_rowStatusTip(row) : wxString();
     if (!m_deviceTip.empty())
         tip += (tip.empty() ? "" : "\n") + m_deviceTip;
+    const wxString note = PortNoteOf(row);
+    if (!note.empty())
+        tip += (tip.empty() ? "" : "\n") + note;
     wxWindow* rows = RowWindow(m_list);
     if (rows->GetToolTipText() == tip)
         return;
@@ -288,6 +318,7 @@ void GloveListPanel::RefreshList() {
     m_list->DeleteAllItems();
     m_tipRow = -1;
     AddRows(false);
+    MarkSharedPorts();
     m_selectedId = -1;
 }
 

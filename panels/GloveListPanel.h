@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class wxButton;
 class wxListCtrl;
@@ -57,6 +58,8 @@ public:
 
     // A row's tooltip: its glove's COM port, the device behind it and whether it is there now.
     wxString DeviceTipOf(long row) const;
+    // The warning of a row whose COM port another glove of the project has; empty when none.
+    wxString PortNoteOf(long row) const;
     // The panel height at which the list shows its header and one whole row.
     int HeightForOneRow() const;
     // The same for `rows` whole rows.
@@ -87,6 +90,10 @@ private:
     void UpdateButtons();
     std::shared_ptr<GloveLink> LinkOf(const DataGlove& glove) const;
     void AddRows(bool linkRowsOnly);
+    // Tints the rows of gloves that share a COM port and keeps their warnings for the tooltip.
+    void MarkSharedPorts();
+    // By row: the project's gloves come first, in order. GUI thread only.
+    std::vector<wxString> m_portNotes;
 
     Session* m_session = nullptr;
     // Each heading's width with the header's margins, measured once: no column is narrower.

@@ -162,7 +162,7 @@ protected:
         frame = new NotifyRecorder(wxSize(300, 600));
         add = new AddGlovePanel(frame, wxID_ANY, wxPoint(0, 0), wxSize(300, 200), 0);
         list = new GloveListPanel(frame, wxID_ANY, wxPoint(0, 250), wxSize(300, 300), 0);
-        add->m_project = &project;
+        add->SetSession(&session);
         list->SetSession(&session);
         list->RefreshList();
         // The frame's part: 6008 brings the session's links up to date, and the list follows.
@@ -201,6 +201,35 @@ TEST_F(AddToListTest, AnAddedGloveAppearsAndTheOldRowSelectionIsGone) {
     Click(list->m_removeButton);
     EXPECT_EQ(guitest::Messages(), std::vector<wxString>{"Glove not selected"});
     EXPECT_EQ(project.m_gloves.GetCount(), 2u);
+}
+
+// Two gloves on one port are allowed, and their rows say so until they no longer share it.
+TEST_F(AddToListTest, GlovesSharingAPortAreMarkedWhileTheyShareIt) {
+    EXPECT_TRUE(add->m_grid->GetProperty("comport")->GetHelpString().Contains("1 to 256"));
+    project.AddGlove("alpha", 3, 0);
+    list->RefreshList();
+    for (const auto& [label, comport] : {std::pair{"beta", 3}, {"gamma", 4}}) {
+        add->m_grid->SetPropertyValue(_("Label"), label);
+        add->m_grid->SetPropertyValue("comport", comport);
+        Click(add->m_addButton);
+    }
+    ASSERT_EQ(list->m_list->GetItemCount(), 3);
+    const std::string only = ": only one of them can sample at a time";
+    EXPECT_EQ(list->PortNoteOf(0), "COM 3 is also the port of beta (ID 2)" + only);
+    EXPECT_EQ(list->PortNoteOf(1), "COM 3 is also the port of alpha (ID 1)" + only);
+    EXPECT_EQ(list->PortNoteOf(2), "");
+    const wxColour plain = list->m_list->GetItemBackgroundColour(2);
+    EXPECT_NE(list->m_list->GetItemBackgroundColour(0), plain);
+    EXPECT_EQ(list->m_list->GetItemBackgroundColour(1), list->m_list->GetItemBackgroundColour(0));
+
+    SelectRow(list->m_list, 0);
+    Click(list->m_removeButton);
+    ASSERT_EQ(list->m_list->GetItemCount(), 2);
+    EXPECT_EQ(Cell(list->m_list, 0, 0), "beta");
+    for (long row = 0; row < 2; ++row) {
+        EXPECT_EQ(list->PortNoteOf(row), "") << row;
+        EXPECT_EQ(list->m_list->GetItemBackgroundColour(row), plain) << row;
+    }
 }
 
 // The operator's way: click into the cells, type, click the button.

@@ -118,9 +118,11 @@ TEST_F(DevicePickerTest, PickingADeviceSuggestsAPortAndAddingBindsIt) {
     EXPECT_EQ(project.m_gloves.Last().comport, 7);
     EXPECT_EQ(LinkText(Com(7)), tree.ById(kFtdiId));
     EXPECT_EQ(frame->notifications, std::vector<int>{ID_GLOVE_ADDED});
-    // The list learns of the binding.
-    ASSERT_TRUE(guitest::PumpUntil(
-        [&] { return picker->GetStringSelection().EndsWith("/ttyUSB0) on COM 7"); }));
+    // The list learns of the binding, and of the glove that uses it.
+    ASSERT_TRUE(guitest::PumpUntil([&] {
+        return picker->GetStringSelection().EndsWith(
+            "/ttyUSB0) on COM 7; used by Right hand (COM 7)");
+    })) << picker->GetStringSelection().utf8_string();
 }
 
 TEST_F(DevicePickerTest, ATakenNumberIsRefusedAndABareNumberStillWorks) {
@@ -158,6 +160,38 @@ TEST_F(DevicePickerTest, ATakenNumberIsRefusedAndABareNumberStillWorks) {
         EXPECT_EQ(project.m_gloves.GetCount(), added);
         EXPECT_EQ(LinkText(Com(static_cast<int>(c.comport))), c.linkAfter);
     }
+}
+
+// Each device's line names the gloves whose port opens it: the ports linked to it, and for an
+// on-board port the number of its name while that has no link of its own.
+TEST_F(DevicePickerTest, EachDeviceNamesTheGlovesThatUseIt) {
+    tree.Link(tree.ById(kFtdiId), Com(7));
+    picker->Watch(tree.Roots());
+    ASSERT_TRUE(guitest::PumpUntil([&] { return picker->Scan().bindings.size() == 1; }));
+    for (const auto& [label, comport] :
+         {std::pair{"right", 7}, {"spare", 7}, {"board", 1}, {"elsewhere", 2}}) {
+        Enter(label, comport);
+        Click(panel->m_addButton);
+    }
+    ASSERT_EQ(project.m_gloves.GetCount(), 4u);
+    const auto line = [&](const char* tty) {
+        const int item = ItemOf(tree.Dev() + "/" + tty);
+        return item < 0 ? std::string("(no item)") : picker->GetString(item).utf8_string();
+    };
+    const auto endsWith = [](const std::string& text, const std::string& end) {
+        return text.size() >= end.size() &&
+               text.compare(text.size() - end.size(), end.size(), end) == 0;
+    };
+    EXPECT_TRUE(endsWith(line("ttyUSB0"), "on COM 7; used by right (COM 7), spare (COM 7)"))
+        << line("ttyUSB0");
+    EXPECT_TRUE(endsWith(line("ttyS0"), "/ttyS0); used by board (COM 1)")) << line("ttyS0");
+
+    // COM 1 linked to the adapter: the on-board port is no glove's any more.
+    tree.Link(tree.ById(kFtdiId), Com(1));
+    ASSERT_TRUE(guitest::PumpUntil([&] { return picker->Scan().bindings.size() == 2; }));
+    EXPECT_TRUE(endsWith(line("ttyUSB0"), "; used by right (COM 7), spare (COM 7), board (COM 1)"))
+        << line("ttyUSB0");
+    EXPECT_EQ(line("ttyS0").find("used by"), std::string::npos) << line("ttyS0");
 }
 
 } // namespace

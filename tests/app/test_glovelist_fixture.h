@@ -66,7 +66,7 @@ inline void DestroyFrame(wxFrame* frame) {
 
 // What the frame gives each panel right after making it.
 inline void GiveSession(AddGlovePanel* panel, Session& session) {
-    panel->m_project = &session.GetProject();
+    panel->SetSession(&session);
 }
 inline void GiveSession(GloveListPanel* panel, Session& session) {
     panel->SetSession(&session);
