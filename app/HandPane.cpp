@@ -23,10 +23,7 @@ HandPane::HandPane(wxFrame* frame, wxAuiManager& mgr, Session& session, DisplayC
                                .FloatingSize(480, 420)
                                .Hide());
     m_session.Subscribe(this);
-    // GL draws straight into its window by either path.
-    m_tick = clock.Join(
-        *m_panel, [this] { return m_panel->PictureChanged(); },
-        [this](FramePath) { m_panel->RefreshDisplay(); });
+    m_panel->JoinClock(clock);
 }
 
 HandPane::~HandPane() {

@@ -42,5 +42,4 @@ private:
     handview::HandPanel* m_panel = nullptr;
     // The selected glove's link as found last: looked up again when the selection moves on.
     std::shared_ptr<GloveLink> m_link;
-    DisplayClock::Membership m_tick;
 };

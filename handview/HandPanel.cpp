@@ -27,8 +27,7 @@ int64_t ThreadCpuNs() {
 } // namespace
 
 HandPanel::HandPanel(wxWindow* parent)
-    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(200, 200), 0, "handpanel"), m_pace(this) {
-    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnPace(); });
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(200, 200), 0, "handpanel") {
     auto* column = new wxBoxSizer(wxVERTICAL);
     auto* bar = new wxBoxSizer(wxHORIZONTAL);
     m_calibrated = new wxRadioButton(this, wxID_ANY, _("Calibrated"), wxDefaultPosition,
@@ -64,8 +63,12 @@ HandPanel::HandPanel(wxWindow* parent)
     m_canvas->onReset = [this] { SetView(hand::ViewAngles()); };
 }
 
-HandPanel::~HandPanel() {
-    m_pace.Stop();
+HandPanel::~HandPanel() = default;
+
+void HandPanel::JoinClock(DisplayClock& clock) {
+    // GL draws straight into its window by either of the clock's paths.
+    m_tick = clock.Join(
+        *this, [this] { return Due(); }, [this](FramePath) { DrawIfDue(); });
 }
 
 void HandPanel::ShowFallback(const std::string& problem) {
@@ -129,29 +132,31 @@ hand::HandPicture HandPanel::PictureNow() const {
     return picture;
 }
 
-bool HandPanel::PictureChanged() const {
-    return m_canvas && (!m_shownValid || hand::NeedsDraw(m_shown, PictureNow()));
+bool HandPanel::Due() const {
+    if (!m_canvas)
+        return false;
+    if (!m_shownValid)
+        return true;
+    // The time first: within the frame time nothing is read.
+    return m_clock() >= m_lastDrawNs + FrameIntervalNs() && hand::NeedsDraw(m_shown, PictureNow());
 }
 
 void HandPanel::RefreshDisplay() {
     if (!m_canvas || !IsShownOnScreen())
         return;
-    const hand::HandPicture picture = PictureNow();
-    if (m_shownValid && !hand::NeedsDraw(m_shown, picture))
-        return;
-    const int64_t intervalNs = FrameIntervalNs();
-    const int64_t waitNs = m_lastDrawNs + intervalNs - m_clock();
-    if (m_shownValid && waitNs > 0) {
-        if (!m_pace.IsRunning())
-            m_pace.StartOnce(
-                int(std::clamp<int64_t>(waitNs / 1000000 + 1, 1, intervalNs / 1000000)));
+    if (m_tick.Joined()) {
+        m_tick.Mark(); // drawn at the clock's next tick if it is due then
         return;
     }
-    Draw(picture);
+    DrawIfDue();
 }
 
-void HandPanel::OnPace() {
-    RefreshDisplay();
+void HandPanel::DrawIfDue() {
+    const hand::HandPicture picture = PictureNow();
+    if (m_shownValid &&
+        (!hand::NeedsDraw(m_shown, picture) || m_clock() < m_lastDrawNs + FrameIntervalNs()))
+        return;
+    Draw(picture);
 }
 
 void HandPanel::MakeLabels(const hand::HandPicture& picture,

@@ -1,20 +1,21 @@
 // The Hand pane: the shaded 3D hand of the glove on the displays, bending and turning with its
 // values. Drag turns the view, the wheel zooms, a double click resets it; "Calibrated" / "Raw"
 // chooses where the bend comes from (HandAngles.h). Old values are drawn faint with the reason
-// across them, as on the other live displays. It draws only when its picture would change (a
-// still hand costs nothing), nothing while it is not on screen, and no more often than its
-// frame time allows (a display frame, or longer where pictures are dear: hand::FrameIntervalNs):
-// a change within that time of the last picture is drawn at its end, with the values then
-// newest. Where no GL context can be had it says why in place of the hand.
+// across them, as on the other live displays. On the display clock it is asked at each tick
+// whether its picture would change and draws only then (a still hand costs one check), nothing
+// while it is not on screen, and no more often than its frame time allows (a display frame, or
+// longer where pictures are dear: hand::FrameIntervalNs): a change within that time of the last
+// picture is drawn at the first tick after it, with the values then newest. Where no GL
+// context can be had it says why in place of the hand.
 #pragma once
 
+#include "DisplayClock.h"
 #include "HandCanvas.h"
 #include "HandRedraw.h"
 #include "StaleMark.h"
 #include "SteadyClock.h"
 
 #include <wx/panel.h>
-#include <wx/timer.h>
 
 #include <functional>
 #include <vector>
@@ -34,7 +35,11 @@ public:
     ~HandPanel() override;
 
     void SetSource(Source source) { m_source = std::move(source); }
-    // New values: draws them when the picture they make differs from the one shown.
+    // Puts the pane on `clock`, which outlives it: from then on it draws at the clock's ticks.
+    void JoinClock(DisplayClock& clock);
+    // New values: draws them when the picture they make differs from the one shown and the
+    // frame time has passed (on the clock: checked again at every tick until then; off it, a
+    // change within the frame time waits for the next refresh).
     void RefreshDisplay();
     // What the frame says about the glove shown: its name and why the values are old.
     void SetStatus(const display::ShownStatus& status);
@@ -45,9 +50,9 @@ public:
     void SetView(const hand::ViewAngles& view);
     const hand::ViewAngles& View() const { return m_view; }
 
-    // Whether a draw now would show another picture than the one shown (a cheap check: the
-    // values read and compared, nothing drawn).
-    bool PictureChanged() const;
+    // The clock's check: whether a draw now would show another picture than the one shown and
+    // the frame time since it has passed (the values read and compared, nothing drawn).
+    bool Due() const;
     // The picture a draw now would show.
     hand::HandPicture PictureNow() const;
     // The picture shown last and how many have been drawn.
@@ -67,12 +72,12 @@ public:
 
 private:
     void Draw(const hand::HandPicture& picture);
-    void OnPace();
+    void DrawIfDue();
     void DrawNow() { Draw(PictureNow()); }
     void ShowFallback(const std::string& problem);
     void MakeLabels(const hand::HandPicture& picture, Label labels[HandRenderer::kLabelSlots]);
 
-    wxTimer m_pace; // the draw put off to the end of the frame time
+    DisplayClock::Membership m_tick;
     NanoClock m_clock = SteadyNowNs;
     int64_t m_lastDrawNs = 0;
     int64_t m_drawCpuNs = 0; // average CPU time of a picture

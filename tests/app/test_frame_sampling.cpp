@@ -6,6 +6,7 @@
 #include "AccPanel.h"
 #include "CommandIds.h"
 #include "FingerPanel.h"
+#include "HandPane.h"
 #include "HistoryPane.h"
 #include "HistoryPanel.h"
 #include "SamplingThread.h"
@@ -189,8 +190,8 @@ TEST_F(FrameSamplingTest, MovingGloveMovesEveryViewAtTheTick) {
 }
 
 // A hand held still draws nothing, though its packets keep coming and the clock keeps
-// ticking: every view's check finds its inputs unchanged (the History pane's charts included,
-// once the still values fill its window).
+// ticking: every view's check finds its inputs unchanged, the 3D hand's included, and the
+// History pane's charts once the still values fill its window.
 TEST_F(FrameSamplingTest, StillGloveDrawsNothing) {
     VirtualGlove sim(kStreamPort, VirtualGlove::Fixed(576));
     ASSERT_TRUE(sim.Ok());
@@ -198,6 +199,9 @@ TEST_F(FrameSamplingTest, StillGloveDrawsNothing) {
     const FrameParts parts = frame->Parts();
     const auto drawn = ClockFrames::Hook(*parts.clock);
     parts.history->Panel()->SelectWindow(0); // the shortest window fills soonest
+    ChooseMenu(frame, ID_MENU_VIEW_HAND);    // the 3D hand too
+    handview::HandPanel* hand = parts.hand->Panel();
+    ASSERT_TRUE(guitest::PumpUntil([&] { return hand->IsShownOnScreen(); }));
     frame->GetSession().GetProject().AddGlove("still", kStreamPort, 0);
     parts.gloveList->RefreshList();
     StartFromList(frame, 0);
@@ -222,6 +226,7 @@ TEST_F(FrameSamplingTest, StillGloveDrawsNothing) {
         EXPECT_EQ(drawn->Draws(parts.finger), 0);
         EXPECT_EQ(drawn->Draws(parts.acc), 0);
         EXPECT_EQ(drawn->Draws(parts.history->Panel()->Canvas()), 0);
+        EXPECT_EQ(drawn->Draws(hand), 0);
     }
     Press(parts.gloveList->m_stopButton);
     EXPECT_TRUE(guitest::PumpUntil([&] { return sim.Stats().stops.load() == 1; }));

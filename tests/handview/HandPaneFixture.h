@@ -1,6 +1,7 @@
-// A shown frame holding the Hand pane, fed from a reading the test sets.
+// A shown frame holding the Hand pane on a display clock, fed from a reading the test sets.
 #pragma once
 
+#include "DisplayClock.h"
 #include "GuiTest.h"
 #include "HandPanel.h"
 #include "HandScene.h"
@@ -21,6 +22,7 @@ protected:
     void SetUp() override {
         m_frame = new wxFrame(nullptr, wxID_ANY, "hand pane");
         m_pane = new handview::HandPanel(m_frame);
+        m_pane->JoinClock(m_clock);
         m_pane->SetSource([this] {
             return m_gloves ? std::vector<hand::GloveReading>(m_readings.begin(),
                                                               m_readings.begin() + m_gloves)
@@ -56,6 +58,7 @@ protected:
         return MaskOf(rgb, picture.w, picture.h, kBackgroundBytes);
     }
 
+    DisplayClock m_clock; // outlives the pane, which goes with the frame in TearDown
     wxFrame* m_frame = nullptr;
     handview::HandPanel* m_pane = nullptr;
     std::array<hand::GloveReading, 2> m_readings;

@@ -65,19 +65,22 @@ TEST_F(HandPaneTest, DrawsOnlyWhenThePictureChanges) {
     EXPECT_EQ(m_pane->Shown().header, handview::kNoGloveText);
 }
 
-TEST_F(HandPaneTest, ChangesWithinAFrameAreDrawnOnceAtItsEnd) {
+TEST_F(HandPaneTest, ChangesWithinAFrameAreDrawnOnceAfterIt) {
     // The pane's clock stands still unless moved here.
     int64_t now = SteadyNowNs() + 1'000'000'000;
     m_pane->SetClock([&] { return now; });
     m_readings[0].percent[2] = 10;
-    m_pane->RefreshDisplay(); // long after the last picture: drawn at once
+    const long before = m_pane->Draws();
+    m_pane->RefreshDisplay(); // long after the last picture: drawn at the next tick
+    ASSERT_TRUE(guitest::PumpUntil([&] { return m_pane->Draws() > before; }, 5000));
     const long first = m_pane->Draws();
+    EXPECT_EQ(first, before + 1);
     EXPECT_DOUBLE_EQ(m_pane->Shown().hands.at(0).fingerDeg[2], 9);
     m_readings[0].percent[2] = 20;
     m_pane->RefreshDisplay();
     m_readings[0].percent[2] = 30;
     m_pane->RefreshDisplay();
-    // Its timer comes, maybe more than once; on the pane's clock the frame time has not passed.
+    // The display clock ticks meanwhile; on the pane's clock the frame time has not passed.
     guitest::Pump(int(3 * m_pane->FrameIntervalNs() / 1'000'000));
     EXPECT_EQ(m_pane->Draws(), first);
     now += m_pane->FrameIntervalNs();
