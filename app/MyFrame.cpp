@@ -131,7 +131,7 @@ MyFrame::MyFrame()
                                      .BottomDockable(false));
     m_history = std::make_unique<HistoryPane>(this, m_mgr, m_session, m_clock);
     m_hand = std::make_unique<HandPane>(this, m_mgr, m_session, m_clock);
-    m_overview = std::make_unique<OverviewPane>(this, m_mgr, m_session);
+    m_overview = std::make_unique<OverviewPane>(this, m_mgr, m_session, m_clock);
     // A tile chooses its glove as a click on the glove's row does, and starts or stops it as
     // the row's buttons do.
     m_overview->onSelect = [this](int id) { m_gloveListPanel->SelectGlove(id); };

@@ -7,8 +7,8 @@
 #include <wx/frame.h>
 #include <wx/menu.h>
 
-OverviewPane::OverviewPane(wxFrame* frame, wxAuiManager& mgr, Session& session)
-    : m_frame(frame), m_mgr(mgr), m_session(session), m_timer(this),
+OverviewPane::OverviewPane(wxFrame* frame, wxAuiManager& mgr, Session& session, DisplayClock& clock)
+    : m_frame(frame), m_mgr(mgr), m_session(session), m_clock(clock),
       m_menuId(wxWindow::NewControlId()) {
     m_panel = new OverviewPanel(frame);
     // The outer layer at the right edge: the frame's whole height for a column of tiles.
@@ -37,14 +37,13 @@ OverviewPane::OverviewPane(wxFrame* frame, wxAuiManager& mgr, Session& session)
         event.Skip();
         Follow(event.IsShown());
     });
-    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Update(); });
     m_session.Subscribe(this);
     ListGloves();
 }
 
 OverviewPane::~OverviewPane() {
     m_session.Unsubscribe(this);
-    m_timer.Stop();
+    m_tick.Stop();
     // The panel is the frame's window and may outlive this object by a few events.
     m_panel->onSelect = nullptr;
     m_panel->onToggle = nullptr;
@@ -79,10 +78,10 @@ void OverviewPane::ShowPane(bool show) {
 void OverviewPane::Follow(bool shown) {
     if (shown) {
         ListGloves();
-        if (!m_timer.IsRunning())
-            m_timer.Start(kTickMs);
+        if (!m_tick.Running())
+            m_tick = m_clock.Every(kTickMs, [this] { Update(); });
     } else {
-        m_timer.Stop(); // a hidden pane costs nothing
+        m_tick.Stop(); // a hidden pane costs nothing
     }
 }
 

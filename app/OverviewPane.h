@@ -1,14 +1,15 @@
 // The frame's Overview pane: a tile for every glove of the project and of the replay, in list
 // order, saying what the status bar says of its link, with its five fingers, roll and pitch.
-// It reads the gloves at most ten times a second, only while it is on screen, and builds the
-// texts of the tiles in view only. Docked at the right edge, hidden until View > Overview.
+// It reads the gloves at most ten times a second (a job of the display clock), only while it is
+// on screen, and builds the texts of the tiles in view only. Docked at the right edge, hidden until
+// View > Overview.
 #pragma once
 
+#include "DisplayClock.h"
 #include "Session.h"
 #include "SessionListener.h"
 
 #include <wx/event.h>
-#include <wx/timer.h>
 
 #include <functional>
 #include <vector>
@@ -23,8 +24,9 @@ class OverviewPane : public wxEvtHandler, private SessionListener { // GUI threa
 public:
     static constexpr int kTickMs = 100; // at most ten updates a second
 
-    // Creates the panel in `frame` and docks it, hidden. The session outlives the pane.
-    OverviewPane(wxFrame* frame, wxAuiManager& mgr, Session& session);
+    // Creates the panel in `frame` and docks it, hidden. The session and the clock outlive the
+    // pane.
+    OverviewPane(wxFrame* frame, wxAuiManager& mgr, Session& session, DisplayClock& clock);
     ~OverviewPane() override;
 
     // Appends "Overview" to the View menu: a check item that shows or hides the pane.
@@ -33,7 +35,7 @@ public:
     void ShowPane(bool show);
     bool PaneShown() const;
 
-    // Reads the gloves in view and hands the panel what changed; the timer calls it.
+    // Reads the gloves in view and hands the panel what changed; the clock's job calls it.
     void Update();
 
     OverviewPanel* Panel() const { return m_panel; }
@@ -55,7 +57,8 @@ private:
     wxAuiManager& m_mgr;
     Session& m_session;
     OverviewPanel* m_panel = nullptr;
-    wxTimer m_timer;
+    DisplayClock& m_clock;
+    DisplayClock::Job m_tick; // running while the pane is shown
     int m_menuId;
     wxMenuItem* m_item = nullptr;
     // The gloves the tiles show, as the session listed them last (removed ones still stopping
