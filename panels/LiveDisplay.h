@@ -25,8 +25,6 @@ public:
         // Resolved once: a paint's context takes the window's font, and the default one is
         // looked up in the theme each time. Every text sets its own font.
         SetOwnFont(GetFont());
-        Bind(wxEVT_PAINT, &LiveDisplay::OnPaint, this);
-        Bind(wxEVT_SIZE, &LiveDisplay::OnSize, this);
     }
     ~LiveDisplay() override = default;
 
@@ -118,4 +116,9 @@ private:
     InputCanvas<Inputs> m_canvas; // GUI thread only
     bool m_awaitingPaint = false;
     DisplayClock::Membership m_clock;
+
+    wxDECLARE_EVENT_TABLE();
 };
+
+wxBEGIN_EVENT_TABLE_TEMPLATE1(LiveDisplay, wxPanel, Inputs) EVT_PAINT(LiveDisplay<Inputs>::OnPaint)
+    EVT_SIZE(LiveDisplay<Inputs>::OnSize) wxEND_EVENT_TABLE()
