@@ -294,8 +294,13 @@ TEST(ControlServer, SendersNotOnTheListAreIgnoredCountedAndReported) {
     const int stranger = sendFrom("127.0.0.3");
     close(sendFrom("127.0.0.3"));
     const int listed = sendFrom("127.0.0.2");
+    // The counters go up before the command or the report is handed on: wait for those too.
+    const auto handedOn = [&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        return !got.empty() && !reported.empty();
+    };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while ((server.Received() < 1 || server.Rejected() < 2) &&
+    while ((server.Received() < 1 || server.Rejected() < 2 || !handedOn()) &&
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(server.Received(), 1u);
