@@ -490,10 +490,12 @@ TEST_F(RecordingControlTest, MarkerKeysFromEveryWindow) {
             want.push_back(c.marker);
             PublishAndWait();
         } else {
-            guitest::Pump(200); // a marker would be set by now
+            // The field takes the key (focusing it selected what it held); a marker would have
+            // been set on the way there, before the field saw it.
+            EXPECT_TRUE(guitest::PumpUntil(
+                [&] { return field->GetValue() == wxString(static_cast<wxChar>(c.key)); }, 10000))
+                << field->GetValue();
             EXPECT_EQ(before, control->MarkersSent());
-            EXPECT_EQ(wxString(static_cast<wxChar>(c.key)), field->GetValue())
-                << "the field takes the key (focusing it selected what it held)";
         }
     }
     other->Destroy();
