@@ -2,6 +2,7 @@
 
 #include "AccPanel.h"
 #include "AddGlovePanel.h"
+#include "BothHandsPane.h"
 #include "CalibrationControl.h"
 #include "CommandIds.h"
 #include "DockPaint.h"
@@ -138,6 +139,7 @@ MyFrame::MyFrame()
     m_overview->onToggle = [this](int id) { ToggleSampling(id); };
     m_fingerPanel->JoinClock(m_clock);
     m_accPanel->JoinClock(m_clock);
+    m_bothHands = std::make_unique<BothHandsPane>(this, m_mgr, m_session, m_clock);
     SizeFirstScreen(m_mgr, m_addGlovePanel, m_gloveListPanel);
     m_mgr.Update();
     RestoreLayout(*this, m_mgr);
@@ -146,6 +148,7 @@ MyFrame::MyFrame()
     m_history->AddMenuItem(m_viewMenu);
     m_hand->AddMenuItem(m_viewMenu);
     m_overview->AddMenuItem(m_viewMenu);
+    m_bothHands->AddMenuItem(m_viewMenu);
 
     Project& project = m_session.GetProject();
     project.m_gloves.Clear();
@@ -239,6 +242,7 @@ MyFrame::~MyFrame() {
     m_history.reset();
     m_hand.reset();
     m_overview.reset();
+    m_bothHands.reset();
     // The panels go after the members, the session among them: the list and the
     // Add Glove pane let go of it now.
     m_gloveListPanel->SetSession(nullptr);
@@ -366,6 +370,7 @@ void MyFrame::OnClose(wxCloseEvent& event) {
         });
     }
     m_recording->FinishReports(); // written meanwhile on a thread of their own
+    m_bothHands.reset();          // its panels let go of the records before the records go
     m_session.RemoveAllGloves();
     Destroy();
 }
@@ -458,6 +463,7 @@ FrameParts MyFrame::Parts() {
     p.history = m_history.get();
     p.hand = m_hand.get();
     p.overview = m_overview.get();
+    p.bothHands = m_bothHands.get();
     p.status = m_liveStatus.get();
     p.recording = m_recording.get();
     p.replay = m_replay.get();

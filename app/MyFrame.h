@@ -25,6 +25,7 @@ class ReplayControl;
 class UnattendedRun;
 struct HostPort;
 struct RunOptions;
+class BothHandsPane;
 class HandPane;
 class HistoryPane;
 class LiveStatus;
@@ -48,6 +49,7 @@ struct FrameParts {
     HistoryPane* history = nullptr;
     HandPane* hand = nullptr;
     OverviewPane* overview = nullptr;
+    BothHandsPane* bothHands = nullptr; // null once the close sequence let go of the gloves
     LiveStatus* status = nullptr;
     RecordingControl* recording = nullptr;
     ReplayControl* replay = nullptr;
@@ -112,6 +114,8 @@ private:
     std::unique_ptr<HandPane> m_hand;
     // Every glove at a glance, a tile each; hidden until View > Overview.
     std::unique_ptr<OverviewPane> m_overview;
+    // A Left and a Right glove side by side; hidden until View > Both Hands.
+    std::unique_ptr<BothHandsPane> m_bothHands;
     // The project, the glove links, the sampling threads (in g_samplingThreads) and a replay's
     // gloves, with the operations on them. Panels and threads keep pointers into its project:
     // held by value, it never moves.

@@ -38,7 +38,7 @@ AccInputs AccPanel::InputsNow(int w, int h) const {
     in.w = w;
     in.h = h;
     in.diameter = m_gaugeDiameter;
-    DataGlove* glove = SelectedGlove();
+    DataGlove* glove = ShownGlove();
     in.glove = glove;
     in.reason = m_reason;
     in.replay = m_replay;

@@ -47,7 +47,7 @@ void FingerPanel::OnLeave(wxMouseEvent& event) {
 }
 
 void FingerPanel::UpdateTip() {
-    const DataGlove* glove = SelectedGlove();
+    const DataGlove* glove = ShownGlove();
     wxString tip;
     if (glove && m_tipColumn >= 0) {
         const GloveValues v = glove->Snapshot();
@@ -80,7 +80,7 @@ FingerInputs FingerPanel::InputsNow(int w, int h) const {
     FingerInputs in;
     in.w = w;
     in.h = h;
-    DataGlove* glove = SelectedGlove();
+    DataGlove* glove = ShownGlove();
     in.glove = glove;
     in.status = m_status;
     if (glove) {

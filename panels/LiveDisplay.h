@@ -33,7 +33,7 @@ public:
     // change repaints on its own).
     // On the display clock the repaint is drawn at its next tick.
     void RefreshDisplay() {
-        if (!SelectedGlove())
+        if (!ShownGlove())
             return;
         Refreshing();
         if (m_clock.Joined()) {
@@ -68,11 +68,24 @@ public:
     // The whole picture for a w x h client area, drawn directly on `dc`.
     void Draw(wxDC& dc, int w, int h) { DrawScene(dc, SceneOf(InputsNow(w, h))); }
 
+    // From now on shows `glove` (null: none) whichever glove is selected, as Both Hands does
+    // with a glove of each hand. Its owner sets another before the record goes.
+    void ShowGlove(DataGlove* glove) {
+        if (m_ownGlove && glove == m_glove)
+            return;
+        m_ownGlove = true;
+        m_glove = glove;
+        Refresh(false);
+    }
+
     // The frame's project; set by the frame before the first paint, not owned.
     Project* m_project = nullptr;
 
 protected:
-    DataGlove* SelectedGlove() const {
+    // The glove on this display: the one given to ShowGlove, else the project's selected one.
+    DataGlove* ShownGlove() const {
+        if (m_ownGlove)
+            return m_glove;
         return m_project ? m_project->m_selectedGlove.load() : nullptr;
     }
     // Everything the picture of a w x h area is made from now; equal inputs make equal scenes.
@@ -114,6 +127,8 @@ private:
     }
 
     InputCanvas<Inputs> m_canvas; // GUI thread only
+    bool m_ownGlove = false;       // ShowGlove was called: m_glove, not the selection
+    DataGlove* m_glove = nullptr;  // GUI thread only
     bool m_awaitingPaint = false;
     DisplayClock::Membership m_clock;
 

@@ -4,6 +4,7 @@
 
 #include "AccPanel.h"
 #include "AddGlovePanel.h"
+#include "BothHandsPane.h"
 #include "CommandIds.h"
 #include "FingerPanel.h"
 #include "GloveLink.h"
@@ -62,7 +63,8 @@ TEST_F(FrameTest, MenusCarryTheirLabelsAndIds) {
           {ID_MENU_VIEW_HISTORY, "History"},
           {ID_MENU_VIEW_HISTORY_DEGREES, "History in Degrees", wxITEM_CHECK},
           {ID_MENU_VIEW_HAND, "3D Hand"},
-          {frame->Parts().overview->MenuId(), "Overview", wxITEM_CHECK}}},
+          {frame->Parts().overview->MenuId(), "Overview", wxITEM_CHECK},
+          {frame->Parts().bothHands->MenuId(), "Both Hands", wxITEM_CHECK}}},
         {"Tools",
          frame->Parts().toolsMenu,
          {{6016, "Streaming..."}, {-1, "Calibrate Glove..."}, {-1, "Calibration Profiles..."}}},
@@ -92,7 +94,7 @@ TEST_F(FrameTest, MenusCarryTheirLabelsAndIds) {
 TEST_F(FrameTest, PanesComeInOrderWithTheirPlacement) {
     MyFrame* frame = Open();
     wxAuiPaneInfoArray& panes = frame->Parts().mgr->GetAllPanes();
-    ASSERT_EQ(8u, panes.GetCount());
+    ASSERT_EQ(9u, panes.GetCount());
     struct Expect {
         wxWindow* window;
         const char* name;
@@ -146,6 +148,12 @@ TEST_F(FrameTest, PanesComeInOrderWithTheirPlacement) {
     EXPECT_EQ(wxAUI_DOCK_RIGHT, overview.dock_direction);
     EXPECT_EQ(1, overview.dock_layer);
     EXPECT_FALSE(overview.IsShown());
+    // Both Hands, hidden until View > Both Hands, along the bottom under everything.
+    const wxAuiPaneInfo& both = frame->Parts().mgr->GetPane("Both Hands");
+    EXPECT_EQ(frame->Parts().bothHands->Panel(), both.window);
+    EXPECT_EQ(wxAUI_DOCK_BOTTOM, both.dock_direction);
+    EXPECT_EQ(2, both.dock_layer);
+    EXPECT_FALSE(both.IsShown());
     // The replay's pane, hidden until a replay opens, shares the Acceleration Panel's row.
     const wxAuiPaneInfo& replay = frame->Parts().mgr->GetPane("Replay");
     EXPECT_EQ("Replay", replay.name);
