@@ -151,7 +151,11 @@ public:
         for (auto& t : tracks) {
             std::size_t n;
             while ((n = t->cursor.Read(batch, kReadBatch)) > 0)
-                t->pending.insert(t->pending.end(), batch, batch + n);
+                for (std::size_t i = 0; i < n; ++i)
+                    // The glove's line can put a packet read after the start before it: it left
+                    // the glove before the recording began.
+                    if (batch[i].timeNs >= startNs)
+                        t->pending.push_back(batch[i]);
             if (t->cursor.Lost() != t->lostNoted) {
                 TallyOf(t->info.id).notRecorded += t->cursor.Lost() - t->lostNoted;
                 Comment(now, LostLine(now - startNs, t->info.id, t->cursor.Lost() - t->lostNoted));

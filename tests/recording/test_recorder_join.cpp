@@ -96,3 +96,37 @@ INSTANTIATE_TEST_SUITE_P(Joins, RecorderJoinTest,
                          });
 
 } // namespace
+
+namespace {
+
+// The glove's line can put a packet that arrived just after the start a little before it: that
+// packet left the glove before the recording began and is not one of its rows (no row has a
+// negative time).
+TEST(RecorderStart, SampleStampedBeforeTheStartIsNoRow) {
+    TempDir dir;
+    StreamedGlove a(Info(1, "A", 1));
+    TestSource source;
+    source.Add(&a);
+    rec::Recorder recorder(source.Callback(), rec::RecorderOptions{"Velmara", "", 20, 5, 5});
+    std::string error;
+    const std::string path = dir.path + "/start.csv";
+    ASSERT_TRUE(recorder.Start(path, &error)) << error;
+    GloveSample early;
+    early.seq = a.seq++;
+    early.timeNs = SteadyNowNs() - 20'000'000; // on the line 20 ms ago, read now
+    a.ring->Publish(early);
+    a.Publish(FixedSample(1));
+    a.Publish(FixedSample(2));
+    ASSERT_TRUE(WaitFor([&] { return recorder.Status().rows == 2u; }))
+        << recorder.Status().rows << " rows";
+    recorder.Stop();
+
+    rec::Recording r;
+    ASSERT_TRUE(rec::LoadRecording(path, &r, &error)) << error;
+    ASSERT_EQ(2u, r.rows.size());
+    EXPECT_EQ(1u, r.rows[0].seq);
+    for (const auto& row : r.rows)
+        EXPECT_GE(row.timeUs, 0) << "seq " << row.seq;
+}
+
+} // namespace
