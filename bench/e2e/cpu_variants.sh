@@ -9,6 +9,8 @@
 #   plain           the default window (History pane shown)
 #   history-hidden  the same with the History pane hidden (its View menu item unticked)
 #   hand            plain, and the 3D Hand pane shown (View > 3D Hand; hidden by default)
+#   overview        plain, and the Overview pane shown (View > Overview; hidden by default)
+#   both-hands      plain, and the Both Hands pane shown (View > Both Hands; hidden by default)
 #   record          plain, and --record into a file in the run's folder
 #   osc             plain, and --osc to a UDP receiver on 127.0.0.1 that counts the datagrams
 #   still           plain with a still hand: every glove sends the same values in every packet
@@ -58,17 +60,17 @@ open(path, "w").write(text2)
 EOF
 }
 
-# The 3D Hand pane shown in the stored layout: bit 1 of its AUI state cleared.
-show_hand() {
-  python3 - "$1" <<'EOF'
+# A pane hidden by default shown in the stored layout: bit 1 of its AUI state cleared.
+show_pane() { # layout file, pane name
+  python3 - "$1" "$2" <<'EOF'
 import re, sys
-path = sys.argv[1]
+path, name = sys.argv[1], sys.argv[2]
 text = open(path).read()
 def show(m):
     return m.group(1) + str(int(m.group(2)) & ~2)
-text2 = re.sub(r"(name=3D Hand;[^|]*?state=)(\d+)", show, text)
+text2 = re.sub(r"(name=" + re.escape(name) + r";[^|]*?state=)(\d+)", show, text)
 if text2 == text:
-    sys.exit("no hidden 3D Hand pane in " + path)
+    sys.exit("no hidden " + name + " pane in " + path)
 open(path, "w").write(text2)
 EOF
 }
@@ -88,11 +90,17 @@ one_run() { # variant[@build]
   done
   local idlist
   idlist=$(IFS=,; echo "${ids[*]}")
-  if [ "$variant" = history-hidden ] || [ "$variant" = hand ]; then
-    # A first short run stores the default layout, which is then changed.
-    "$exe" --seconds 1 >/dev/null 2>&1 || true
-    if [ "$variant" = hand ]; then show_hand "$dir/layout.ini"; else hide_history "$dir/layout.ini"; fi
-  fi
+  case $variant in
+    history-hidden | hand | overview | both-hands)
+      # A first short run stores the default layout, which is then changed.
+      "$exe" --seconds 1 >/dev/null 2>&1 || true
+      case $variant in
+        history-hidden) hide_history "$dir/layout.ini" ;;
+        hand) show_pane "$dir/layout.ini" "3D Hand" ;;
+        overview) show_pane "$dir/layout.ini" Overview ;;
+        both-hands) show_pane "$dir/layout.ini" "Both Hands" ;;
+      esac ;;
+  esac
   case $variant in
     record) extra=(--record "$dir/run.csv") ;;
     osc)
@@ -100,7 +108,7 @@ one_run() { # variant[@build]
       receiver "$port" >"$dir/received" &
       rpid=$!
       extra=(--osc "127.0.0.1:$port") ;;
-    plain | history-hidden | hand | still) ;;
+    plain | history-hidden | hand | overview | both-hands | still) ;;
     *) echo "unknown variant $variant" >&2; exit 2 ;;
   esac
   "$exe" --sample "$idlist" "${extra[@]}" >"$dir/app.log" 2>&1 &
