@@ -11,6 +11,7 @@ OverviewPane::OverviewPane(wxFrame* frame, wxAuiManager& mgr, Session& session, 
     : m_frame(frame), m_mgr(mgr), m_session(session), m_clock(clock),
       m_menuId(wxWindow::NewControlId()) {
     m_panel = new OverviewPanel(frame);
+    m_panel->JoinClock(clock);
     // The outer layer at the right edge: the frame's whole height for a column of tiles.
     m_mgr.AddPane(m_panel, wxAuiPaneInfo()
                                .Name("Overview")

@@ -145,11 +145,35 @@ bool OverviewPanel::ShowTiles(int first, std::vector<TileText> tiles, int select
     m_first = first;
     m_tiles = std::move(tiles);
     m_selected = IndexOf(selectedId);
+    if (m_member.Joined()) {
+        // Compared with what was drawn at the tick, only once for any number of handovers.
+        m_tilesChanged = true;
+        m_clock->Wake();
+        return true;
+    }
     const wxSize size = GetClientSize();
     const bool asked = m_canvas.Invalidate(*this, InputsNow(), size.x, size.y,
                                            [this](const Inputs& in) { return SceneOf(in); });
     m_awaitingPaint = m_awaitingPaint || asked;
     return asked;
+}
+
+void OverviewPanel::JoinClock(DisplayClock& clock) {
+    m_clock = &clock;
+    m_member = clock.Join(
+        *this,
+        [this] {
+            // The tiles change only when handed over: between updates a tick costs a flag.
+            if (!m_tilesChanged)
+                return false;
+            m_tilesChanged = false;
+            return m_canvas.Check(InputsNow());
+        },
+        [this](FramePath path) {
+            const wxSize size = GetClientSize();
+            m_canvas.DrawChecked(*this, path, size.x, size.y,
+                                 [this](const Inputs& in) { return SceneOf(in); });
+        });
 }
 
 const TileText* OverviewPanel::Shown(int id) const {

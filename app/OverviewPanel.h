@@ -3,6 +3,7 @@
 // and the arrow keys are handed back as the glove they lead to. GUI thread only.
 #pragma once
 
+#include "DisplayClock.h"
 #include "LiveCanvas.h"
 #include "OverviewLayout.h"
 #include "TileText.h"
@@ -28,7 +29,11 @@ public:
     std::pair<int, int> VisibleRange() const;
     // What tiles first, first + 1, ... say, and the selected glove (-1: none). Asks for a
     // repaint of what that changes; false when nothing would change.
+    // On the display clock, what they change is drawn at its next tick instead.
     bool ShowTiles(int first, std::vector<TileText> tiles, int selectedId);
+    // Puts the panel on `clock`, which outlives it: the tiles ShowTiles hands over are drawn at
+    // the clock's next tick by its path (straight onto the window on X11, without a paint).
+    void JoinClock(DisplayClock& clock);
     bool AwaitingPaint() const { return m_awaitingPaint; }
     // What glove `id`'s tile said last; null when it is not in view.
     const TileText* Shown(int id) const;
@@ -86,6 +91,9 @@ private:
     int m_selected = -1;
     InputCanvas<Inputs> m_canvas;
     bool m_awaitingPaint = false;
+    DisplayClock* m_clock = nullptr;
+    DisplayClock::Membership m_member;
+    bool m_tilesChanged = false; // ShowTiles handed over tiles the clock has not looked at yet
     // Texts shortened to their boxes, by font, width and text; starts again when full.
     std::map<std::string, wxString> m_shortened;
 };
