@@ -171,7 +171,13 @@ TEST_F(StartupTest, NoArgumentsOpensTheFrameAndItClosesOnRequest) {
 // A project of ten thousand gloves: an idle glove keeps no sample stream, so the program opens
 // it in a modest amount of memory, with no message, and its close saves the same bytes back.
 TEST_F(StartupTest, TenThousandGloveProjectOpensAndKeepsItsFile) {
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer's shadow memory and its quarantine of freed blocks (256 MB by default)
+    // come on top of what the program itself holds.
+    constexpr long kMaxRssKb = 2 * 1024 * 1024;
+#else
     constexpr long kMaxRssKb = 1024 * 1024;
+#endif
     {
         Project project;
         for (int i = 0; i < 10000; ++i)
