@@ -10,7 +10,8 @@
 #   history-hidden  the same with the History pane hidden (its View menu item unticked)
 #   hand            plain, and the 3D Hand pane shown (View > 3D Hand; hidden by default)
 #   overview        plain, and the Overview pane shown (View > Overview; hidden by default)
-#   both-hands      plain, and the Both Hands pane shown (View > Both Hands; hidden by default)
+#   both-hands      plain, and the Both Hands pane shown (View > Both Hands; hidden by default),
+#                   the gloves Left and Right in turn
 #   record          plain, and --record into a file in the run's folder
 #   osc             plain, and --osc to a UDP receiver on 127.0.0.1 that counts the datagrams
 #   still           plain with a still hand: every glove sends the same values in every packet
@@ -80,7 +81,12 @@ one_run() { # variant[@build]
   [[ $1 == *@* ]] && exe=${1#*@}/app/velmara
   dir=$(mktemp -d /tmp/velmara-cpuv-XXXXXX)
   export WINDIR=$dir
-  for i in $(seq "$gloves"); do specs+=("g$i:0:$i"); ids+=("$i"); done
+  # Right gloves, except for both-hands: Left, Right, Left, ... so that it shows a pair.
+  local hand=0
+  for i in $(seq "$gloves"); do
+    [ "$variant" = both-hands ] && hand=$((i % 2))
+    specs+=("g$i:$hand:$i"); ids+=("$i")
+  done
   "$project" create "${specs[@]}" >/dev/null
   local simargs=()
   [ "$variant" = still ] && simargs=(--fixed)
