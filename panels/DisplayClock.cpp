@@ -1,6 +1,7 @@
 #include "DisplayClock.h"
 
 #include "SteadyClock.h"
+#include "WindowViewable.h"
 
 #include <wx/app.h>
 #include <wx/display.h>
@@ -207,9 +208,13 @@ void DisplayClock::Frame() {
         core.schedule.Wake();
     if (onFrameStart)
         onFrameStart();
-    const std::vector<int> due = core.schedule.Due([&core](int id) {
+    const std::vector<int> due = core.schedule.Due([this, &core](int id) {
         const auto it = core.members.find(id);
-        return it != core.members.end() && it->second.window->IsShownOnScreen();
+        if (it == core.members.end())
+            return false;
+        wxWindow& window = *it->second.window;
+        // Straight onto the window only once it reaches the screen; a paint shows it first.
+        return m_path == FramePath::Direct ? WindowViewable(window) : window.IsShownOnScreen();
     });
     for (const int id : due) {
         const auto it = core.members.find(id);

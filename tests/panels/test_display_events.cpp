@@ -12,6 +12,8 @@
 #include <wx/dcclient.h>
 #include <wx/frame.h>
 
+#include <dlfcn.h>
+
 #include <functional>
 
 using namespace paneltest;
@@ -221,6 +223,57 @@ TEST_F(AccWindow, ClockFramesAndExposesLeaveOnScreenWhatAFullPaintDraws) {
     ExpectClockFramesShowFullPaints([&](wxDC& dc, int w, int h) {
         fullpaint::Acc(dc, w, h, m_glove, "", m_panel->m_gaugeDiameter);
     });
+}
+
+// A frame that is shown but not mapped (before the window manager maps it, or minimised) gets
+// no frames straight onto its windows: they would land on the desktop. Once mapped, it gets
+// them again. The frame is unmapped behind wx's back, as a window manager does.
+TEST_F(FingerWindow, NoClockFramesStraightOntoAnUnmappedFrame) {
+    using WidgetWindow = void* (*)(void*);
+    using MapChange = void (*)(void*);
+    const auto widgetWindow =
+        reinterpret_cast<WidgetWindow>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+    const auto hide = reinterpret_cast<MapChange>(dlsym(RTLD_DEFAULT, "gdk_window_hide"));
+    const auto show = reinterpret_cast<MapChange>(dlsym(RTLD_DEFAULT, "gdk_window_show"));
+    ASSERT_TRUE(widgetWindow && hide && show) << "the toolkit's functions";
+    m_project.m_selectedGlove = m_glove;
+    SetValues(*m_glove, {50, 50, 50, 50, 50}, 0, 0, {0, 0, 0});
+    ShowAt(400, 300);
+    DisplayClock clock;
+    clock.SetPath(FramePath::Direct);
+    int drawn = 0;
+    clock.onDrawn = [&](wxWindow&) { ++drawn; };
+    m_panel->JoinClock(clock);
+    SetValues(*m_glove, {15, 25, 35, 45, 55}, 10, -10, {0, 0, 0});
+    clock.ValuesArrived();
+    ASSERT_TRUE(guitest::PumpUntil([&] { return drawn > 0; })) << "a frame while mapped";
+
+    void* top = widgetWindow(m_frame->m_widget);
+    ASSERT_NE(top, nullptr);
+    hide(top);
+    guitest::Pump(100);
+    ASSERT_TRUE(m_panel->IsShownOnScreen()) << "wx still counts it as shown";
+    drawn = 0;
+    for (const float f : {10.f, 60.f, 90.f}) {
+        SetValues(*m_glove, {f, f, f, f, f}, f, -f, {0, 0, 0});
+        clock.ValuesArrived();
+        guitest::Pump(100);
+    }
+    EXPECT_EQ(drawn, 0) << "frames drawn onto an unmapped frame";
+
+    const int paintsBefore = m_paints;
+    show(top);
+    ASSERT_TRUE(guitest::PumpUntil([&] { return m_paints > paintsBefore; }))
+        << "no expose when mapped again";
+    guitest::Pump(50);
+    EXPECT_EQ(DifferingFromFullPaint([&](wxDC& dc, int w, int h) {
+                  fullpaint::Finger(dc, w, h, m_glove, display::ShownStatus());
+              }),
+              0)
+        << "the expose shows the values that came while unmapped";
+    SetValues(*m_glove, {20, 30, 40, 50, 60}, 5, 5, {0, 0, 0});
+    clock.ValuesArrived();
+    EXPECT_TRUE(guitest::PumpUntil([&] { return drawn > 0; })) << "frames again once mapped";
 }
 
 TEST_F(FingerWindow, ResizeRepaintsAtTheNewSize) {
