@@ -51,8 +51,8 @@ display::ShownStatus StatusOf(const SessionGlove& g) {
 
 BothHandsPane::BothHandsPane(wxFrame* frame, wxAuiManager& mgr, Session& session,
                              DisplayClock& clock)
-    : m_frame(frame), m_mgr(mgr), m_session(session), m_clock(clock),
-      m_menuId(wxWindow::NewControlId()) {
+    : m_mgr(mgr), m_session(session), m_clock(clock) {
+    const int menuId = wxWindow::NewControlId(); // before the pane's windows take theirs
     m_panel = new wxPanel(frame, wxID_ANY);
     m_panel->SetBackgroundColour(wxColour(70, 70, 70));
     auto* columns = new wxBoxSizer(wxHORIZONTAL);
@@ -86,10 +86,9 @@ BothHandsPane::BothHandsPane(wxFrame* frame, wxAuiManager& mgr, Session& session
                                .MinSize(400, 240)
                                .FloatingSize(900, 480)
                                .Hide());
-    m_panel->Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
-        event.Skip();
-        Follow(event.IsShown());
-    });
+    m_toggle = std::make_unique<PaneToggle>(frame, m_mgr, m_panel, menuId, _("Both Hands"),
+                                            PaneToggle::Item::Check,
+                                            [this](bool shown) { Follow(shown); });
     m_session.Subscribe(this);
     Update();
 }
@@ -129,27 +128,7 @@ void BothHandsPane::MakeColumn(Hand h, wxWindow* parent) {
 }
 
 void BothHandsPane::AddMenuItem(wxMenu* view) {
-    m_item = view->AppendCheckItem(m_menuId, _("Both Hands"));
-    m_frame->Bind(
-        wxEVT_MENU, [this](wxCommandEvent& event) { ShowPane(event.IsChecked()); }, m_menuId);
-    // The pane's own close button hides it too: the item follows the pane when the menu opens.
-    m_frame->Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& event) {
-        event.Skip();
-        if (m_item)
-            m_item->Check(PaneShown());
-    });
-}
-
-bool BothHandsPane::PaneShown() const {
-    return m_mgr.GetPane(m_panel).IsShown();
-}
-
-void BothHandsPane::ShowPane(bool show) {
-    m_mgr.GetPane(m_panel).Show(show);
-    m_mgr.Update();
-    if (m_item)
-        m_item->Check(show);
-    Follow(show);
+    m_toggle->AddTo(view);
 }
 
 void BothHandsPane::Follow(bool shown) {

@@ -7,11 +7,13 @@
 
 #include "DisplayClock.h"
 #include "HandPair.h"
+#include "PaneToggle.h"
 #include "Session.h"
 #include "SessionListener.h"
 
 #include <wx/event.h>
 
+#include <memory>
 #include <vector>
 
 class AccPanel;
@@ -20,7 +22,6 @@ class wxAuiManager;
 class wxChoice;
 class wxFrame;
 class wxMenu;
-class wxMenuItem;
 class wxPanel;
 class wxStaticText;
 
@@ -35,9 +36,9 @@ public:
 
     // Appends "Both Hands" to the View menu: a check item that shows or hides the pane.
     void AddMenuItem(wxMenu* view);
-    int MenuId() const { return m_menuId; }
-    void ShowPane(bool show);
-    bool PaneShown() const;
+    int MenuId() const { return m_toggle->MenuId(); }
+    void ShowPane(bool show) { m_toggle->Show(show); }
+    bool PaneShown() const { return m_toggle->Shown(); }
 
     // Reads the session: the gloves each chooser lists, which two are shown, their headers and
     // why their values are old. While either samples, the clock is kept awake: their packets
@@ -74,15 +75,13 @@ private:
     void LinkStatesChanged() override { Update(); }
     void ReplayChanged() override { Update(); }
 
-    wxFrame* m_frame;
     wxAuiManager& m_mgr;
     Session& m_session;
     DisplayClock& m_clock;
     wxPanel* m_panel = nullptr;
     Column m_col[2];
     DisplayClock::Job m_status; // while the pane is shown
-    int m_menuId;
-    wxMenuItem* m_item = nullptr;
+    std::unique_ptr<PaneToggle> m_toggle;
     // The session's gloves as read last (removed ones still stopping left out), as the
     // choosers see them, and how many project gloves that was: a project emptied without a
     // notice (the close sequence) is noticed by the count before any record is read.

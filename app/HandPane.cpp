@@ -8,7 +8,7 @@
 #include <wx/menu.h>
 
 HandPane::HandPane(wxFrame* frame, wxAuiManager& mgr, Session& session, DisplayClock& clock)
-    : m_frame(frame), m_mgr(mgr), m_session(session) {
+    : m_mgr(mgr), m_session(session) {
     m_panel = new handview::HandPanel(frame);
     m_panel->SetSource([this] { return Readings(); });
     m_mgr.AddPane(m_panel, wxAuiPaneInfo()
@@ -22,6 +22,8 @@ HandPane::HandPane(wxFrame* frame, wxAuiManager& mgr, Session& session, DisplayC
                                .MinSize(240, 200)
                                .FloatingSize(480, 420)
                                .Hide());
+    m_toggle = std::make_unique<PaneToggle>(frame, m_mgr, m_panel, ID_MENU_VIEW_HAND, _("3D Hand"),
+                                            PaneToggle::Item::Show);
     m_session.Subscribe(this);
     m_panel->JoinClock(clock);
 }
@@ -33,14 +35,7 @@ HandPane::~HandPane() {
 }
 
 void HandPane::AddMenuItem(wxMenu* view) {
-    view->Append(ID_MENU_VIEW_HAND, _("3D Hand"));
-    m_frame->Bind(
-        wxEVT_MENU,
-        [this](wxCommandEvent&) {
-            m_mgr.GetPane(m_panel).Show();
-            m_mgr.Update();
-        },
-        ID_MENU_VIEW_HAND);
+    m_toggle->AddTo(view);
 }
 
 std::vector<hand::GloveReading> HandPane::Readings() {

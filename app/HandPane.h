@@ -5,6 +5,7 @@
 
 #include "DisplayClock.h"
 #include "HandPanel.h"
+#include "PaneToggle.h"
 #include "SessionListener.h"
 
 #include <memory>
@@ -36,10 +37,10 @@ private:
     void SelectionChanged() override { m_panel->RefreshDisplay(); }
     void GlovesChanged() override { m_link.reset(); }
 
-    wxFrame* m_frame;
     wxAuiManager& m_mgr;
     Session& m_session;
     handview::HandPanel* m_panel = nullptr;
+    std::unique_ptr<PaneToggle> m_toggle;
     // The selected glove's link as found last: looked up again when the selection moves on.
     std::shared_ptr<GloveLink> m_link;
 };

@@ -24,6 +24,8 @@ HistoryPane::HistoryPane(wxFrame* frame, wxAuiManager& mgr, Session& session, Di
                                .BestSize(380, 400)
                                .MinSize(240, 220)
                                .FloatingSize(640, 420));
+    m_toggle = std::make_unique<PaneToggle>(frame, m_mgr, m_panel, ID_MENU_VIEW_HISTORY,
+                                            _("History"), PaneToggle::Item::Show);
     m_session.Subscribe(this);
     Follow();
     HistoryCanvas* canvas = m_panel->Canvas();
@@ -42,24 +44,15 @@ HistoryPane::~HistoryPane() {
 }
 
 void HistoryPane::AddMenuItem(wxMenu* view) {
-    view->Append(ID_MENU_VIEW_HISTORY, _("History"));
-    m_frame->Bind(
-        wxEVT_MENU,
-        [this](wxCommandEvent&) {
-            m_mgr.GetPane(m_panel).Show();
-            m_mgr.Update();
-        },
-        ID_MENU_VIEW_HISTORY);
+    m_toggle->AddTo(view);
     // No help text, as none of the menu items has one.
     view->AppendCheckItem(ID_MENU_VIEW_HISTORY_DEGREES, _("History in Degrees"));
     m_frame->Bind(
         wxEVT_MENU,
         [this](wxCommandEvent& e) {
             m_panel->Canvas()->SetDegrees(e.IsChecked());
-            if (e.IsChecked() && !m_mgr.GetPane(m_panel).IsShown()) {
-                m_mgr.GetPane(m_panel).Show();
-                m_mgr.Update();
-            }
+            if (e.IsChecked() && !m_toggle->Shown())
+                m_toggle->Show(true);
         },
         ID_MENU_VIEW_HISTORY_DEGREES);
 }

@@ -9,11 +9,13 @@
 #include "GloveStream.h"
 #include "HistoryCanvas.h"
 #include "HistoryStore.h"
+#include "PaneToggle.h"
 #include "SessionListener.h"
 
 #include <wx/event.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,6 +68,7 @@ private:
     wxAuiManager& m_mgr;
     Session& m_session;
     HistoryPanel* m_panel = nullptr;
+    std::unique_ptr<PaneToggle> m_toggle;
     history::HistoryStore m_store;
     StreamListing m_source;
     DisplayClock::Membership m_charts;

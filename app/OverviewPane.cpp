@@ -8,8 +8,8 @@
 #include <wx/menu.h>
 
 OverviewPane::OverviewPane(wxFrame* frame, wxAuiManager& mgr, Session& session, DisplayClock& clock)
-    : m_frame(frame), m_mgr(mgr), m_session(session), m_clock(clock),
-      m_menuId(wxWindow::NewControlId()) {
+    : m_mgr(mgr), m_session(session), m_clock(clock) {
+    const int menuId = wxWindow::NewControlId(); // before the pane's windows take theirs
     m_panel = new OverviewPanel(frame);
     m_panel->JoinClock(clock);
     // The outer layer at the right edge: the frame's whole height for a column of tiles.
@@ -34,10 +34,9 @@ OverviewPane::OverviewPane(wxFrame* frame, wxAuiManager& mgr, Session& session, 
     };
     m_panel->onViewChanged = [this] { Update(); };
     m_panel->tipOf = [this](int id) { return TipOf(id); };
-    m_panel->Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
-        event.Skip();
-        Follow(event.IsShown());
-    });
+    m_toggle = std::make_unique<PaneToggle>(frame, m_mgr, m_panel, menuId, _("Overview"),
+                                            PaneToggle::Item::Check,
+                                            [this](bool shown) { Follow(shown); });
     m_session.Subscribe(this);
     ListGloves();
 }
@@ -53,27 +52,7 @@ OverviewPane::~OverviewPane() {
 }
 
 void OverviewPane::AddMenuItem(wxMenu* view) {
-    m_item = view->AppendCheckItem(m_menuId, _("Overview"));
-    m_frame->Bind(
-        wxEVT_MENU, [this](wxCommandEvent& event) { ShowPane(event.IsChecked()); }, m_menuId);
-    // The pane's own close button hides it too: the tick follows the pane when the menu opens.
-    m_frame->Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& event) {
-        event.Skip();
-        if (m_item)
-            m_item->Check(PaneShown());
-    });
-}
-
-bool OverviewPane::PaneShown() const {
-    return m_mgr.GetPane(m_panel).IsShown();
-}
-
-void OverviewPane::ShowPane(bool show) {
-    m_mgr.GetPane(m_panel).Show(show);
-    m_mgr.Update();
-    if (m_item)
-        m_item->Check(show);
-    Follow(show);
+    m_toggle->AddTo(view);
 }
 
 void OverviewPane::Follow(bool shown) {

@@ -6,19 +6,20 @@
 #pragma once
 
 #include "DisplayClock.h"
+#include "PaneToggle.h"
 #include "Session.h"
 #include "SessionListener.h"
 
 #include <wx/event.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class OverviewPanel;
 class wxAuiManager;
 class wxFrame;
 class wxMenu;
-class wxMenuItem;
 
 class OverviewPane : public wxEvtHandler, private SessionListener { // GUI thread only
 public:
@@ -31,9 +32,9 @@ public:
 
     // Appends "Overview" to the View menu: a check item that shows or hides the pane.
     void AddMenuItem(wxMenu* view);
-    int MenuId() const { return m_menuId; }
-    void ShowPane(bool show);
-    bool PaneShown() const;
+    int MenuId() const { return m_toggle->MenuId(); }
+    void ShowPane(bool show) { m_toggle->Show(show); }
+    bool PaneShown() const { return m_toggle->Shown(); }
 
     // Reads the gloves in view and hands the panel what changed; the clock's job calls it.
     void Update();
@@ -53,14 +54,12 @@ private:
     void Follow(bool shown);
     wxString TipOf(int id) const;
 
-    wxFrame* m_frame;
     wxAuiManager& m_mgr;
     Session& m_session;
     OverviewPanel* m_panel = nullptr;
     DisplayClock& m_clock;
     DisplayClock::Job m_tick; // running while the pane is shown
-    int m_menuId;
-    wxMenuItem* m_item = nullptr;
+    std::unique_ptr<PaneToggle> m_toggle;
     // The gloves the tiles show, as the session listed them last (removed ones still stopping
     // left out), and how many project gloves that was: a project emptied without a notice
     // (the close sequence) is noticed by the count.
