@@ -142,14 +142,10 @@ void BothHandsPane::Follow(bool shown) {
 }
 
 void BothHandsPane::Update() {
-    m_gloves.clear();
+    m_gloves = m_session.GlovesToShow();
     m_candidates.clear();
-    for (SessionGlove& g : m_session.Gloves()) {
-        if (g.kind == SessionGlove::Kind::Stopping)
-            continue;
+    for (const SessionGlove& g : m_gloves)
         m_candidates.push_back({g.record->id, g.record->type, Sampling(g), ChooserName(g)});
-        m_gloves.push_back(std::move(g));
-    }
     m_projectCount = m_session.GetProject().m_gloves.GetCount();
     m_choice = KeptChoice(m_candidates, m_choice);
     m_pair = ResolvePair(m_candidates, m_choice);

@@ -83,9 +83,8 @@ void HistoryPane::Follow() {
         if (g.ring)
             m_store.Follow(g.gloveId, g.ring);
     std::set<int> known;
-    for (const SessionGlove& g : m_session.Gloves())
-        if (g.kind != SessionGlove::Kind::Stopping)
-            known.insert(g.record->id);
+    for (const SessionGlove& g : m_session.GlovesToShow())
+        known.insert(g.record->id);
     for (const int id : m_store.Ids())
         if (!known.count(id)) {
             if (m_panel->Trace() == m_store.Find(id))

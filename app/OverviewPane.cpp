@@ -66,10 +66,7 @@ void OverviewPane::Follow(bool shown) {
 }
 
 void OverviewPane::ListGloves() {
-    m_gloves.clear();
-    for (SessionGlove& g : m_session.Gloves())
-        if (g.kind != SessionGlove::Kind::Stopping)
-            m_gloves.push_back(std::move(g));
+    m_gloves = m_session.GlovesToShow();
     m_projectCount = m_session.GetProject().m_gloves.GetCount();
     std::vector<int> ids;
     for (const SessionGlove& g : m_gloves)

@@ -59,6 +59,15 @@ std::vector<SessionGlove> Session::Gloves() const {
     return out;
 }
 
+std::vector<SessionGlove> Session::GlovesToShow() const {
+    std::vector<SessionGlove> out = Gloves();
+    out.erase(std::remove_if(
+                  out.begin(), out.end(),
+                  [](const SessionGlove& g) { return g.kind == SessionGlove::Kind::Stopping; }),
+              out.end());
+    return out;
+}
+
 DataGlove* Session::RecordOf(int gloveId) const {
     if (DataGlove* glove = m_project.FindGlove(gloveId))
         return glove;

@@ -78,6 +78,9 @@ public:
 
     // Project gloves, then the replay's, then removed ones still stopping.
     std::vector<SessionGlove> Gloves() const;
+    // The gloves a view may show: the project's, then the replay's; removed ones still stopping
+    // are left out.
+    std::vector<SessionGlove> GlovesToShow() const;
     // The link of a project or replay glove; null when it has none.
     std::shared_ptr<GloveLink> LinkOf(int gloveId) const;
     // True while a sampling thread still uses glove `gloveId`'s record.

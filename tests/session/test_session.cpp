@@ -4,6 +4,7 @@
 #include "GloveLink.h"
 #include "GloveOnThread.h"
 #include "Messages.h"
+#include "ReplayPlayer.h"
 #include "ScopedWinDir.h"
 #include "SerialPort.h"
 #include "Session.h"
@@ -19,6 +20,7 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -188,6 +190,51 @@ TEST_F(SessionTest, RemovingAStreamingGloveKeepsItStoppingUntilItsThreadLetsGo) 
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ("links", calls.back());
     EXPECT_TRUE(PumpUntil([&] { return glove.Stats().stops == 1; })) << "the glove was told";
+}
+
+// Each glove's id and kind, in the listing's order.
+std::vector<std::pair<int, SessionGlove::Kind>> Listed(const std::vector<SessionGlove>& gloves) {
+    std::vector<std::pair<int, SessionGlove::Kind>> out;
+    for (const SessionGlove& g : gloves)
+        out.emplace_back(g.record->id, g.kind);
+    return out;
+}
+
+// What the views list: the project's gloves, then the replay's, never one on its way out.
+TEST_F(SessionTest, TheGlovesToShowLeaveOutTheStoppingOnes) {
+    using Kind = SessionGlove::Kind;
+    rec::Recording recording;
+    rec::GloveInfo recorded;
+    recorded.id = live; // the replay plays it under an id of its own
+    recorded.label = "recorded";
+    recording.gloves.push_back(recorded);
+    rec::ReplayPlayer player(recording, [&](const rec::GloveInfo& info) {
+        return session.Replay().TargetFor(info, "replay.csv");
+    });
+    session.FollowReplay(&player);
+    const int replayed = session.Replay().IdOf(live);
+    ASSERT_NE(-1, replayed);
+    ASSERT_NE(live, replayed);
+    EXPECT_EQ(Listed(session.GlovesToShow()),
+              (std::vector<std::pair<int, Kind>>{
+                  {live, Kind::Project}, {missing, Kind::Project}, {replayed, Kind::Replay}}));
+
+    ASSERT_EQ(Session::StartResult::Started, session.Start(live));
+    ASSERT_TRUE(PumpUntil([&] { return PacketsOf(live) > 20; }));
+    {
+        // Held in its next packet, so that the removed glove stays stopping.
+        std::unique_lock<std::mutex> stuck(project.m_gloves.Item(0).lock);
+        ASSERT_EQ(Session::RemoveResult::Removed, session.Remove(live));
+        ASSERT_EQ(Listed(session.Gloves()),
+                  (std::vector<std::pair<int, Kind>>{
+                      {missing, Kind::Project}, {replayed, Kind::Replay}, {live, Kind::Stopping}}));
+        EXPECT_EQ(Listed(session.GlovesToShow()),
+                  (std::vector<std::pair<int, Kind>>{{missing, Kind::Project},
+                                                     {replayed, Kind::Replay}}));
+    }
+    session.FollowReplay(nullptr); // before the player goes
+    EXPECT_EQ(Listed(session.GlovesToShow()),
+              (std::vector<std::pair<int, Kind>>{{missing, Kind::Project}}));
 }
 
 // The close: every glove's flag is cleared before the wait, the wait ends only once every thread
