@@ -15,6 +15,7 @@
 #include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 using namespace rectest;
 
@@ -67,41 +68,56 @@ std::vector<const rec::RecordedRow*> RowsOf(const rec::Recording& r, int id) {
     return out;
 }
 
+// Gloves A and B in the source, and a recorder of them writing into a fresh directory: how most
+// recordings here are made.
+struct TwoGloveRecording {
+    explicit TwoGloveRecording(rec::GloveInfo infoA = Info(1, "A", 1),
+                               rec::GloveInfo infoB = Info(2, "B", 2),
+                               rec::RecorderOptions options = {})
+        : a(std::move(infoA)), b(std::move(infoB)), recorder(source.Callback(), options) {
+        source.Add(&a);
+        source.Add(&b);
+    }
+    // Starts the recording on file `name` of the directory; `error` says why it did not.
+    bool Start(const std::string& name) {
+        path = dir.path + "/" + name;
+        return recorder.Start(path, &error);
+    }
+
+    TempDir dir;
+    StreamedGlove a, b;
+    TestSource source;
+    rec::Recorder recorder; // first to go: it stops before the gloves it reads
+    std::string path, error;
+};
+
 // Two gloves streaming fixed values on their own threads: head, exact values, order.
 TEST(RecorderTest, TwoGlovesGiveExactRowsInTimeOrder) {
-    TempDir dir;
-    StreamedGlove a(Info(1, "Left, \"A\"", 3));
-    StreamedGlove b(Info(2, "B", 4));
-    TestSource source;
-    source.Add(&a);
-    source.Add(&b);
+    TwoGloveRecording t(Info(1, "Left, \"A\"", 3), Info(2, "B", 4));
     const glovesim::Sample sa = FixedSample(100), sb = FixedSample(220);
     // The values a glove record computes from a window full of one packet.
-    StreamedGlove expectA(a.info), expectB(b.info);
+    StreamedGlove expectA(t.a.info), expectB(t.b.info);
     for (int i = 0; i < DataGlove::kHistory; ++i) {
         expectA.Publish(sa);
         expectB.Publish(sb);
     }
-    rec::Recorder recorder(source.Callback());
-    std::string error;
-    const std::string path = dir.path + "/two.csv";
     // Fill the sample windows first, so that every recorded row has the same computed values.
     for (int i = 0; i < DataGlove::kHistory; ++i) {
-        a.Publish(sa);
-        b.Publish(sb);
+        t.a.Publish(sa);
+        t.b.Publish(sb);
     }
-    ASSERT_TRUE(recorder.Start(path, &error)) << error;
+    ASSERT_TRUE(t.Start("two.csv")) << t.error;
     {
-        Streamer ta(a, sa, 900), tb(b, sb, 1100);
-        ASSERT_TRUE(WaitFor([&] { return a.seq > 2300 && b.seq > 2300; }));
+        Streamer ta(t.a, sa, 900), tb(t.b, sb, 1100);
+        ASSERT_TRUE(WaitFor([&] { return t.a.seq > 2300 && t.b.seq > 2300; }));
     }
-    recorder.Stop();
-    const rec::RecorderStatus status = recorder.Status();
+    t.recorder.Stop();
+    const rec::RecorderStatus status = t.recorder.Status();
     EXPECT_FALSE(status.running);
     EXPECT_FALSE(status.failed);
 
-    const std::string text = ReadFile(path);
-    const rec::Recording r = Parse(path);
+    const std::string text = ReadFile(t.path);
+    const rec::Recording r = Parse(t.path);
     EXPECT_EQ(0u, text.find("# Velmara 0.1\n# started,"));
     EXPECT_TRUE(LooksLike(r.started, "dddd-dd-ddTdd:dd:dd.ddd+dd:dd")) << r.started;
     // The origin names the same moment in UTC, right after the start line, with the steady
@@ -114,7 +130,7 @@ TEST(RecorderTest, TwoGlovesGiveExactRowsInTimeOrder) {
                                   std::chrono::system_clock::now().time_since_epoch())
                                   .count();
     EXPECT_LT(std::llabs(wallNowMs - EpochMs(r.origin)), 60'000);
-    for (const StreamedGlove* g : {&a, &b}) {
+    for (const StreamedGlove* g : {&t.a, &t.b}) {
         SampleCursor all(g->ring, false);
         std::vector<GloveSample> published(g->ring->Capacity());
         published.resize(all.Read(published.data(), published.size()));
@@ -179,28 +195,21 @@ TEST(RecorderTest, TwoGlovesGiveExactRowsInTimeOrder) {
 // columns empty and keep the raw ones; the head says what the columns hold, the end when the
 // recording stopped and how many rows each glove wrote.
 TEST(RecorderTest, AveragesStayEmptyUntilTheWindowIsFullAndTheFileEndsWithItsFigures) {
-    TempDir dir;
-    StreamedGlove a(Info(1, "A", 1)), b(Info(2, "B", 2));
-    TestSource source;
-    source.Add(&a);
-    source.Add(&b);
-    rec::Recorder recorder(source.Callback());
-    std::string error;
-    const std::string path = dir.path + "/window.csv";
-    ASSERT_TRUE(recorder.Start(path, &error)) << error;
+    TwoGloveRecording t;
+    ASSERT_TRUE(t.Start("window.csv")) << t.error;
     const glovesim::Sample s = FixedSample(300);
     for (int i = 0; i < 12; ++i) {
-        a.Publish(s, i >= 9); // as a link marks the first nine after the port opened
+        t.a.Publish(s, i >= 9); // as a link marks the first nine after the port opened
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    ASSERT_TRUE(WaitFor([&] { return recorder.Status().rows == 12; }));
-    recorder.Stop();
+    ASSERT_TRUE(WaitFor([&] { return t.recorder.Status().rows == 12; }));
+    t.recorder.Stop();
 
-    const std::string text = ReadFile(path);
-    const rec::Recording r = Parse(path);
+    const std::string text = ReadFile(t.path);
+    const rec::Recording r = Parse(t.path);
     const auto rows = RowsOf(r, 1);
     ASSERT_EQ(12u, rows.size());
-    const GloveValues v = a.glove.Snapshot(); // the same fixed packet all along
+    const GloveValues v = t.a.glove.Snapshot(); // the same fixed packet all along
     for (std::size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(i);
         const rec::RecordedRow& row = *rows[i];
@@ -249,7 +258,7 @@ TEST(RecorderTest, AveragesStayEmptyUntilTheWindowIsFullAndTheFileEndsWithItsFig
     const long long tenths = std::llround(11 * 1e7 / static_cast<double>(last - first));
     std::snprintf(rate, sizeof rate, "%lld.%lld", tenths / 10, tenths % 10);
     ASSERT_GE(r.endedUs, last);
-    EXPECT_LE(r.endedUs, recorder.Status().durationNs / 1000 + 1);
+    EXPECT_LE(r.endedUs, t.recorder.Status().durationNs / 1000 + 1);
     const std::string end = "# ended," + us(r.endedUs) + "\n# statistics,1,12," + us(first) + "," +
                             us(last) + "," + rate + ",0\n";
     ASSERT_GE(text.size(), end.size());
@@ -334,8 +343,6 @@ TEST(RecorderTest, MarkersCalibrationAndJoiningGlovesLandAtTheirRows) {
 // applied while recording is noted where it takes effect and the rows from there on use it; a
 // glove without one leaves the angle columns empty.
 TEST(RecorderTest, AnglesFollowTheGlovesPoseCalibration) {
-    TempDir dir;
-    StreamedGlove a(Info(1, "A", 1)), b(Info(2, "B", 2));
     PoseCalibration first, second;
     first.valid = second.valid = true;
     for (int j = 0; j < 5; ++j) { // FixedSample(i) reads i + 150 j on finger j
@@ -347,34 +354,30 @@ TEST(RecorderTest, AnglesFollowTheGlovesPoseCalibration) {
         second.flexedDeg[j] = 75.5;
     }
     first.flexed[3] = first.flat[3] + 3; // no angle for this finger
-    a.info.calibration = {"S01", first};
-    TestSource source;
-    source.Add(&a);
-    source.Add(&b);
-    rec::Recorder recorder(source.Callback(), rec::RecorderOptions{"Velmara", "", 100, 5, 30});
-    std::string error;
-    const std::string path = dir.path + "/angles.csv";
-    ASSERT_TRUE(recorder.Start(path, &error)) << error;
+    rec::GloveInfo withPose = Info(1, "A", 1);
+    withPose.calibration = {"S01", first};
+    TwoGloveRecording t(withPose, Info(2, "B", 2), rec::RecorderOptions{"Velmara", "", 100, 5, 30});
+    ASSERT_TRUE(t.Start("angles.csv")) << t.error;
     for (int i = 0; i < 10; ++i) {
-        a.Publish(FixedSample(i));
-        b.Publish(FixedSample(i));
+        t.a.Publish(FixedSample(i));
+        t.b.Publish(FixedSample(i));
     }
-    source.SetCalibration(1, {"S02, \"b\"", second});
-    recorder.Rescan(); // the source tells of its change
+    t.source.SetCalibration(1, {"S02, \"b\"", second});
+    t.recorder.Rescan(); // the source tells of its change
     ASSERT_TRUE(
-        WaitFor([&] { return ReadFile(path).find("# profile,1,\"S02") != std::string::npos; }));
+        WaitFor([&] { return ReadFile(t.path).find("# profile,1,\"S02") != std::string::npos; }));
     for (int i = 0; i < 10; ++i)
-        a.Publish(FixedSample(100 + i));
-    source.SetCalibration(1, {});
-    recorder.Rescan();
+        t.a.Publish(FixedSample(100 + i));
+    t.source.SetCalibration(1, {});
+    t.recorder.Rescan();
     ASSERT_TRUE(
-        WaitFor([&] { return ReadFile(path).find("# profile,1,none") != std::string::npos; }));
+        WaitFor([&] { return ReadFile(t.path).find("# profile,1,none") != std::string::npos; }));
     for (int i = 0; i < 5; ++i)
-        a.Publish(FixedSample(200 + i));
-    recorder.Stop();
+        t.a.Publish(FixedSample(200 + i));
+    t.recorder.Stop();
 
-    const std::string text = ReadFile(path);
-    const rec::Recording r = Parse(path);
+    const std::string text = ReadFile(t.path);
+    const rec::Recording r = Parse(t.path);
     EXPECT_NE(std::string::npos,
               text.find("\n# profile,1,S01\n# pose,1,0.2500:400.5000:60.0000,150.2500:550.5000:"
                         "90.0000,300.2500:700.5000:90.0000,450.2500:453.2500:90.0000,600.2500:"
@@ -417,25 +420,18 @@ TEST(RecorderTest, AnglesFollowTheGlovesPoseCalibration) {
 // Packets a link found lost on the line are noted before the first row after them, at the time
 // the first of them was due; the rows' seq goes on counting rows.
 TEST(RecorderTest, LossesOnTheLineAreNotedBeforeTheRowAfterThem) {
-    TempDir dir;
-    StreamedGlove a(Info(1, "A", 1)), b(Info(2, "B", 2));
-    TestSource source;
-    source.Add(&a);
-    source.Add(&b);
-    rec::Recorder recorder(source.Callback());
-    std::string error;
-    const std::string path = dir.path + "/lost.csv";
-    ASSERT_TRUE(recorder.Start(path, &error)) << error;
+    TwoGloveRecording t;
+    ASSERT_TRUE(t.Start("lost.csv")) << t.error;
     for (int i = 0; i < 40; ++i) {
         if (i == 17)
-            a.Publish(FixedSample(i), true, 3, 4'000'000);
+            t.a.Publish(FixedSample(i), true, 3, 4'000'000);
         else
-            (i % 2 ? a : b).Publish(FixedSample(i));
+            (i % 2 ? t.a : t.b).Publish(FixedSample(i));
         std::this_thread::sleep_for(std::chrono::microseconds(2000));
     }
-    recorder.Stop();
-    const std::string text = ReadFile(path);
-    const rec::Recording r = Parse(path);
+    t.recorder.Stop();
+    const std::string text = ReadFile(t.path);
+    const rec::Recording r = Parse(t.path);
     ASSERT_EQ(1u, r.lost.size());
     const rec::TimedNote& loss = r.lost[0];
     EXPECT_EQ(1, loss.gloveId);
@@ -460,23 +456,16 @@ TEST(RecorderTest, LossesOnTheLineAreNotedBeforeTheRowAfterThem) {
 // Python's csv module reads the file as the recorder meant it: labels and markers with commas
 // and quotes, every row complete.
 TEST(RecorderTest, StandardCsvReaderAgrees) {
-    TempDir dir;
-    StreamedGlove a(Info(1, "Hand, \"left\"", 1)), b(Info(2, "B", 2));
-    TestSource source;
-    source.Add(&a);
-    source.Add(&b);
-    rec::Recorder recorder(source.Callback());
-    std::string error;
-    const std::string path = dir.path + "/python.csv";
-    ASSERT_TRUE(recorder.Start(path, &error)) << error;
+    TwoGloveRecording t(Info(1, "Hand, \"left\"", 1));
+    ASSERT_TRUE(t.Start("python.csv")) << t.error;
     for (int i = 0; i < 30; ++i)
-        (i % 3 ? a : b).Publish(FixedSample(i));
-    recorder.AddMarker(2, "fist, \"closed\" #1");
+        (i % 3 ? t.a : t.b).Publish(FixedSample(i));
+    t.recorder.AddMarker(2, "fist, \"closed\" #1");
     for (int i = 0; i < 30; ++i)
-        (i % 3 ? a : b).Publish(FixedSample(i));
-    recorder.Stop();
+        (i % 3 ? t.a : t.b).Publish(FixedSample(i));
+    t.recorder.Stop();
 
-    FILE* out = popen(("python3 " CHECK_RECORDING_PY " '" + path + "' 2>&1").c_str(), "r");
+    FILE* out = popen(("python3 " CHECK_RECORDING_PY " '" + t.path + "' 2>&1").c_str(), "r");
     ASSERT_NE(nullptr, out);
     std::string said;
     char buf[256];
