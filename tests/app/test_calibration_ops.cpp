@@ -6,13 +6,11 @@
 #include "GloveLink.h"
 #include "GloveOnThread.h"
 #include "Messages.h"
+#include "PendingWork.h"
 #include "ScopedWinDir.h"
 #include "SerialPort.h"
 #include "Session.h"
 #include "SyntheticStream.h"
-
-#include <wx/app.h>
-#include <wx/init.h>
 
 #include <gtest/gtest.h>
 
@@ -150,17 +148,8 @@ TEST(CalibrationText, TheResultRowsAdviceAndAngles) {
               "90\u00b0 bent (thumb 60\u00b0); a profile can change them.");
 }
 
-// Runs what the session queued for the GUI thread until `done` or the time is up.
-bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 20000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return done();
-        wxAppConsole::GetInstance()->ProcessPendingEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
+// What the session queued for the GUI thread runs while a test waits.
+using basetest::PumpUntil;
 
 class CalibrationActionsTest : public ::testing::Test {
 protected:
@@ -273,11 +262,3 @@ TEST_F(CalibrationActionsTest, SaveApplyAndAGloveThatIsGone) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    wxInitializer wx(argc, argv);
-    if (!wx.IsOk())
-        return 1;
-    return RUN_ALL_TESTS();
-}

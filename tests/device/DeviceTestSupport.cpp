@@ -1,5 +1,7 @@
 #include "DeviceTestSupport.h"
 
+#include "PendingWork.h"
+
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/intl.h>
@@ -48,14 +50,7 @@ void ProcessQueued() {
 }
 
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return done();
-        ProcessQueued();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    return basetest::PumpUntil(done, timeoutMs);
 }
 
 SampledGlove::SampledGlove(int comport) {

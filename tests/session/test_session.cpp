@@ -4,13 +4,11 @@
 #include "GloveLink.h"
 #include "GloveOnThread.h"
 #include "Messages.h"
+#include "PendingWork.h"
 #include "ReplayPlayer.h"
 #include "ScopedWinDir.h"
 #include "SerialPort.h"
 #include "Session.h"
-
-#include <wx/app.h>
-#include <wx/init.h>
 
 #include <gtest/gtest.h>
 
@@ -28,17 +26,8 @@ namespace {
 constexpr int kLivePort = 5;    // a virtual glove streams here
 constexpr int kMissingPort = 6; // leads nowhere: its thread retries until stopped
 
-// Runs what the session queued for the GUI thread until `done` or the time is up.
-bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 20000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return done();
-        wxAppConsole::GetInstance()->ProcessPendingEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
+// What the session queued for the GUI thread runs while a test waits.
+using basetest::PumpUntil;
 
 // Writes down every call, in order, with the selection the session had at that moment.
 class Recorder : public SessionListener {
@@ -289,11 +278,3 @@ TEST_F(SessionTest, AListenerThatLeavesDuringACallHearsNothingMore) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    wxInitializer wx(argc, argv);
-    if (!wx.IsOk())
-        return 1;
-    return RUN_ALL_TESTS();
-}

@@ -1,4 +1,5 @@
-// The device tests post and process wx events, so wxBase is initialised; no display needed.
+// main() of the tests of the window-free layers: they post and process wx events, so wxBase is
+// initialised; no display needed.
 #include <gtest/gtest.h>
 #include <wx/init.h>
 
