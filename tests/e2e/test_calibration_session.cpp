@@ -10,6 +10,7 @@
 #include "MyFrame.h"
 #include "Operator.h"
 #include "PoseScript.h"
+#include "ProgramTest.h"
 #include "ScratchDir.h"
 
 #include <wx/button.h>
@@ -30,35 +31,18 @@ using glovesim::HandPose;
 constexpr int kTimeoutMs = 20000;
 constexpr int kPort = 11;
 
-class CalibrationSession : public ::testing::Test {
+class CalibrationSession : public e2e::ProgramTest {
 protected:
+    CalibrationSession() : ProgramTest("velmara-e2e-calib", kTimeoutMs) {}
     void SetUp() override {
-        m_scratch = std::make_unique<ScratchDir>("velmara-e2e-calib");
-        setenv("WINDIR", m_scratch->Path().c_str(), 1);
-        guitest::ClearMessages();
+        ProgramTest::SetUp();
         {
             Project project;
             project.AddGlove("Bench right", kPort, 0);
             ASSERT_TRUE(project.Save());
         }
-        m_glove = std::make_unique<ChildProcess>(
-            VELMARA_GLOVE_SIM,
-            std::vector<std::string>{"--port", std::to_string(kPort), "--poses", "flat,fist,thumb",
-                                     "--dead", "2", "--reversed", "3"},
-            ChildProcess::StdoutOnly());
-        ASSERT_TRUE(m_glove->Started());
-        ASSERT_TRUE(
-            guitest::PumpUntil([&] { return m_glove->Said("waiting for ssss"); }, kTimeoutMs))
-            << m_glove->Output();
-    }
-    void TearDown() override {
-        if (m_frame) {
-            m_frame->Close(true);
-            guitest::PumpUntil([&] { return !m_frame; }, kTimeoutMs);
-        }
-        m_glove.reset();
-        unsetenv("WINDIR");
-        m_scratch.reset();
+        StartGlove({"--port", std::to_string(kPort), "--poses", "flat,fist,thumb", "--dead", "2",
+                    "--reversed", "3"});
     }
 
     void OpenAndSample() {
@@ -150,11 +134,7 @@ protected:
         return project.m_gloves.GetCount() ? project.m_gloves.Item(0).Snapshot() : GloveValues();
     }
 
-    std::unique_ptr<ScratchDir> m_scratch;
-    std::unique_ptr<ChildProcess> m_glove;
-    wxWeakRef<MyFrame> m_frame;
     CalibrationDialog* m_dialog = nullptr;
-    e2e::Hands m_hands;
     wxMenu* m_openMenu = nullptr;
     int m_highlighted = wxID_NONE;
 };

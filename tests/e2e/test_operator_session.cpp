@@ -11,6 +11,7 @@
 #include "GuiTest.h"
 #include "MyFrame.h"
 #include "Operator.h"
+#include "ProgramTest.h"
 #include "ScratchDir.h"
 
 #include <wx/button.h>
@@ -120,23 +121,9 @@ std::string Mismatch(const wxImage& screen, const Shown& want) {
     return why;
 }
 
-class OperatorSession : public ::testing::Test {
+class OperatorSession : public e2e::ProgramTest {
 protected:
-    void SetUp() override {
-        m_scratch = std::make_unique<ScratchDir>("velmara-e2e");
-        m_dir = m_scratch->Path();
-        setenv("WINDIR", m_dir.c_str(), 1);
-        guitest::ClearMessages();
-    }
-    void TearDown() override {
-        if (m_frame) {
-            m_frame->Close(true);
-            guitest::PumpUntil([&] { return !m_frame; }, kTimeoutMs);
-        }
-        m_glove.reset();
-        unsetenv("WINDIR");
-        m_scratch.reset();
-    }
+    OperatorSession() : ProgramTest("velmara-e2e", kTimeoutMs) {}
 
     void StartGlove() {
         std::vector<std::string> args = {"--port", std::to_string(kPort), "--rate",   "200",
@@ -145,12 +132,7 @@ protected:
         for (int v : kFingers)
             fingers += (fingers.empty() ? "" : ",") + std::to_string(v);
         args.push_back(fingers);
-        m_glove =
-            std::make_unique<ChildProcess>(VELMARA_GLOVE_SIM, args, ChildProcess::StdoutOnly());
-        ASSERT_TRUE(m_glove->Started());
-        ASSERT_TRUE(
-            guitest::PumpUntil([&] { return m_glove->Said("waiting for ssss"); }, kTimeoutMs))
-            << m_glove->Output();
+        ProgramTest::StartGlove(args);
     }
 
     // Opens the frame as the program does and waits until it can take input.
@@ -218,11 +200,6 @@ protected:
         EXPECT_TRUE(shown) << why;
     }
 
-    std::unique_ptr<ScratchDir> m_scratch;
-    std::string m_dir;
-    std::unique_ptr<ChildProcess> m_glove;
-    wxWeakRef<MyFrame> m_frame;
-    e2e::Hands m_hands;
     int m_menusOpened = 0;
 };
 
