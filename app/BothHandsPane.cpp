@@ -146,7 +146,6 @@ void BothHandsPane::Update() {
     m_candidates.clear();
     for (const SessionGlove& g : m_gloves)
         m_candidates.push_back({g.record->id, g.record->type, Sampling(g), ChooserName(g)});
-    m_projectCount = m_session.GetProject().m_gloves.GetCount();
     m_choice = KeptChoice(m_candidates, m_choice);
     m_pair = ResolvePair(m_candidates, m_choice);
     bool relayout = false;

@@ -82,12 +82,10 @@ private:
     Column m_col[2];
     DisplayClock::Job m_status; // while the pane is shown
     std::unique_ptr<PaneToggle> m_toggle;
-    // The session's gloves as read last (removed ones still stopping left out), as the
-    // choosers see them, and how many project gloves that was: a project emptied without a
-    // notice (the close sequence) is noticed by the count before any record is read.
+    // The session's gloves as read at the last update (removed ones still stopping left out),
+    // as the choosers see them; every update reads them afresh.
     std::vector<SessionGlove> m_gloves;
     std::vector<PairCandidate> m_candidates;
-    std::size_t m_projectCount = 0;
     PairChoice m_choice;
     HandPair m_pair;
 };
