@@ -54,7 +54,20 @@ wxString AccPanel::AxisCaption(int axis) {
     return wxGetTranslation(captions[axis]);
 }
 
-AccPanel::Sizes AccPanel::SizesOf(const display::AccLayout& l, wxDC& dc) {
+namespace {
+// Whether two layouts put every text the sizes are fitted to in the same boxes.
+bool SameTextBoxes(const display::AccLayout& a, const display::AccLayout& b) {
+    for (int axis = 0; axis < display::kAccAxes; ++axis)
+        if (!(a.axisCaption[axis] == b.axisCaption[axis]))
+            return false;
+    return a.rollCaption == b.rollCaption && a.pitchCaption == b.pitchCaption &&
+           a.rollValue == b.rollValue && a.axisValue[0] == b.axisValue[0];
+}
+} // namespace
+
+const AccPanel::Sizes& AccPanel::SizesOf(const display::AccLayout& l, wxDC& dc) {
+    if (m_sizesKnown && SameTextBoxes(l, m_sizesLayout))
+        return m_sizes;
     // One type size per kind of label: the one the text that needs the smallest fits; the
     // numbers at the size of the widest usual one, so they no longer grow and shrink.
     const auto fit = [&](const display::TextBox& b, const wxString& text) {
@@ -68,7 +81,10 @@ AccPanel::Sizes AccPanel::SizesOf(const display::AccLayout& l, wxDC& dc) {
         s.axisCaption = std::min(s.axisCaption, fit(l.axisCaption[axis], AxisCaption(axis)));
     s.dialValue = fit(l.rollValue, wxString::FromUTF8("-180.00\xC2\xB0"));
     s.axisValue = fit(l.axisValue[0], "-0.00");
-    return s;
+    m_sizes = s;
+    m_sizesLayout = l;
+    m_sizesKnown = true;
+    return m_sizes;
 }
 
 LiveScene AccPanel::SceneOf(const AccInputs& in) {
@@ -132,7 +148,7 @@ LiveScene AccPanel::SceneOf(const AccInputs& in) {
         const wxString text = wxString::FromUTF8(key);
         scene.items.push_back({TextBounds(b.left, b.right, b.top, b.bottom, w, h), std::move(key),
                                [this, b, text, white, l, dial](wxDC& dc) {
-                                   const Sizes sizes = SizesOf(l, dc);
+                                   const Sizes& sizes = SizesOf(l, dc);
                                    m_fits.Draw(b.left, b.right, b.top, b.bottom, text, dc, white,
                                                dial ? sizes.dialValue : sizes.axisValue);
                                }});

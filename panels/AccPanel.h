@@ -44,10 +44,14 @@ private:
     struct Sizes {
         int dialCaption = 0, axisCaption = 0, dialValue = 0, axisValue = 0;
     };
-    Sizes SizesOf(const display::AccLayout& l, wxDC& dc);
+    // Worked out once per layout: every number of every frame is drawn at these sizes.
+    const Sizes& SizesOf(const display::AccLayout& l, wxDC& dc);
     static wxString AxisCaption(int axis);
 
     // GUI thread only, like the paint that reads it.
     std::string m_reason;
+    Sizes m_sizes; // of m_sizesLayout, once m_sizesKnown
+    display::AccLayout m_sizesLayout;
+    bool m_sizesKnown = false;
     bool m_replay = false; // the shown glove is a replay's
 };

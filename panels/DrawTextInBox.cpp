@@ -58,9 +58,14 @@ std::string FitKey(int bw, int bh, const wxString& text, bool shape) {
     std::string key = std::to_string(bw) + 'x' + std::to_string(bh) + ':';
     const std::size_t head = key.size();
     for (const wxUniChar c : text) {
-        if (!c.IsAscii()) { // rare: captions in other languages
+        if (!c.IsAscii()) { // a unit sign, or captions in other languages
             key.resize(head);
             key += text.utf8_str().data();
+            // UTF-8 keeps ASCII digits as they are and puts no other character in their range.
+            if (shape)
+                for (std::size_t i = head; i < key.size(); ++i)
+                    if (key[i] >= '0' && key[i] <= '9')
+                        key[i] = '0';
             break;
         }
         key += shape && IsDigit(c) ? '0' : static_cast<char>(c.GetValue());

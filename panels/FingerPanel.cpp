@@ -67,8 +67,14 @@ void FingerPanel::UpdateTip() {
 int FingerPanel::ValueSize(int w, int h, wxDC& dc) {
     // Every value at the size the widest usual one fits: a percentage keeps its size whatever
     // its digits.
+    // Worked out once per size: every number of every frame asks for it.
+    if (m_valueSizeW == w && m_valueSizeH == h)
+        return m_valueSize;
     const display::TextBox b = display::FingerValueBox(0, w, h);
-    return m_fits.Size(b.right - b.left, b.bottom - b.top, "100.00", dc);
+    m_valueSize = m_fits.Size(b.right - b.left, b.bottom - b.top, "100.00", dc);
+    m_valueSizeW = w;
+    m_valueSizeH = h;
+    return m_valueSize;
 }
 
 bool FingerInputs::operator==(const FingerInputs& o) const {

@@ -63,4 +63,5 @@ private:
     display::ShownStatus m_status;
     std::function<PoseCalibration()> m_poseSource;
     int m_tipColumn = -1;
+    int m_valueSize = 0, m_valueSizeW = -1, m_valueSizeH = -1; // ValueSize's last answer
 };

@@ -13,6 +13,16 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// Where each character of UTF-8 `text` starts: a unit (the degree sign) may take two bytes,
+// a digit always one.
+std::vector<int> CharStarts(const std::string& text) {
+    std::vector<int> starts;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
+            starts.push_back(static_cast<int>(i));
+    return starts;
+}
+
 // A text laid out the way the graphics context's DrawText lays it out.
 struct Laid {
     PangoLayout* layout = nullptr;
@@ -31,13 +41,15 @@ struct Laid {
             return;
         auto* only = static_cast<PangoGlyphItem*>(line->runs->data);
         const PangoGlyphString* g = only->glyphs;
+        const std::vector<int> starts = CharStarts(text);
         if (only->item->offset != 0 || only->item->length != static_cast<int>(text.size()) ||
             only->y_offset != 0 || only->start_x_offset != 0 || only->end_x_offset != 0 ||
-            g->num_glyphs != static_cast<int>(text.size()))
+            g->num_glyphs != static_cast<int>(starts.size()))
             return;
         // One glyph per character, in order: each digit's glyph can be swapped on its own.
         for (int i = 0; i < g->num_glyphs; ++i)
-            if (g->log_clusters[i] != i || (g->glyphs[i].glyph & PANGO_GLYPH_UNKNOWN_FLAG) ||
+            if (g->log_clusters[i] != starts[i] ||
+                (g->glyphs[i].glyph & PANGO_GLYPH_UNKNOWN_FLAG) ||
                 g->glyphs[i].glyph == PANGO_GLYPH_EMPTY)
                 return;
         PangoLayoutIter* it = pango_layout_get_iter(layout);
@@ -69,6 +81,7 @@ struct NumberGlyphs::Shape {
     // both in exact binary fractions, so the sum lands on the same point); ids set per draw.
     PangoGlyphString* glyphs = nullptr;
     std::vector<PangoGlyph> ids[10]; // each place's glyph when every digit is 0, 1, ... 9
+    std::vector<int> starts;         // each place's first byte in the text
 
     ~Shape() {
         if (glyphs)
@@ -105,6 +118,7 @@ const NumberGlyphs::Shape* NumberGlyphs::ShapeOf(cairo_t* cr, const wxFont& font
     // Lay the shape out with every digit 0, then 1, ...: usable only when the glyphs' places,
     // the font and everything but the digits' own glyphs come out the same each time.
     auto made = std::make_unique<Shape>();
+    made->starts = CharStarts(shape);
     const Laid zero(cr, font, shape);
     bool usable = zero.run != nullptr;
     for (int i = 0; usable && i < zero.run->glyphs->num_glyphs; ++i)
@@ -120,7 +134,7 @@ const NumberGlyphs::Shape* NumberGlyphs::ShapeOf(cairo_t* cr, const wxFont& font
                  SamePlaces(each.run->glyphs, zero.run->glyphs);
         for (int i = 0; usable && i < each.run->glyphs->num_glyphs; ++i) {
             const PangoGlyph id = each.run->glyphs->glyphs[i].glyph;
-            usable = IsDigit(shape[i]) || id == zero.run->glyphs->glyphs[i].glyph;
+            usable = IsDigit(shape[made->starts[i]]) || id == zero.run->glyphs->glyphs[i].glyph;
             made->ids[d].push_back(id);
         }
     }
@@ -143,14 +157,13 @@ bool NumberGlyphs::Draw(cairo_t* cr, const wxFont& font, const std::string& text
                         double y, const wxColour& colour) {
     if (text.empty())
         return false;
-    for (const char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
     const Shape* shape = ShapeOf(cr, font, text);
     if (!shape)
         return false;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        shape->glyphs->glyphs[i].glyph = shape->ids[IsDigit(text[i]) ? text[i] - '0' : 0][i];
+    for (std::size_t i = 0; i < shape->starts.size(); ++i) {
+        const char c = text[shape->starts[i]];
+        shape->glyphs->glyphs[i].glyph = shape->ids[IsDigit(c) ? c - '0' : 0][i];
+    }
     // As the graphics context does for a text: its colour, then the layout at the point.
     cairo_set_source_rgba(cr, colour.Red() / 255.0, colour.Green() / 255.0, colour.Blue() / 255.0,
                           colour.Alpha() / 255.0);

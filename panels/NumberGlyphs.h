@@ -19,10 +19,11 @@ public:
     NumberGlyphs(const NumberGlyphs&) = delete;
     NumberGlyphs& operator=(const NumberGlyphs&) = delete;
 
-    // Draws `text` (ASCII) with its top left at (x, y) on `cr` in `font` and `colour`, the same
-    // pixels as the graphics context's DrawText, and returns true; returns false, drawing
-    // nothing, when the text's shape (its digits all '0') cannot be drawn so: a layout whose
-    // glyphs or their places depend on which digits it holds, or more than one line or run.
+    // Draws `text` (UTF-8; its digits ASCII) with its top left at (x, y) on `cr` in `font` and
+    // `colour`, the same pixels as the graphics context's DrawText, and returns true; returns
+    // false, drawing nothing, when the text's shape (its digits all '0') cannot be drawn so: a
+    // layout whose glyphs or their places depend on which digits it holds, or more than one line or
+    // run.
     bool Draw(cairo_t* cr, const wxFont& font, const std::string& text, double x, double y,
               const wxColour& colour);
 

@@ -281,9 +281,12 @@ TEST_F(DisplayRender, TextIsCentredFittedAndLeavesItsFontSelected) {
 // its own fresh fit draws it: widths, signs and digits of every kind, boxes of several sizes.
 TEST_F(DisplayRender, KeptFitsDrawEveryNumberLikeAFreshFit) {
     const std::vector<TextBox> boxes = {{10, 170, 5, 45}, {10, 60, 5, 25}, {10, 310, 5, 125}};
-    const std::vector<wxString> numbers = {"0.00",   "11.11",   "88.88", "100.00", "-1.17",
-                                           "-97.43", "111.11",  "7.77",  "nan",    "45.10",
-                                           "-0.09",  "1234.56", "9.19"};
+    const std::vector<wxString> numbers = {
+        "0.00", "11.11", "88.88", "100.00", "-1.17", "-97.43", "111.11", "7.77", "nan", "45.10",
+        "-0.09", "1234.56", "9.19",
+        // the dials' numbers carry a two-byte degree sign
+        wxString::FromUTF8("-12.35\xC2\xB0"), wxString::FromUTF8("-98.76\xC2\xB0"),
+        wxString::FromUTF8("180.00\xC2\xB0"), wxString::FromUTF8("7.09\xC2\xB0")};
     // Numbers are drawn from kept glyphs in the text's colour: colours that do not round
     // evenly are in the table.
     const wxColour colours[] = {*wxWHITE, wxColour(255, 170, 30), wxColour(90, 201, 127)};
