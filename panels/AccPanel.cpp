@@ -146,8 +146,10 @@ LiveScene AccPanel::SceneOf(const AccInputs& in) {
     const auto number = [&](const display::TextBox& b, float v, bool dial) {
         std::string key = ValueText(v) + (dial ? "\xC2\xB0" : "");
         const wxString text = wxString::FromUTF8(key);
-        scene.items.push_back({TextBounds(b.left, b.right, b.top, b.bottom, w, h), std::move(key),
-                               [this, b, text, white, l, dial](wxDC& dc) {
+        const Sizes& fitted = SizesOf(l, MeasureDC());
+        const wxRect bounds =
+            TextItemBounds(b, text, dial ? fitted.dialValue : fitted.axisValue, w, h);
+        scene.items.push_back({bounds, std::move(key), [this, b, text, white, l, dial](wxDC& dc) {
                                    const Sizes& sizes = SizesOf(l, dc);
                                    m_fits.Draw(b.left, b.right, b.top, b.bottom, text, dc, white,
                                                dial ? sizes.dialValue : sizes.axisValue);

@@ -154,6 +154,17 @@ const TextFits::Fit& TextFits::FitOf(int bw, int bh, const wxString& text, wxDC&
     return m_fits.emplace(std::move(key), fit).first->second;
 }
 
+wxRect TextFits::Bounds(int left, int right, int top, int bottom, const wxString& text, wxDC& dc,
+                        int maxSize) {
+    const Fit& fit = FitOf(right - left, bottom - top, text, dc, maxSize);
+    const display::PixelPoint at =
+        display::CentredTextOrigin({left, right, top, bottom}, fit.extent.x, fit.extent.y);
+    // Antialiased edges and overhanging glyphs reach a little past the logical extent.
+    const int margin = 3 + fit.size / 4;
+    return wxRect(at.x - margin, at.y - margin, fit.extent.x + 2 * margin,
+                  fit.extent.y + 2 * margin);
+}
+
 void TextFits::Draw(int left, int right, int top, int bottom, const wxString& text, wxDC& dc,
                     const wxColour& colour, int maxSize) {
     const Fit& fit = FitOf(right - left, bottom - top, text, dc, maxSize);

@@ -33,6 +33,10 @@ public:
     // size of the one that needs the smallest (see Size).
     void Draw(int left, int right, int top, int bottom, const wxString& text, wxDC& dc,
               const wxColour& colour, int maxSize = 0);
+    // Every pixel Draw of the same text in the same box can touch: the fitted text's extent
+    // where Draw puts it, widened for the glyphs' edges.
+    wxRect Bounds(int left, int right, int top, int bottom, const wxString& text, wxDC& dc,
+                  int maxSize = 0);
     // The point size `text` fits a box of bw x bh at.
     int Size(int bw, int bh, const wxString& text, wxDC& dc) {
         return FitOf(bw, bh, text, dc).size;

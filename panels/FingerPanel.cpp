@@ -162,8 +162,8 @@ LiveScene FingerPanel::SceneOf(const FingerInputs& in) {
         const display::TextBox b = display::FingerValueBox(col, w, h);
         std::string key = ValueText(values.percent[col]);
         const wxString text = wxString::FromAscii(key.c_str());
-        scene.items.push_back({TextBounds(b.left, b.right, b.top, b.bottom, w, h), std::move(key),
-                               [this, b, text, white, w, h](wxDC& dc) {
+        const wxRect bounds = TextItemBounds(b, text, ValueSize(w, h, MeasureDC()), w, h);
+        scene.items.push_back({bounds, std::move(key), [this, b, text, white, w, h](wxDC& dc) {
                                    m_fits.Draw(b.left, b.right, b.top, b.bottom, text, dc, white,
                                                ValueSize(w, h, dc));
                                }});
@@ -188,8 +188,7 @@ LiveScene FingerPanel::SceneOf(const FingerInputs& in) {
     if (!in.status.header.empty()) {
         const display::TextBox b = display::HeaderBox(w, h);
         const wxString text = wxString::FromUTF8(in.status.header);
-        scene.items.push_back({TextBounds(b.left, b.right, b.top, b.bottom, w, h),
-                               "h" + in.status.header,
+        scene.items.push_back({TextItemBounds(b, text, 0, w, h), "h" + in.status.header,
                                [this, b, text, replay = in.status.replay](wxDC& dc) {
                                    m_fits.Draw(b.left, b.right, b.top, b.bottom, text, dc,
                                                replay ? kReplayColour : wxColour(255, 255, 255));

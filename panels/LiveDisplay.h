@@ -5,12 +5,14 @@
 #pragma once
 
 #include "DisplayClock.h"
+#include "DisplayShapes.h"
 #include "DrawTextInBox.h"
 #include "LiveCanvas.h"
 #include "PaintRegion.h"
 #include "Project.h"
 
 #include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/panel.h>
 
 template <typename Inputs> class LiveDisplay : public wxPanel {
@@ -26,7 +28,7 @@ public:
         // looked up in the theme each time. Every text sets its own font.
         SetOwnFont(GetFont());
     }
-    ~LiveDisplay() override = default;
+    ~LiveDisplay() override { m_measureDC.SelectObject(wxNullBitmap); }
 
     // Asks for a repaint of what the newest sample changes, without erasing. Without a selected
     // glove there is no sample to show: nothing is asked for (a size, status or selection
@@ -99,6 +101,27 @@ protected:
     // The client area became w x h; the repaint is asked for after this.
     virtual void Resized(int /*w*/, int /*h*/) {}
 
+    // Every pixel a text item drawn through m_fits in box `b` of a w x h area can touch: the
+    // box with a margin where the fitted text surely stays inside it, else the fitted text's
+    // own extent, measured once per shape (a small box would otherwise make its item's every
+    // change redraw and copy the whole area).
+    wxRect TextItemBounds(const display::TextBox& b, const wxString& text, int maxSize, int w,
+                          int h) {
+        const wxRect boxed = TextBounds(b.left, b.right, b.top, b.bottom, w, h);
+        if (boxed != wxRect(0, 0, w, h))
+            return boxed;
+        return m_fits.Bounds(b.left, b.right, b.top, b.bottom, text, MeasureDC(), maxSize)
+            .Intersect(boxed);
+    }
+    // A context to measure texts on while a scene is made, outside any drawing.
+    wxDC& MeasureDC() {
+        if (!m_measureDC.IsOk()) {
+            m_measureBitmap = wxBitmap(1, 1, -1);
+            m_measureDC.SelectObject(m_measureBitmap);
+        }
+        return m_measureDC;
+    }
+
     // GUI thread only, like the paint that uses it.
     TextFits m_fits;
 
@@ -127,8 +150,10 @@ private:
     }
 
     InputCanvas<Inputs> m_canvas; // GUI thread only
-    bool m_ownGlove = false;       // ShowGlove was called: m_glove, not the selection
-    DataGlove* m_glove = nullptr;  // GUI thread only
+    wxBitmap m_measureBitmap;     // selected into m_measureDC once it is made
+    wxMemoryDC m_measureDC;
+    bool m_ownGlove = false;      // ShowGlove was called: m_glove, not the selection
+    DataGlove* m_glove = nullptr; // GUI thread only
     bool m_awaitingPaint = false;
     DisplayClock::Membership m_clock;
 

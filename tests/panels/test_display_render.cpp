@@ -314,6 +314,50 @@ TEST_F(DisplayRender, KeptFitsDrawEveryNumberLikeAFreshFit) {
         }
 }
 
+// A text item's damage is the fitted text's bounds where its box is too small to hold it for
+// sure: nothing drawn may fall outside them, or a change would leave old pixels behind. Boxes
+// from roomy to a few pixels (the acceleration values' at 800 x 200 is 28 x 16), capped and not.
+TEST_F(DisplayRender, FittedTextStaysInsideItsBounds) {
+    struct Box {
+        TextBox box;
+        int maxSize;
+    };
+    const Box boxes[] = {{{40, 68, 30, 46}, 0},  {{40, 68, 30, 46}, 9}, {{40, 60, 30, 36}, 0},
+                         {{40, 52, 30, 60}, 0},  {{40, 42, 40, 44}, 0}, {{40, 200, 20, 100}, 0},
+                         {{20, 120, 40, 52}, 0}, {{60, 50, 40, 70}, 0}};
+    const std::vector<wxString> texts = {"-0.00",
+                                         "100.00",
+                                         "-2.47",
+                                         wxString::FromUTF8("-180.00\xC2\xB0"),
+                                         "%",
+                                         "g",
+                                         "demo (right) COM 1",
+                                         "Wj|y"};
+    TextFits fits;
+    for (const Box& b : boxes)
+        for (const wxString& t : texts) {
+            wxRect bounds;
+            const wxImage img = Render(260, 130, [&](wxMemoryDC& dc) {
+                dc.SetBackground(*wxBLACK_BRUSH);
+                dc.Clear();
+                bounds =
+                    fits.Bounds(b.box.left, b.box.right, b.box.top, b.box.bottom, t, dc, b.maxSize);
+                fits.Draw(b.box.left, b.box.right, b.box.top, b.box.bottom, t, dc, *wxWHITE,
+                          b.maxSize);
+            });
+            int lit = 0, outside = 0;
+            for (int y = 0; y < 130; ++y)
+                for (int x = 0; x < 260; ++x)
+                    if (!(At(img, x, y) == At(img, 0, 0))) {
+                        ++lit;
+                        outside += !bounds.Contains(x, y);
+                    }
+            EXPECT_GT(lit, 0) << t << " drawn";
+            EXPECT_EQ(outside, 0) << t << " in " << b.box.right - b.box.left << " x "
+                                  << b.box.bottom - b.box.top << " at most " << b.maxSize;
+        }
+}
+
 // The numbers' text is printed without wx's formatter; it must read exactly as that one's.
 TEST(ValueText, PrintsAsTheToolkitsFormatter) {
     for (const float v :
