@@ -4,7 +4,12 @@
 #include "WindowCairo.h"
 
 #include <wx/dcclient.h>
+#include <wx/graphics.h>
 #include <wx/window.h>
+
+#ifdef __WXGTK3__
+#include <cairo.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -197,6 +202,28 @@ void LiveCanvas::CopyOut(wxDC& target, const wxRegion* update, int w, int h) {
     CopyRects(target, m_pictureDC, m_picture, rects);
 }
 
+void LiveCanvas::ClipTo(cairo_t* cr, const wxRect& r) {
+#ifdef __WXGTK3__
+    if (cr) {
+        cairo_save(cr);
+        cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+        cairo_clip(cr);
+        return;
+    }
+#endif
+    m_pictureDC.SetDeviceClippingRegion(r);
+}
+
+void LiveCanvas::Unclip(cairo_t* cr) {
+#ifdef __WXGTK3__
+    if (cr) {
+        cairo_restore(cr);
+        return;
+    }
+#endif
+    m_pictureDC.DestroyClippingRegion();
+}
+
 void LiveCanvas::Render(int w, int h, const LiveScene& scene) {
     if (w != m_w || h != m_h) {
         m_w = w;
@@ -217,13 +244,21 @@ void LiveCanvas::Render(int w, int h, const LiveScene& scene) {
     // it, clipped to it. A clip of one rectangle is the toolkit's fast case; one of several
     // makes every fill and stroke intersect them all. Where rectangles overlap, the later one
     // draws the overlap again, whole, in the same order: the pixels come out the same.
+    // The clip is set on the picture's cairo context where it has one: the toolkit's clipping
+    // calls rebuild the context's whole state each time, twice per rectangle per frame, for the
+    // same pixels.
+    cairo_t* cr = nullptr;
+#ifdef __WXGTK3__
+    if (wxGraphicsContext* gc = m_pictureDC.GetGraphicsContext())
+        cr = static_cast<cairo_t*>(gc->GetNativeContext());
+#endif
     for (const wxRect& r : SceneDamage(m_drawn, scene, w, h)) {
-        m_pictureDC.SetDeviceClippingRegion(r);
+        ClipTo(cr, r);
         CopyRect(m_pictureDC, m_staticDC, m_staticBitmap, r);
         for (const LiveItem& item : scene.items)
             if (item.bounds.Intersects(r))
                 item.draw(m_pictureDC);
-        m_pictureDC.DestroyClippingRegion();
+        Unclip(cr);
     }
     m_drawn = scene;
 }

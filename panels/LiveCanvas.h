@@ -17,6 +17,8 @@
 #include <vector>
 
 class wxWindow;
+// cairo's context type, as cairo.h declares it.
+typedef struct _cairo cairo_t;
 
 // One moving part of a picture. Each item sets its own pen, brush, font and colours.
 struct LiveItem {
@@ -79,6 +81,10 @@ public:
 
 private:
     void Render(int w, int h, const LiveScene& scene);
+    // Drawing on the picture is kept inside `r` until Unclip; `cr` is the picture's cairo
+    // context, or null to clip through the toolkit.
+    void ClipTo(cairo_t* cr, const wxRect& r);
+    void Unclip(cairo_t* cr);
     void CopyOut(wxDC& target, const wxRegion* update, int w, int h);
 
     LiveScene m_pending; // last scene invalidated or painted
