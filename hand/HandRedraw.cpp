@@ -11,8 +11,14 @@ bool Moved(double a, double b) {
 }
 } // namespace
 
-int64_t FrameIntervalNs(int64_t drawCpuNs) {
-    return std::clamp(int64_t(double(drawCpuNs) / kDrawShare), kMinFrameNs, kMaxFrameNs);
+int64_t FrameIntervalNs(int64_t drawCpuNs, int64_t periodNs) {
+    if (periodNs <= 0)
+        periodNs = kDefaultPeriodNs;
+    const int64_t most = std::max<int64_t>(1, kMaxFrameNs / periodNs);
+    const double frames =
+        std::ceil(double(std::max<int64_t>(drawCpuNs, 0)) / (kDrawShare * double(periodNs)));
+    const int64_t k = std::clamp(int64_t(frames), int64_t(1), most);
+    return k * periodNs - periodNs / 2;
 }
 
 int64_t AverageCost(int64_t average, int64_t latest) {

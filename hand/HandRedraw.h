@@ -23,16 +23,16 @@ struct HandPicture {
     std::string reason; // why the values are old; empty when live (dimmed otherwise)
 };
 
-// How soon after a picture the next may be drawn: a display frame at the least, longer when
-// pictures cost so much CPU that drawing one per frame would take more than kDrawShare of a
-// core (a software renderer: about 0.5 ms a picture with Mesa's llvmpipe at the pane's default
-// size gives 50 ms, 20 pictures a second; a GPU keeps the display's pace), but never fewer than
-// ten pictures a second. The share leaves room within the pane's 2 % of a core for the
-// refreshes that read its values.
-constexpr int64_t kMinFrameNs = 12'000'000;
+// How soon after a picture the next may be drawn, on a display whose frames come every
+// `periodNs` (60 Hz where it is not known): at every frame while pictures at that pace take at
+// most kDrawShare of a core (a GPU, and Mesa's llvmpipe at the pane's sizes: about 0.25 ms a
+// picture against 0.33 ms allowed at 60 Hz), else at every k-th frame, k the fewest that keeps
+// them within it (a renderer slower still), but at ten pictures a second at the least. The
+// time is half a frame short of k frames, so that a frame that comes a little early counts.
+constexpr double kDrawShare = 0.02;
+constexpr int64_t kDefaultPeriodNs = 1'000'000'000 / 60;
 constexpr int64_t kMaxFrameNs = 100'000'000;
-constexpr double kDrawShare = 0.01;
-int64_t FrameIntervalNs(int64_t drawCpuNs);
+int64_t FrameIntervalNs(int64_t drawCpuNs, int64_t periodNs);
 // The running average of the pictures' CPU time; each new one weighs 1/8 (the first: all).
 int64_t AverageCost(int64_t average, int64_t latest);
 

@@ -66,6 +66,7 @@ HandPanel::HandPanel(wxWindow* parent)
 HandPanel::~HandPanel() = default;
 
 void HandPanel::JoinClock(DisplayClock& clock) {
+    m_periodNs = clock.PeriodNs();
     // GL draws straight into its window by either of the clock's paths.
     m_tick = clock.Join(
         *this, [this] { return Due(); }, [this](FramePath) { DrawIfDue(); });

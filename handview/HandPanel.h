@@ -3,10 +3,10 @@
 // chooses where the bend comes from (HandAngles.h). Old values are drawn faint with the reason
 // across them, as on the other live displays. On the display clock it is asked at each tick
 // whether its picture would change and draws only then (a still hand costs one check), nothing
-// while it is not on screen, and no more often than its frame time allows (a display frame, or
-// longer where pictures are dear: hand::FrameIntervalNs): a change within that time of the last
-// picture is drawn at the first tick after it, with the values then newest. Where no GL
-// context can be had it says why in place of the hand.
+// while it is not on screen, and no more often than its frame time allows (every display frame,
+// or every few where pictures are dearer than its share of a core: hand::FrameIntervalNs): a
+// change within that time of the last picture is drawn at the first tick after it, with the
+// values then newest. Where no GL context can be had it says why in place of the hand.
 #pragma once
 
 #include "DisplayClock.h"
@@ -65,8 +65,9 @@ public:
     HandCanvas* Canvas() const { return m_canvas; }
     wxString FallbackText() const;
 
-    // The time kept between pictures now, from what they have cost (CPU of the GUI thread).
-    int64_t FrameIntervalNs() const { return hand::FrameIntervalNs(m_drawCpuNs); }
+    // The time kept between pictures now, from what they have cost (CPU of the GUI thread) and
+    // the display clock's frame.
+    int64_t FrameIntervalNs() const { return hand::FrameIntervalNs(m_drawCpuNs, m_periodNs); }
     // The clock the frame time is kept by (the steady clock unless a test sets its own).
     void SetClock(NanoClock clock) { m_clock = std::move(clock); }
 
@@ -80,7 +81,8 @@ private:
     DisplayClock::Membership m_tick;
     NanoClock m_clock = SteadyNowNs;
     int64_t m_lastDrawNs = 0;
-    int64_t m_drawCpuNs = 0; // average CPU time of a picture
+    int64_t m_drawCpuNs = 0;                     // average CPU time of a picture
+    int64_t m_periodNs = hand::kDefaultPeriodNs; // the display clock's frame
     Source m_source;
     display::ShownStatus m_status;
     hand::Bend m_bend = hand::Bend::Calibrated;

@@ -64,22 +64,44 @@ TEST(HandRedraw, SlowDriftIsDrawnOnceItAddsUp) {
 }
 
 TEST(HandRedraw, DearPicturesAreDrawnLessOften) {
+    constexpr int64_t k60 = 16'666'666, k144 = 6'944'444;
     struct Case {
         int64_t drawCpuNs;
-        int64_t intervalNs;
+        int64_t periodNs;
+        int64_t frames; // display frames from one picture to the next
     } cases[] = {
-        {0, kMinFrameNs},         // nothing known yet: a display frame
-        {50'000, kMinFrameNs},    // a GPU: the display's pace
-        {120'000, kMinFrameNs},   // just within the share at a frame each
-        {500'000, 50'000'000},    // software: 20 pictures a second
-        {800'000, 80'000'000},    // 12.5 a second
-        {5'000'000, kMaxFrameNs}, // never fewer than 10 a second
+        {0, k60, 1},                          // nothing known yet: every frame
+        {50'000, k60, 1},                     // a GPU: the display's pace
+        {250'000, k60, 1},                    // llvmpipe at the pane's size
+        {333'000, k60, 1},                    // just within the share at a frame each
+        {340'000, k60, 2},                    // just over it: every other frame
+        {800'000, k60, 3},                    // 20 pictures a second
+        {5'000'000, k60, 6},                  // never fewer than 10 a second
+        {250'000, k144, 2},                   // a faster display leaves less per frame
+        {50'000, k144, 1},   {250'000, 0, 1}, // a display that does not say: 60 Hz
     };
-    for (const Case& c : cases)
-        EXPECT_NEAR(double(FrameIntervalNs(c.drawCpuNs)), double(c.intervalNs), 1.0) << c.drawCpuNs;
-    // The share holds up to the slowest pace: pictures at that pace take at most kDrawShare.
-    for (int64_t cost = 1000; cost <= int64_t(kMaxFrameNs * kDrawShare); cost *= 3)
-        EXPECT_LE(double(cost) / FrameIntervalNs(cost), kDrawShare + 1e-9) << cost;
+    for (const Case& c : cases) {
+        const int64_t period = c.periodNs > 0 ? c.periodNs : kDefaultPeriodNs;
+        EXPECT_EQ(FrameIntervalNs(c.drawCpuNs, c.periodNs), c.frames * period - period / 2)
+            << c.drawCpuNs << " ns at " << c.periodNs;
+    }
+    // Whatever the cost, frames at a steady pace draw every k-th one, k within the slowest
+    // pace, and the pictures take at most the share unless held at that pace.
+    for (int64_t period : {k60, k144, int64_t(1'000'000'000 / 30)})
+        for (int64_t cost = 1000; cost <= 20'000'000; cost = cost * 3 / 2) {
+            const int64_t interval = FrameIntervalNs(cost, period);
+            const int64_t k = interval / period + 1;
+            EXPECT_GT(interval, (k - 1) * period) << cost;
+            EXPECT_LT(interval, k * period) << cost;
+            EXPECT_LE(k * period, kMaxFrameNs) << cost << ": ten pictures a second";
+            if (k * period + period <= kMaxFrameNs) {
+                EXPECT_LE(double(cost) / double(k * period), kDrawShare + 1e-9) << cost;
+            }
+            if (k > 1) {
+                EXPECT_GT(double(cost) / double((k - 1) * period), kDrawShare)
+                    << cost << ": no slower than the share asks";
+            }
+        }
 }
 
 TEST(HandRedraw, AverageCostFollowsSlowly) {
