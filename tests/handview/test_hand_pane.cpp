@@ -7,7 +7,10 @@
 #include <wx/uiaction.h>
 
 #include <cmath>
-#include <wx/uiaction.h>
+
+// After wx: Xlib's macros would clash with its names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 using namespace handtest;
 
@@ -22,7 +25,53 @@ wxPoint CentreOf(wxWindow* w) {
     const wxSize s = w->GetClientSize();
     return w->ClientToScreen(wxPoint(s.x / 2, s.y / 2));
 }
+// The canvas's pixels as the X server holds them (RGB rows from the top).
+std::vector<uint8_t> OnScreen(handview::HandCanvas* canvas) {
+    Display* display = static_cast<Display*>(wxGetDisplayInfo().dpy);
+    XSync(display, False);
+    const wxSize size = canvas->GetClientSize();
+    XImage* image = XGetImage(display, Window(canvas->GetXWindow()), 0, 0, unsigned(size.x),
+                              unsigned(size.y), AllPlanes, ZPixmap);
+    std::vector<uint8_t> rgb;
+    if (!image)
+        return rgb;
+    for (int y = 0; y < size.y; ++y)
+        for (int x = 0; x < size.x; ++x) {
+            const unsigned long p = XGetPixel(image, x, y);
+            rgb.insert(rgb.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
+        }
+    XDestroyImage(image);
+    return rgb;
+}
 } // namespace
+
+TEST_F(HandPaneTest, TheWindowShowsThePictureDrawn) {
+    // Old values, so that the picture has both texts over it; a hand turned and bent unevenly,
+    // so that a picture upside down, mirrored or with red and blue swapped differs.
+    m_readings[0].percent[1] = 70;
+    m_readings[0].roll = 25;
+    m_pane->SetStatus({"g · Right hand · COM1", "no data for 2 s"});
+    ASSERT_TRUE(guitest::PumpUntil([&] {
+        return m_pane->Shown().reason == "no data for 2 s" && !m_pane->Shown().hands.empty() &&
+               m_pane->Shown().hands[0].rollDeg == 25;
+    }));
+    guitest::Pump(30);
+    const hand::HandPicture shown = m_pane->Shown();
+    const std::vector<uint8_t> screen = OnScreen(m_pane->Canvas());
+    const std::vector<uint8_t> expected = m_pane->RenderOffscreen(shown);
+    ASSERT_EQ(screen.size(), size_t(shown.w) * shown.h * 3);
+    ASSERT_EQ(expected.size(), screen.size());
+    int differing = 0, amber = 0;
+    for (size_t i = 0; i < screen.size(); i += 3) {
+        int d = 0;
+        for (size_t c = 0; c < 3; ++c)
+            d += std::abs(int(screen[i + c]) - int(expected[i + c]));
+        differing += d > 24;
+        amber += screen[i] > 150 && screen[i + 2] < 100;
+    }
+    EXPECT_LT(differing, int(screen.size() / 3 / 100)) << "of " << screen.size() / 3;
+    EXPECT_GT(amber, 40) << "the reason's band is on the window";
+}
 
 TEST_F(HandPaneTest, DrawsOnlyWhenThePictureChanges) {
     m_readings[0].percent[1] = 40;
