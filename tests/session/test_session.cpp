@@ -15,6 +15,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -197,10 +198,10 @@ TEST_F(SessionTest, TheGlovesToShowLeaveOutTheStoppingOnes) {
     recorded.id = live; // the replay plays it under an id of its own
     recorded.label = "recorded";
     recording.gloves.push_back(recorded);
-    rec::ReplayPlayer player(recording, [&](const rec::GloveInfo& info) {
+    auto player = std::make_unique<rec::ReplayPlayer>(recording, [&](const rec::GloveInfo& info) {
         return session.Replay().TargetFor(info, "replay.csv");
     });
-    session.FollowReplay(&player);
+    session.FollowReplay(player.get());
     const int replayed = session.Replay().IdOf(live);
     ASSERT_NE(-1, replayed);
     ASSERT_NE(live, replayed);
@@ -221,7 +222,10 @@ TEST_F(SessionTest, TheGlovesToShowLeaveOutTheStoppingOnes) {
                   (std::vector<std::pair<int, Kind>>{{missing, Kind::Project},
                                                      {replayed, Kind::Replay}}));
     }
-    session.FollowReplay(nullptr); // before the player goes
+    // As the program closes a replay: the player's thread lets go of the replayed records
+    // before they are dropped from the list.
+    player.reset();
+    session.FollowReplay(nullptr);
     EXPECT_EQ(Listed(session.GlovesToShow()),
               (std::vector<std::pair<int, Kind>>{{missing, Kind::Project}}));
 }
