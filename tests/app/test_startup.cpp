@@ -183,7 +183,9 @@ TEST_F(StartupTest, TenThousandGloveProjectOpensAndKeepsItsFile) {
     };
     const std::string before = readAll();
     ChildProcess child = Run({});
-    ASSERT_TRUE(m_x.WaitForWindow(child.Pid(), "Velmara", 60000)) << child.Output();
+    // A bound for a hung start, not a speed check: under AddressSanitizer on a loaded two-core
+    // machine reading ten thousand gloves has taken over a minute.
+    ASSERT_TRUE(m_x.WaitForWindow(child.Pid(), "Velmara", 180000)) << child.Output();
     EXPECT_EQ(std::vector<std::string>{"Velmara"}, m_x.Titles(child.Pid()));
     std::ifstream status("/proc/" + std::to_string(child.Pid()) + "/status");
     long rssKb = -1;
